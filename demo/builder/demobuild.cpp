@@ -1,0 +1,393 @@
+#include "demo/builder/demobuild.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "accounting/firmheader.hpp"
+#include "library/basic.hpp"
+#include "platform/codepage.hpp"
+#include "platform/install.hpp"
+
+namespace vardo::demo {
+namespace fs = std::filesystem;
+namespace {
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw BuildError("cannot read " + p.string());
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw BuildError("cannot write " + p.string());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// Splits "word rest of line" at the first blank.
+std::pair<std::string, std::string> head(const std::string& s) {
+  size_t b = s.find(' ');
+  if (b == std::string::npos) return {s, ""};
+  size_t r = s.find_first_not_of(' ', b);
+  return {s.substr(0, b), r == std::string::npos ? "" : s.substr(r)};
+}
+
+// A value that may be quoted to keep blanks at its ends.
+std::string unquote(const std::string& v) {
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
+  return v;
+}
+
+std::map<std::string, std::string> key_values(const std::string& s, const std::string& where) {
+  std::map<std::string, std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i >= s.size()) break;
+    size_t eq = s.find('=', i);
+    if (eq == std::string::npos) throw BuildError(where + ": key=value expected in '" + s.substr(i) + "'");
+    std::string key = s.substr(i, eq - i);
+    i = eq + 1;
+    std::string v;
+    if (i < s.size() && s[i] == '"') {
+      size_t e = s.find('"', i + 1);
+      if (e == std::string::npos) throw BuildError(where + ": unterminated quote");
+      v = s.substr(i + 1, e - i - 1);
+      i = e + 1;
+    } else {
+      size_t e = s.find(' ', i);
+      v = s.substr(i, e == std::string::npos ? std::string::npos : e - i);
+      i = e == std::string::npos ? s.size() : e;
+    }
+    out[key] = v;
+  }
+  return out;
+}
+
+std::string cp437(const std::string& utf8, const std::string& where) {
+  std::string s = platform::codepage::utf8_to_cp437(utf8, '\0');
+  if (s.find('\0') != std::string::npos && utf8.find('\0') == std::string::npos)
+    throw BuildError(where + ": a character outside code page 437");
+  return s;
+}
+
+std::string digits(const std::string& v, int width, const std::string& where) {
+  for (char c : v)
+    if (c < '0' || c > '9') throw BuildError(where + ": digits expected, not '" + v + "'");
+  if (static_cast<int>(v.size()) > width) throw BuildError(where + ": '" + v + "' is wider than " + std::to_string(width));
+  return std::string(static_cast<size_t>(width) - v.size(), '0') + v;
+}
+
+int full_year(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
+
+// YYYYMMDD of a DDMM journal date inside the fiscal year starting on `start` (DDMMYY).
+long journal_key(const std::string& ddmm, const std::string& fy) {
+  int sm = std::stoi(fy.substr(2, 2)), sy = full_year(std::stoi(fy.substr(4, 2)));
+  int ey = full_year(std::stoi(fy.substr(10, 2)));
+  int d = std::stoi(ddmm.substr(0, 2)), m = std::stoi(ddmm.substr(2, 2));
+  int y = m >= sm ? sy : ey;
+  return y * 10000L + m * 100 + d;
+}
+
+long ddmmyy_key(const std::string& s) {
+  return full_year(std::stoi(s.substr(4, 2))) * 10000L + std::stoi(s.substr(2, 2)) * 100 + std::stoi(s.substr(0, 2));
+}
+
+}  // namespace
+
+std::string decode_record_line(const std::string& utf8, const std::string& where) {
+  // "\xNN" is the byte NN and "\\" one backslash; any other backslash stands for itself.
+  std::string out, plain;
+  auto flush = [&] {
+    out += cp437(plain, where);
+    plain.clear();
+  };
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\\' && i + 1 < utf8.size() && utf8[i + 1] == '\\') {
+      plain += '\\';
+      ++i;
+    } else if (utf8[i] == '\\' && i + 1 < utf8.size() && utf8[i + 1] == 'x') {
+      std::string hex = utf8.substr(i + 2, 2);
+      if (hex.size() != 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])) ||
+          !std::isxdigit(static_cast<unsigned char>(hex[1])))
+        throw BuildError(where + ": bad \\x escape");
+      flush();
+      out += static_cast<char>(std::stoi(hex, nullptr, 16));
+      i += 3;
+    } else {
+      plain += utf8[i];
+    }
+  }
+  flush();
+  return out;
+}
+
+FirmSource parse_firm(const std::string& text, const std::string& where) {
+  FirmSource f;
+  YearSource* y = nullptr;
+  int n = 0;
+  for (const std::string& raw : lines_of(text)) {
+    ++n;
+    std::string w = where + ":" + std::to_string(n);
+    std::string line = rtrim(raw);
+    if (trim(line).empty() || trim(line)[0] == '#') continue;
+    auto [word, rest] = head(trim(line));
+    if (word == "@code") f.code = digits(rest, 6, w);
+    else if (word == "@folder") f.folder = digits(rest, 5, w);
+    else if (word == "@regime") f.regime = std::stoi(digits(rest, 1, w));
+    else if (word == "year") {
+      std::istringstream is(rest);
+      std::string yr, kind, cur;
+      is >> yr >> kind >> cur;
+      YearSource ys;
+      ys.year = std::stoi(digits(yr, 4, w));
+      if (kind != "current" && kind != "past") throw BuildError(w + ": year YYYY current|past [euro|lire]");
+      ys.current = kind == "current";
+      ys.euro = cur != "lire";
+      f.years.push_back(ys);
+      y = &f.years.back();
+    } else if (!y) {
+      throw BuildError(w + ": '" + word + "' before the first year section");
+    } else if (word == "status") {
+      auto [pos, t] = head(rest);
+      int p = std::stoi(pos);
+      if (p < 7 || p > kStatusLength) throw BuildError(w + ": status position 7-366 expected");
+      y->status[p] = decode_record_line(unquote(t), w);
+    } else if (word == "group") {
+      auto [code, name] = head(rest);
+      AccountSource a;
+      a.group = code;
+      a.name = cp437(name, w);
+      y->accounts.push_back(a);
+    } else if (word == "account") {
+      auto [code, r1] = head(rest);
+      auto [group, r2] = head(r1);
+      auto [type, name] = head(r2);
+      AccountSource a;
+      a.code = digits(code, 5, w);
+      a.group = group;
+      a.type = type == "-" ? ' ' : type[0];
+      std::string nm = name, extra;
+      if (auto bar = name.find(" | "); bar != std::string::npos) {
+        nm = name.substr(0, bar);
+        extra = name.substr(bar + 3);
+      }
+      a.name = cp437(nm, w);
+      a.extra = cp437(extra, w);
+      y->accounts.push_back(a);
+    } else if (word == "row") {
+      RowSource r;
+      r.fields = key_values(rest, w);
+      r.line = n;
+      y->rows.push_back(r);
+    } else {
+      throw BuildError(w + ": unknown line '" + word + "'");
+    }
+  }
+  if (f.code.empty() || f.folder.empty()) throw BuildError(where + ": @code and @folder are required");
+  return f;
+}
+
+YearFiles make_year_files(const FirmSource& firm, const YearSource& year) {
+  const std::string where = "firm " + firm.code + " year " + std::to_string(year.year);
+  std::string status = pad(firm.code, kStatusLength);
+  for (auto& [p, t] : year.status) mid_assign(status, p, t);
+  std::string fy = mid(status, 86, 12);
+  if (trim(fy).size() != 12) throw BuildError(where + ": status 86 must hold the fiscal year (DDMMYYDDMMYY)");
+  long fy_from = ddmmyy_key(fy.substr(0, 6)), fy_to = ddmmyy_key(fy.substr(6, 6));
+
+  std::map<std::string, std::pair<long long, long long>> totals;
+  std::set<std::string> codes;
+  for (const auto& a : year.accounts)
+    if (!a.code.empty()) codes.insert(a.code);
+
+  YearFiles out;
+  int index = 0;
+  for (const RowSource& r : year.rows) {
+    std::string w = where + " row at line " + std::to_string(r.line);
+    auto get = [&](const char* k) {
+      auto it = r.fields.find(k);
+      return it == r.fields.end() ? std::string() : it->second;
+    };
+    std::string row(kArchiveRecord, ' ');
+    std::string kind = get("kind");
+    mid_assign(row, 1, kind.empty() ? "F" : kind);
+    mid_assign(row, 2, get("state").empty() ? " " : get("state"));
+    mid_assign(row, 3, firm.code);
+    std::string pos = get("pos");
+    if (pos.empty()) {
+      pos = "01" + digits(std::to_string(index / 25 + 1), 2, w) + digits(std::to_string(index % 25 + 1), 2, w);
+    }
+    mid_assign(row, 9, digits(pos, 6, w));
+    std::string date = digits(get("date"), 4, w);
+    long key = journal_key(date, fy);
+    if (key < fy_from || key > fy_to) throw BuildError(w + ": date " + date + " outside the fiscal year");
+    mid_assign(row, 15, date);
+    mid_assign(row, 19, pad(get("causal"), 4));
+    if (!get("doc").empty()) mid_assign(row, 24, digits(get("doc"), 5, w));
+    if (!get("docdate").empty()) mid_assign(row, 29, digits(get("docdate"), 6, w));
+    mid_assign(row, 35, pad(get("reg"), 2));
+    std::string debit = get("debit"), credit = get("credit");
+    for (const std::string& acc : {debit, credit})
+      if (!acc.empty() && !codes.count(acc)) throw BuildError(w + ": account " + acc + " is not in the chart");
+    if (!debit.empty()) mid_assign(row, 37, digits(debit, 5, w));
+    if (!credit.empty()) mid_assign(row, 42, digits(credit, 5, w));
+    std::string amount = get("amount"), vat = get("vat"), rate = get("rate");
+    if (!amount.empty()) mid_assign(row, year.euro ? 94 : 47, digits(amount, 10, w));
+    if (!vat.empty()) mid_assign(row, year.euro ? 104 : 59, digits(vat, year.euro ? 10 : 9, w));
+    if (!rate.empty()) mid_assign(row, 57, pad(rate, 2));
+    mid_assign(row, 68, pad(cp437(get("desc"), w), 26));
+    // A row posts its amount to the debit of its debit account and the credit of its credit account.
+    long long amt = amount.empty() ? 0 : std::stoll(amount);
+    if (!debit.empty()) totals[debit].first += amt;
+    if (!credit.empty()) totals[credit].second += amt;
+    out.incog1.push_back(row);
+    ++index;
+  }
+  std::string end(kArchiveRecord, ' ');
+  end[0] = '\0';
+  out.incog1.push_back(end);
+
+  long long sum_d = 0, sum_c = 0;
+  for (auto& [c, t] : totals) {
+    sum_d += t.first;
+    sum_c += t.second;
+  }
+  if (sum_d != sum_c) throw BuildError(where + ": debits and credits differ");
+  mid_assign(status, 52, digits(std::to_string(sum_d), 12, where));
+  mid_assign(status, 64, digits(std::to_string(sum_c), 12, where));
+  for (auto& h : header_from_status(status)) out.arcog.push_back(h);
+  for (const auto& a : year.accounts) {
+    std::string rec(kArchiveRecord, ' ');
+    rec[0] = 'C';
+    mid_assign(rec, 3, firm.code);
+    if (!a.code.empty()) mid_assign(rec, 9, a.code);
+    mid_assign(rec, 14, pad(a.group, 3));
+    rec[16] = a.type;
+    mid_assign(rec, 18, pad(a.name, 31));
+    mid_assign(rec, 49, pad(a.extra, 48));
+    auto t = a.code.empty() ? std::pair<long long, long long>{0, 0} : totals[a.code];
+    mid_assign(rec, 97, digits(std::to_string(t.first), 12, where));
+    mid_assign(rec, 109, digits(std::to_string(t.second), 12, where));
+    out.arcog.push_back(rec);
+  }
+  return out;
+}
+
+void build_installation(const fs::path& src, const fs::path& out) {
+  std::string conf = read_text(src / "vardo.conf");
+  if (fs::exists(out)) {
+    if (!fs::exists(out / "vardo.conf") && !fs::is_empty(out))
+      throw BuildError(out.string() + " exists and is not an installation: not overwritten");
+    fs::remove_all(out);
+  }
+  fs::create_directories(out);
+  platform::Installation inst = platform::parse_installation(conf, fs::absolute(out));
+  auto dos_to_path = [&](std::string dos, const std::string& where) {
+    char drive = 'C';
+    if (dos.size() >= 2 && dos[1] == ':') {
+      drive = static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])));
+      dos = dos.substr(2);
+    }
+    auto it = inst.drives.find(drive);
+    if (it == inst.drives.end()) throw BuildError(where + ": drive " + std::string(1, drive) + " is not set");
+    fs::path p = it->second;
+    std::string part;
+    for (char c : dos + "\\") {
+      if (c == '\\' || c == '/') {
+        if (part == "..") throw BuildError(where + ": '..' in a target");
+        if (!part.empty()) p /= ucase(part);
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    return p;
+  };
+  write_bytes(out / "vardo.conf", conf);
+  for (const std::string& line : lines_of(read_text(src / "folders.txt"))) {
+    std::string l = trim(line);
+    if (l.empty() || l[0] == '#') continue;
+    fs::path p = l.find(':') == 1 || l[0] == '\\' ? dos_to_path(l, "folders.txt") : out / l;
+    fs::create_directories(p);
+  }
+
+  std::vector<fs::path> tables;
+  if (fs::exists(src / "tables"))
+    for (auto& e : fs::directory_iterator(src / "tables"))
+      if (e.path().extension() == ".rec") tables.push_back(e.path());
+  std::sort(tables.begin(), tables.end());
+  for (const auto& t : tables) {
+    std::string where = t.filename().string();
+    std::string target;
+    int reclen = 0;
+    std::string bytes;
+    int n = 0;
+    for (const std::string& line : lines_of(read_text(t))) {
+      ++n;
+      std::string w = where + ":" + std::to_string(n);
+      if (!line.empty() && line[0] == '#') continue;
+      if (line.rfind("@target ", 0) == 0) {
+        target = trim(line.substr(8));
+      } else if (line.rfind("@reclen ", 0) == 0) {
+        reclen = std::stoi(line.substr(8));
+      } else {
+        if (target.empty() || reclen <= 0) throw BuildError(w + ": @target and @reclen come first");
+        std::string rec = decode_record_line(rtrim(line), w);
+        if (static_cast<int>(rec.size()) > reclen) throw BuildError(w + ": record longer than " + std::to_string(reclen));
+        bytes += pad(rec, reclen);
+      }
+    }
+    if (target.empty()) throw BuildError(where + ": no @target");
+    write_bytes(dos_to_path(target, where), bytes);
+  }
+
+  std::string datadir = inst.get("datadir", "C:\\VARDO\\");
+  std::vector<fs::path> firm_files;
+  if (fs::exists(src / "firms"))
+    for (auto& e : fs::directory_iterator(src / "firms"))
+      if (e.path().extension() == ".firm") firm_files.push_back(e.path());
+  std::sort(firm_files.begin(), firm_files.end());
+  std::string vardocod;
+  std::set<std::string> seen;
+  for (const auto& ff : firm_files) {
+    FirmSource firm = parse_firm(read_text(ff), ff.filename().string());
+    if (!seen.insert(firm.code).second) throw BuildError(ff.filename().string() + ": firm code used twice");
+    vardocod += pad(firm.code + firm.folder + std::to_string(firm.regime), 20);
+    for (const YearSource& y : firm.years) {
+      YearFiles files = make_year_files(firm, y);
+      std::string yy = right(std::to_string(y.year), 2);
+      std::string ext = y.current ? "" : "." + yy;
+      fs::path dir = dos_to_path(datadir + "RS" + (y.current ? "E" : "P") + firm.folder, ff.string());
+      std::string a, j;
+      for (auto& r : files.arcog) a += r;
+      for (auto& r : files.incog1) j += r;
+      write_bytes(dir / ("ARCOG" + ext), a);
+      write_bytes(dir / ("INCOG1" + ext), j);
+    }
+  }
+  write_bytes(dos_to_path(datadir + "VARDOCOD", "VARDOCOD"), vardocod);
+}
+
+}  // namespace vardo::demo

@@ -1,0 +1,77 @@
+// The demo builder: turns the readable sources of an installation (settings,
+// tables as record lines, firms with their header, chart and journal) into
+// the installation's own files, deterministically, and checks what it writes.
+//
+// Sources (all text, UTF-8, "#" starts a comment line):
+//   vardo.conf                 the installation settings, copied as they are
+//   folders.txt                one folder a line, made inside the installation
+//   tables/*.rec               one file of fixed-length records each:
+//                                @target C:\VARDO\VARDOCOD   where it goes (DOS path)
+//                                @reclen 20                  record length
+//                                then one record a line; "\xNN" is the byte NN,
+//                                "\\" a backslash; short lines are padded with blanks
+//   firms/*.firm               one firm each (see FirmSource)
+#pragma once
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vardo::demo {
+
+class BuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A journal row as the sources give it; amounts are whole units of the
+// year's currency (Euro cents or whole Lire).
+struct RowSource {
+  std::map<std::string, std::string> fields;  // date, causal, doc, docdate, reg, debit, credit,
+                                              // amount, rate, vat, desc, kind, state
+  int line = 0;
+};
+
+struct AccountSource {
+  std::string code;   // five digits; empty for a group record
+  std::string group;  // group code (three characters)
+  char type = ' ';
+  std::string name;
+  std::string extra;  // columns 49-96
+};
+
+struct YearSource {
+  int year = 0;                                // four digits
+  bool current = false;                        // "E" folder (no extension) or "P" (".yy")
+  bool euro = true;
+  std::map<int, std::string> status;           // status position -> text
+  std::vector<AccountSource> accounts;
+  std::vector<RowSource> rows;
+};
+
+// A firm: "@code 000001", "@folder 00001", "@regime 0", then "year 2026 current
+// euro" (or "year 2025 lire") sections with "status POS TEXT", "group CODE NAME",
+// "account CODE GROUP TYPE NAME" and "row key=value ..." lines.
+struct FirmSource {
+  std::string code, folder;
+  int regime = 0;
+  std::vector<YearSource> years;
+};
+
+FirmSource parse_firm(const std::string& text, const std::string& where);
+// Record lines with "\xNN" escapes to code page 437 bytes.
+std::string decode_record_line(const std::string& utf8, const std::string& where);
+
+// Builds the whole installation from `src` into `out` (emptied first).
+void build_installation(const std::filesystem::path& src, const std::filesystem::path& out);
+
+// The general archive and journal records of one firm year, for tests that need
+// a small fixture made the way the demo is made.
+struct YearFiles {
+  std::vector<std::string> arcog;   // 128-byte records
+  std::vector<std::string> incog1;  // 128-byte records, the end mark last
+};
+YearFiles make_year_files(const FirmSource& firm, const YearSource& year);
+
+}  // namespace vardo::demo

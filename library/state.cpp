@@ -1,0 +1,16 @@
+#include "library/state.hpp"
+
+namespace vardo {
+
+namespace {
+SharedState g_state;
+LibraryBlock g_lib;
+}  // namespace
+
+SharedState& state() { return g_state; }
+LibraryBlock& lib() { return g_lib; }
+
+void reset_state() { g_state = SharedState{}; }
+void reset_library_block() { g_lib = LibraryBlock{}; }
+
+}  // namespace vardo

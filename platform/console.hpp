@@ -1,0 +1,69 @@
+// The seam between the PC model and the outside world, and the one wait
+// primitive that every polling loop of the system goes through.
+//
+// A Backend draws the screen buffer and delivers input events. The default one
+// does nothing (no input, nothing drawn): the headless back end is that null
+// object plus a key script and a recorder, the terminal back end the real one.
+//
+// wait_input() and peek_input() are the only places where input enters the PC
+// model: each flushes the screen, asks the back end for what is pending and
+// moves keys into the BIOS ring and clicks into the mouse model.
+#pragma once
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/keys.hpp"
+#include "platform/screen.hpp"
+
+namespace platform {
+
+struct InputEvent {
+  enum class Kind { Key, Click, MouseMove, Buttons } kind = Kind::Key;
+  BiosKey key{};
+  int row = 0, col = 0;  // 1-based text cell for mouse events
+  int buttons = 0;
+};
+
+// Thrown when the run has to end from below the programs: a used-up key
+// script, a terminal that went away. The suite's main catches it.
+class RunEnded : public std::runtime_error {
+ public:
+  RunEnded(const std::string& why, int status) : std::runtime_error(why), status(status) {}
+  int status;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Draw what changed since the last flush.
+  virtual void flush(const Screen&) {}
+  // Append pending input to `out`; when timeout > 0 and nothing is pending,
+  // wait up to `timeout` seconds for something to arrive. A back end with a
+  // simulated clock advances it by the time it waited. The do-nothing back
+  // end lets the time pass (simulated, or slept on the real clock).
+  virtual void poll(double timeout, std::vector<InputEvent>& out);
+  virtual void beep() {}
+  virtual void mouse_visible(bool) {}
+  // Put the outside world back (terminal modes); called once at the end.
+  virtual void shutdown() {}
+};
+
+Backend& backend();
+// Installs a back end (nullptr: the do-nothing one) and returns the previous one.
+std::unique_ptr<Backend> set_backend(std::unique_ptr<Backend> b);
+
+// Peek: flush, take pending input, never wait. True when a key is in the ring.
+bool peek_input();
+// Wait: flush and wait up to `seconds` for input (0 = just peek); true when a
+// key or a click arrived during the call or a key was already in the ring.
+bool wait_input(double seconds);
+// True once a click has arrived since the last call (then clears the flag).
+bool take_click();
+
+// Drops input that the back end delivered but the ring had no room for yet.
+void reset_console();
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// The installation's settings: which Linux folder each DOS drive is, the
+// current folder of each drive, the workstation's work folder, and every other
+// setting by name for the layers that need one (printer ports, office programs).
+//
+// The settings file is plain text, one "key = value" a line, "#" comments:
+//   drive.C = C            folder of drive C, relative to the settings file's folder
+//   cwd.C = \VARDO         current folder of drive C
+//   drive = C              current drive
+//   workdir = work/ws1     the workstation's work folder (default: work/USER@HOST)
+#pragma once
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class InstallError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Installation {
+  std::filesystem::path root;                   // folder of the settings file
+  std::map<char, std::filesystem::path> drives; // drive letter -> folder
+  std::map<char, std::string> cwd;              // drive letter -> "\FOLDER\SUB" ("\" = root)
+  char current_drive = 'C';
+  std::filesystem::path workdir;                // this workstation's work folder
+  std::map<std::string, std::string> values;    // every setting, key in lower case
+
+  // A setting's value, or `def` when the file does not set it.
+  std::string get(const std::string& key, const std::string& def = {}) const;
+  // A path setting resolved against the installation folder.
+  std::filesystem::path path_setting(const std::string& key, const std::filesystem::path& def = {}) const;
+};
+
+// Reads settings text; `root` is the folder relative paths start from.
+// Throws InstallError naming the line for anything it cannot use.
+Installation parse_installation(std::string_view text, const std::filesystem::path& root);
+
+// Loads the settings file and checks that every drive folder exists; makes the
+// work folder. Throws InstallError with a message for the user.
+void load_installation(const std::filesystem::path& settings_file);
+
+// The installation in use (empty until one is loaded or set).
+Installation& installation();
+void set_installation(Installation inst);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Run-time errors: the numbered errors that the system's run-time raised and
+// that its error handlers store in SE%. One exception type carries them, with
+// the operation, the path and the errno that led to them.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// Run-time error numbers the system relies on.
+namespace rterr {
+constexpr int kBadFileNumber = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kBadFileMode = 54;
+constexpr int kFileAlreadyOpen = 55;
+constexpr int kDeviceIO = 57;
+constexpr int kFileExists = 58;
+constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;
+constexpr int kBadRecordNumber = 63;
+constexpr int kBadFileName = 64;
+constexpr int kTooManyFiles = 67;
+constexpr int kDeviceUnavailable = 68;
+constexpr int kPermissionDenied = 70;
+constexpr int kDiskNotReady = 71;
+constexpr int kPathFileAccess = 75;
+constexpr int kPathNotFound = 76;
+}  // namespace rterr
+
+class RuntimeError : public std::runtime_error {
+ public:
+  RuntimeError(int code, std::string op, std::string path = {}, int sys_errno = 0);
+  int code;          // the run-time's error number
+  std::string op;    // what was being done ("open", "read record 12")
+  std::string path;  // the file, as the system named it
+  int sys_errno;     // errno of the failed call, 0 if none
+};
+
+// The run-time's own text for an error number ("File not found").
+std::string runtime_message(int code);
+
+// errno to the run-time's number. `missing_dir` tells ENOENT on a folder of the path (76) from a missing file (53).
+int errno_to_runtime(int e, bool missing_dir = false);
+
+}  // namespace platform

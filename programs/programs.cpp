@@ -1,0 +1,1 @@
+// Printing programs are added under their subsystems folders.

@@ -1,0 +1,332 @@
+#include "suite/standins.hpp"
+
+#include "suite/dispatcher.hpp"
+
+#include <algorithm>
+
+#include "accounting/firmheader.hpp"
+#include "library/basic.hpp"
+#include "library/progswitch.hpp"
+#include "library/state.hpp"
+#include "platform/console.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
+#include "platform/install.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse.hpp"
+#include "platform/runerror.hpp"
+#include "platform/screen.hpp"
+
+namespace vardo {
+namespace {
+
+using platform::Screen;
+namespace dosfile = platform::dosfile;
+
+// The stand-in is outside the system: its choices last for the whole run.
+MenuOptions g_options;
+bool g_firm_pending = false;  // a firm named on the command line, not opened yet
+bool g_handed_over = false;   // a command-line run has started program 3
+size_t g_selected = 0;
+
+constexpr uint8_t kNormal = 0x1F;     // white on blue
+constexpr uint8_t kTitle = 0x1E;      // yellow on blue
+constexpr uint8_t kBar = 0x70;        // black on grey
+constexpr uint8_t kSelected = 0x3F;   // white on cyan
+
+std::string data_dir() {
+  std::string d = platform::installation().get("datadir", "C:\\VARDO\\");
+  if (d.empty() || d.back() != '\\') d += '\\';
+  return d;
+}
+
+void fill(int row, uint8_t attr) { platform::screen().put_text(row, 1, space(80), attr); }
+
+void text(int row, int col, const std::string& t, uint8_t attr) { platform::screen().put_text(row, col, t, attr); }
+
+void centre(int row, const std::string& t, uint8_t attr) {
+  text(row, std::max(1, 41 - static_cast<int>(t.size()) / 2), t, attr);
+}
+
+// Waits for a key or a click; returns the key, or a key with scan 0xFF for a click.
+platform::BiosKey wait_key(int& click_row) {
+  click_row = 0;
+  for (;;) {
+    platform::wait_input(1.0);
+    if (auto k = platform::keyboard::take()) return *k;
+    if (platform::take_click()) {
+      platform::mouse::Regs r;
+      r.ax = 3;
+      platform::mouse::int33(r);
+      click_row = r.dx / 8 + 1;
+      return platform::BiosKey{0, 0xFF, 0};
+    }
+  }
+}
+
+std::array<std::string, 3> read_header(const std::string& dos) {
+  std::array<std::string, 3> h;
+  int ch = dosfile::freefile();
+  dosfile::open(ch, dos, dosfile::Mode::Random, kArchiveRecord);
+  try {
+    for (int r = 0; r < 3; ++r) dosfile::get(ch, r + 1, h[r]);
+  } catch (...) {
+    dosfile::close(ch);
+    throw;
+  }
+  dosfile::close(ch);
+  return h;
+}
+
+std::string firm_name(const std::string& status) {
+  std::string n = mid(status, 110, 40);
+  if (long p = instr(n, "/")) n = left(n, p - 1);
+  return rtrim(n);
+}
+
+int full_year(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
+
+[[noreturn]] void stop(const std::string& why) { end_suite(1, why); }
+
+}  // namespace
+
+void set_menu_options(const MenuOptions& o) {
+  g_options = o;
+  g_firm_pending = !o.firm.empty();
+  g_handed_over = false;
+}
+
+std::vector<FirmYear> list_firm_years() {
+  std::string cod = data_dir() + "VARDOCOD";
+  std::vector<FirmYear> out;
+  try {
+    if (!platform::dospath::file_exists(cod)) stop("Tabella delle ditte " + cod + " mancante: installazione incompleta");
+    int ch = dosfile::freefile();
+    dosfile::open(ch, cod, dosfile::Mode::Random, 20);
+    long n = dosfile::records(ch);
+    std::vector<std::string> recs;
+    for (long r = 1; r <= n; ++r) {
+      std::string rec;
+      dosfile::get(ch, r, rec);
+      recs.push_back(rec);
+    }
+    dosfile::close(ch);
+    for (const auto& rec : recs) {
+      std::string code = left(rec, 6);
+      if (trim(code).empty() || rec[0] == '\0') continue;
+      FirmYear base;
+      base.code = code;
+      base.folder = mid(rec, 7, 5);
+      base.regime = static_cast<int>(val(mid(rec, 12, 1)));
+      std::string e = "C:RSE" + base.folder + "\\";
+      if (platform::dospath::file_exists(e + "ARCOG")) {
+        FirmYear f = base;
+        f.current = true;
+        std::string st = status_from_header(code, read_header(e + "ARCOG"));
+        f.year = full_year(static_cast<int>(val(mid(st, 90, 2))));
+        f.name = firm_name(st);
+        out.push_back(f);
+      }
+      std::string p = "C:RSP" + base.folder + "\\";
+      std::vector<std::string> names;
+      try {
+        names = platform::dospath::folder_files(p);
+      } catch (const platform::RuntimeError&) {
+      }
+      std::vector<FirmYear> past;
+      for (const auto& nm : names) {
+        std::string u = ucase(nm);
+        if (u.size() != 8 || left(u, 6) != "ARCOG." || !isdigit(static_cast<unsigned char>(u[6])) ||
+            !isdigit(static_cast<unsigned char>(u[7])))
+          continue;
+        FirmYear f = base;
+        f.current = false;
+        f.ext = "." + right(u, 2);
+        f.year = full_year(static_cast<int>(val(right(u, 2))));
+        f.name = firm_name(status_from_header(code, read_header(p + u)));
+        past.push_back(f);
+      }
+      std::sort(past.begin(), past.end(), [](const FirmYear& a, const FirmYear& b) { return a.year > b.year; });
+      out.insert(out.end(), past.begin(), past.end());
+    }
+  } catch (const platform::RuntimeError& e) {
+    stop(std::string("Tabella delle ditte illeggibile: ") + e.what());
+  }
+  return out;
+}
+
+void open_firm(const FirmYear& f) {
+  SharedState& s = state();
+  std::string firmdir = std::string("C:RS") + (f.current ? "E" : "P") + f.folder + "\\";
+  std::string arcog = firmdir + "ARCOG" + f.ext;
+  std::string incog = firmdir + "INCOG1" + f.ext;
+  std::string par = "C:\\VARDOPAR";
+  std::string ca;
+  std::array<std::string, 3> header;
+  // Everything is read and checked before anything is opened for writing.
+  try {
+    if (!platform::dospath::file_exists(par)) stop("File dei parametri " + par + " mancante");
+    if (!platform::dospath::file_exists(arcog)) stop("Archivio generale " + arcog + " mancante");
+    if (!platform::dospath::file_exists(incog)) stop("Prima nota " + incog + " mancante");
+    int ch = dosfile::freefile();
+    dosfile::open(ch, par, dosfile::Mode::Random, 80);
+    long n = dosfile::records(ch);
+    for (long r = 1; r <= n; ++r) {
+      std::string rec;
+      dosfile::get(ch, r, rec);
+      ca += rec;
+    }
+    dosfile::close(ch);
+    if (ca.empty()) stop("File dei parametri " + par + " vuoto");
+    header = read_header(arcog);
+  } catch (const platform::RuntimeError& e) {
+    stop(std::string("Archivi della ditta illeggibili: ") + e.what());
+  }
+  dosfile::close(1);
+  dosfile::close(2);
+  try {
+    dosfile::open(1, incog, dosfile::Mode::Random, kArchiveRecord);
+    dosfile::open(2, arcog, dosfile::Mode::Random, kArchiveRecord);
+  } catch (const platform::RuntimeError& e) {
+    dosfile::close(1);
+    stop(std::string("Archivi della ditta non apribili: ") + e.what());
+  }
+  s.CA = ca;
+  s.DATADIR = data_dir();
+  s.FIRMDIR = firmdir;
+  s.YEAREXT = f.ext;
+  s.FIRM.assign(2, std::string());
+  s.FIRM[1] = status_from_header(f.code, header);
+  s.FIRMX = 1;
+  s.FIRMX2 = 0;
+  s.CALLPGM = kMenuProgram;
+  s.NEXTPGM = kPrintManager;
+  s.PRTCODE = g_options.prtcode;
+  s.MASSCNT = 0;
+  s.MASSLIST.clear();
+  s.MASSPAR.clear();
+  s.FIRMDISK = 0;
+  s.SQCHK = 0;
+  s.REGIME = f.regime;
+  s.JPAGE1 = s.JPAGE3 = 0;
+  s.MOUSESAV = 0;
+  s.PAGEROW.assign(29, std::string());
+  s.CODETAB.assign(1, std::string());
+  s.ACCKEY.clear();
+  s.JPAGE.clear();
+  s.PAGEIX.clear();
+  s.CAUSAL.clear();
+  s.ARREC = space(kArchiveRecord);
+  s.JRREC = space(kArchiveRecord);
+  s.MSG.clear();
+}
+
+void menu_program() {
+  SharedState& s = state();
+  // Back from a print that the command line asked for: the run is over.
+  if (g_handed_over && g_options.prtcode != 0) end_suite(0);
+  std::vector<FirmYear> firms = list_firm_years();
+  if (firms.empty()) stop("Nessuna ditta nella tabella delle ditte");
+  if (g_firm_pending) {
+    g_firm_pending = false;
+    auto it = std::find_if(firms.begin(), firms.end(), [](const FirmYear& f) {
+      return trim(f.code) == trim(g_options.firm) && (g_options.year == 0 ? f.current : f.year == g_options.year);
+    });
+    if (it == firms.end())
+      stop("Ditta " + g_options.firm + (g_options.year ? " anno " + std::to_string(g_options.year) : "") +
+           " non trovata");
+    open_firm(*it);
+    g_handed_over = true;
+    switch_program(kPrintManager);
+  }
+  std::string incoming = s.MSG;
+  if (g_selected >= firms.size()) g_selected = 0;
+  const int first_row = 4, rows = 19;
+  for (;;) {
+    auto& sc = platform::screen();
+    sc.clear(kNormal);
+    fill(1, kBar);
+    centre(1, "VARDO - Scelta della ditta e dell'anno", kBar);
+    text(3, 3, "Ditta   Anno  Archivio  Ragione sociale", kTitle);
+    size_t top = g_selected >= static_cast<size_t>(rows) ? g_selected - rows + 1 : 0;
+    for (int i = 0; i < rows && top + i < firms.size(); ++i) {
+      const FirmYear& f = firms[top + i];
+      std::string line = "  " + pad(f.code, 6) + "  " + std::to_string(f.year) + "  " +
+                         pad(f.current ? "corrente" : "storico", 8) + "  " + pad(f.name, 50);
+      uint8_t a = top + i == g_selected ? kSelected : kNormal;
+      text(first_row + i, 1, pad(line, 80), a);
+    }
+    if (!incoming.empty()) text(23, 3, left(incoming, 76), kTitle);
+    fill(25, kBar);
+    text(25, 2, "\x18\x19 scegli   Invio apre la ditta   Esc esce", kBar);
+    sc.cursor_visible = false;
+    int click_row = 0;
+    platform::BiosKey k = wait_key(click_row);
+    if (k.scan == 0xFF) {
+      size_t idx = top + static_cast<size_t>(click_row - first_row);
+      if (click_row >= first_row && click_row < first_row + rows && idx < firms.size()) {
+        g_selected = idx;
+        k = platform::BiosKey{13, 0x1C, 0};
+      } else {
+        continue;
+      }
+    }
+    if (k.ch == 27) end_suite(0);
+    if (k.ch == 0 && k.scan == 0x48 && g_selected > 0) --g_selected;
+    if (k.ch == 0 && k.scan == 0x50 && g_selected + 1 < firms.size()) ++g_selected;
+    if (k.ch == 0 && k.scan == 0x47) g_selected = 0;
+    if (k.ch == 0 && k.scan == 0x4F) g_selected = firms.size() - 1;
+    if (k.ch == 13) {
+      sc.cursor_visible = true;
+      open_firm(firms[g_selected]);
+      switch_program(kPrintManager);
+    }
+  }
+}
+
+void print_manager_placeholder() {
+  SharedState& s = state();
+  auto& sc = platform::screen();
+  const std::string& firm = current_firm_record();
+  sc.clear(kNormal);
+  fill(1, kBar);
+  centre(1, "Gestione stampe", kBar);
+  text(3, 3, "Ditta:     " + left(firm, 6) + "  " + firm_name(firm), kNormal);
+  std::string yy = mid(firm, 90, 2);
+  text(4, 3, "Anno:      " + std::to_string(full_year(static_cast<int>(val(yy)))) + "  (" + s.FIRMDIR +
+                 (s.YEAREXT.empty() ? "" : " " + s.YEAREXT) + ")", kNormal);
+  text(5, 3, "Stampa:    " + std::to_string(s.PRTCODE), kNormal);
+  text(6, 3, "Messaggio: " + left(s.MSG, 60), kNormal);
+  text(8, 3, "Il menu delle stampe non e' ancora disponibile.", kTitle);
+  fill(25, kBar);
+  text(25, 2, "Esc ritorna al menu", kBar);
+  int click_row = 0;
+  for (;;) {
+    platform::BiosKey k = wait_key(click_row);
+    if (k.ch == 27) break;
+  }
+  s.MSG.clear();
+  return_to_caller(kPrintManager);
+}
+
+void journal_entry_program() {
+  auto& sc = platform::screen();
+  sc.clear(kNormal);
+  fill(1, kBar);
+  centre(1, "Prima nota", kBar);
+  text(4, 3, "La prima nota e' un programma esterno: non fa parte di questo sistema.", kNormal);
+  fill(25, kBar);
+  text(25, 2, "Un tasto qualsiasi ritorna", kBar);
+  int click_row = 0;
+  wait_key(click_row);
+  return_to_caller(kJournalEntry);
+}
+
+void install_programs() {
+  auto& t = program_table();
+  t[kMenuProgram] = menu_program;
+  t[kPrintManager] = print_manager_placeholder;
+  t[kJournalEntry] = journal_entry_program;
+}
+
+}  // namespace vardo

@@ -1,0 +1,42 @@
+// Stand-ins for the programs outside the system: the suite menu (program 0),
+// which chooses the firm and fills the shared state as the print manager
+// expects it, and the journal-entry program (program 7). Until the print
+// manager exists, program 3 is a placeholder that shows what it was handed.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vardo {
+
+struct FirmYear {
+  std::string code;       // firm code (VARDOCOD columns 1-6)
+  std::string folder;     // five-digit folder number (columns 7-11)
+  int regime = 0;         // accounting regime (column 12)
+  int year = 0;           // four-digit fiscal year (the year it starts in)
+  bool current = false;   // the "E" folder (current year) or a "P" year
+  std::string ext;        // year extension: "" or ".yy"
+  std::string name;       // firm name from the status record
+};
+
+// What the menu stand-in is told on the command line.
+struct MenuOptions {
+  std::string firm;       // firm code; empty = let the user choose
+  int year = 0;           // fiscal year; 0 = the current one
+  int prtcode = 0;        // print code + 10000 to run without the print menu, or 0
+};
+void set_menu_options(const MenuOptions& o);
+
+// Every firm of VARDOCOD with its years, current year first. Throws SuiteEnd
+// with a message when VARDOCOD cannot be read.
+std::vector<FirmYear> list_firm_years();
+
+// Opens the chosen firm and year and fills the shared state for program 3.
+// Throws SuiteEnd (status 1, a message) when something it needs is missing,
+// before it has changed any file.
+void open_firm(const FirmYear& f);
+
+void menu_program();
+void print_manager_placeholder();
+void journal_entry_program();
+
+}  // namespace vardo

@@ -1,0 +1,110 @@
+#include "library/basic.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "library/record.hpp"
+
+namespace vardo {
+namespace {
+
+TEST(Basic, SubstringsAreOneBasedAndClamped) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {mid("ABCDEF", 2, 3), "BCD"},   {mid("ABCDEF", 5), "EF"},     {mid("ABCDEF", 0, 2), "AB"},
+      {mid("ABCDEF", 7, 1), ""},      {mid("ABCDEF", 3, -1), "CDEF"}, {mid("ABC", 2, 10), "BC"},
+      {left("ABC", 5), "ABC"},        {left("ABC", -1), ""},        {right("ABC", 2), "BC"},
+      {right("ABC", 9), "ABC"},       {space(3), "   "},           {string_of(2, '*'), "**"},
+      {pad("AB", 4), "AB  "},         {pad("ABCDE", 3), "ABC"},     {rpad("12", 4), "  12"},
+      {rpad("12345", 3), "345"},      {rtrim("  A  "), "  A"},      {ltrim("  A  "), "A  "},
+      {ucase("abcàz"), "ABCàZ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Basic, MidAssignKeepsTheLength) {
+  std::string s = "ABCDEF";
+  mid_assign(s, 2, "xyz");
+  EXPECT_EQ(s, "AxyzEF");
+  mid_assign(s, 5, "12345");
+  EXPECT_EQ(s, "Axyz12");
+  mid_assign(s, 1, "QQQ", 1);
+  EXPECT_EQ(s, "Qxyz12");
+  mid_assign(s, 9, "Z");
+  EXPECT_EQ(s, "Qxyz12");
+}
+
+TEST(Basic, Instr) {
+  EXPECT_EQ(instr("ABCABC", "BC"), 2);
+  EXPECT_EQ(instr(3, "ABCABC", "BC"), 5);
+  EXPECT_EQ(instr("ABC", "X"), 0);
+  EXPECT_EQ(instr(2, "ABC", ""), 2);
+  EXPECT_EQ(instr(4, "ABC", ""), 0);
+  EXPECT_EQ(instr(9, "ABC", "A"), 0);
+}
+
+TEST(Basic, ValSkipsBlanksAndStopsAtTheFirstStranger) {
+  struct Case {
+    const char* text;
+    double want;
+  } cases[] = {
+      {"123", 123},     {"  12 3", 123},  {"1 2.5", 12.5},  {"-7", -7},     {"+3", 3},
+      {"12AB", 12},     {"", 0},          {"ABC", 0},       {"1.5E2", 150}, {"2D3", 2000},
+      {"1E", 1},        {"&H1F", 31},     {"&HFFFF", -1},   {"&O17", 15},   {"0012", 12},
+      {".5", 0.5},      {"1.2.3", 1.2},   {"- 4", -4},      {"00000123456", 123456},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.want) << c.text;
+}
+
+TEST(Basic, NumberTextIsFifteenDigitsFixed) {
+  struct Case {
+    double x;
+    const char* want;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1235, "1235"},
+      {1234.9999999999998, "1235"},
+      {4.35 * 100, "435"},
+      {0.5, ".5"},
+      {-0.25, "-.25"},
+      {123456789012345.0, "123456789012345"},
+      {1e20, "100000000000000000000"},
+      {0.000125, ".000125"},
+      {-12.5, "-12.5"},
+      {0.1 + 0.2, ".3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.x), c.want) << c.x;
+  EXPECT_EQ(str(5), " 5");
+  EXPECT_EQ(str(-5), "-5");
+  EXPECT_EQ(str(-0.0), " 0");
+}
+
+TEST(Basic, PackedValuesRoundTripLittleEndian) {
+  EXPECT_EQ(mki(0x0102), std::string("\x02\x01", 2));
+  EXPECT_EQ(cvi(mki(-2)), -2);
+  EXPECT_EQ(cvl(mkl(-123456789)), -123456789);
+  EXPECT_EQ(cvs(mks(1.5f)), 1.5f);
+  EXPECT_EQ(cvd(mkd(1234.5678)), 1234.5678);
+  EXPECT_EQ(cvi("\x05"), 5);  // a short text reads as zero bytes
+  EXPECT_EQ(mkd(1.0).size(), 8u);
+}
+
+TEST(Record, FieldsAtOneBasedColumns) {
+  Record r(10);
+  r.set(3, 4, "ABCDEFG");
+  EXPECT_EQ(r.str(), "  ABCD    ");
+  r.set_digits(8, 3, 7);
+  EXPECT_EQ(r.at(8, 3), "007");
+  r.set(10, 'Z');
+  EXPECT_EQ(r.at(10), 'Z');
+  EXPECT_EQ(r.at(11), '\0');
+  EXPECT_EQ(r.size(), 10u);
+  Record s("XY", 4);
+  EXPECT_EQ(s.str(), "XY  ");
+}
+
+}  // namespace
+}  // namespace vardo

@@ -1,0 +1,174 @@
+#include "suite/dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include "library/progswitch.hpp"
+#include "library/resets.hpp"
+#include "library/state.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/screen.hpp"
+#include "suite/standins.hpp"
+#include "tests/support/fixture.hpp"
+
+namespace vardo {
+namespace {
+
+namespace dosfile = platform::dosfile;
+
+int g_module_state = 0;
+ModuleReset g_reset{"TESTMOD", [] { g_module_state = 0; }};
+
+class Dispatcher : public test::SuiteTest {
+ protected:
+  void SetUp() override {
+    test::SuiteTest::SetUp();
+    program_table().clear();
+  }
+  void TearDown() override {
+    program_table().clear();
+    test::SuiteTest::TearDown();
+  }
+  FirmYear firm1() {
+    for (const auto& f : list_firm_years())
+      if (f.code == "000001" && f.current) return f;
+    ADD_FAILURE() << "demo firm 1 missing";
+    return {};
+  }
+};
+
+TEST_F(Dispatcher, ASwitchChainKeepsTheSharedStateAndChannelsAndResetsTheRest) {
+  open_firm(firm1());
+  dosfile::open(10, "C:\\VARDO\\OUT.TXT", dosfile::Mode::Output);
+  dosfile::open(11, "C:\\VARDO\\VARDOIND", dosfile::Mode::Random, 10);
+  dosfile::open(12, "C:\\VARDO\\SCRATCH", dosfile::Mode::Random, 10);
+  std::vector<int> trail;
+  program_table()[3] = [&] {
+    trail.push_back(3);
+    if (trail.size() == 1) {
+      state().WK5 = 42;
+      state().MSG = "ciao";
+      lib().P4 = "Stampa";
+      lib().WMODE = 9;
+      g_module_state = 7;
+      state().CALLPGM = 0;
+      switch_program(31);
+    }
+    EXPECT_EQ(state().CALLPGM, 31);
+    end_suite(0);
+  };
+  program_table()[31] = [&] {
+    trail.push_back(31);
+    EXPECT_EQ(state().WK5, 42);
+    EXPECT_EQ(state().MSG, "ciao");
+    EXPECT_EQ(state().FIRM[1].substr(0, 6), "000001");
+    EXPECT_EQ(lib().P4, "");
+    EXPECT_EQ(lib().WMODE, 0);
+    EXPECT_EQ(g_module_state, 0);
+    for (int ch : {1, 2, 10, 11}) EXPECT_TRUE(dosfile::is_open(ch)) << ch;
+    EXPECT_FALSE(dosfile::is_open(12));
+    state().NEXTPGM = 3;  // a plain return switches to NEXTPGM too
+    state().CALLPGM = 31;
+  };
+  try {
+    run_suite(3);
+    FAIL() << "the chain did not end";
+  } catch (const SuiteEnd& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_EQ(trail, (std::vector<int>{3, 31, 3}));
+}
+
+TEST_F(Dispatcher, AnUnknownProgramEndsTheRunWithFileNotFound) {
+  program_table()[3] = [] { switch_program(99); };
+  EXPECT_EQ(run_suite(3), 53);
+  std::string screen = platform::screen().text_utf8();
+  EXPECT_NE(screen.find("File not found"), std::string::npos);
+}
+
+TEST_F(Dispatcher, ReturnAndPreviewRulesOfTheExitHandover) {
+  // The print manager (3) started program 31 on behalf of the menu (CALLPGM 0).
+  struct Case {
+    bool preview;
+    int se;
+    int next, call, prtcode;
+    char letter;
+    std::string msg;
+  } cases[] = {
+      {false, 101, 0, 31, 3101, 'b', ""},
+      {false, 102, 0, 31, 3101, 'B', ""},
+      {true, 101, 3, 0, -13101, 'B', "Libro giornale Visualizzazione stampa"},
+  };
+  for (const auto& c : cases) {
+    reset_state();
+    open_firm(firm1());
+    SharedState& s = state();
+    s.CALLPGM = 0;
+    s.PRTCODE = 3101;
+    s.SE = c.se;
+    s.FIRM[1][240] = 'B';
+    s.CURPOS = 5;
+    s.MSG = "";
+    lib().P4 = "Libro giornale";
+    EXPECT_THROW(exit_handover(31, c.preview), ProgramSwitch);
+    EXPECT_EQ(s.NEXTPGM, c.next);
+    EXPECT_EQ(s.CALLPGM, c.call);
+    EXPECT_EQ(s.PRTCODE, c.prtcode);
+    EXPECT_EQ(s.FIRM[1][240], c.letter);
+    EXPECT_EQ(s.CURPOS, 0);
+    EXPECT_EQ(s.MSG, c.msg);
+  }
+}
+
+TEST_F(Dispatcher, FirmDiskWritesTheRequestLetterBackIntoTheArchive) {
+  open_firm(firm1());
+  SharedState& s = state();
+  s.CALLPGM = 0;
+  s.SE = 101;
+  s.FIRMDISK = 2;
+  s.FIRM[1][240] = 'G';
+  EXPECT_THROW(exit_handover(31, false), ProgramSwitch);
+  std::string rec;
+  dosfile::get(2, 2, rec);
+  EXPECT_EQ(rec[122], 'g');
+  EXPECT_EQ(s.NEXTPGM, 0);
+  EXPECT_EQ(s.CALLPGM, 31);
+}
+
+TEST_F(Dispatcher, TheMenuStandInFillsWhatThePrintManagerNeeds) {
+  open_firm(firm1());
+  const SharedState& s = state();
+  EXPECT_EQ(s.CA.size() % 80, 0u);
+  EXPECT_EQ(s.CA.substr(0, 1), "+");
+  EXPECT_EQ(s.CA.substr(80, 5), "$0001");
+  EXPECT_EQ(s.DATADIR, "C:\\VARDO\\");
+  EXPECT_EQ(s.FIRMDIR, "C:RSE00001\\");
+  EXPECT_EQ(s.YEAREXT, "");
+  EXPECT_EQ(s.FIRMX, 1);
+  ASSERT_GE(s.FIRM.size(), 2u);
+  EXPECT_EQ(s.FIRM[1].size(), 366u);
+  EXPECT_EQ(s.FIRM[1].substr(85, 12), "010126311226");
+  EXPECT_EQ(s.FIRM[1].substr(364, 1), "E");
+  EXPECT_EQ(s.NEXTPGM, 3);
+  EXPECT_EQ(s.CALLPGM, 0);
+  EXPECT_GE(s.PAGEROW.size(), 29u);
+  EXPECT_EQ(s.CODETAB.size(), 1u);
+  EXPECT_EQ(s.JRREC.size(), 128u);
+  EXPECT_TRUE(dosfile::is_open(1));
+  EXPECT_TRUE(dosfile::is_open(2));
+  EXPECT_EQ(dosfile::records(2), 3 + 13);
+}
+
+TEST_F(Dispatcher, TheFirmListShowsEveryYear) {
+  auto firms = list_firm_years();
+  ASSERT_GE(firms.size(), 2u);
+  EXPECT_EQ(firms[0].code, "000001");
+  EXPECT_TRUE(firms[0].current);
+  EXPECT_EQ(firms[0].year, 2026);
+  EXPECT_EQ(firms[0].name, "ALFA COSTRUZIONI SRL");
+  EXPECT_FALSE(firms[1].current);
+  EXPECT_EQ(firms[1].year, 2025);
+  EXPECT_EQ(firms[1].ext, ".25");
+}
+
+}  // namespace
+}  // namespace vardo
