@@ -116,6 +116,33 @@ long ddmmyy_key(const std::string& s) {
 
 }  // namespace
 
+fs::path Output::file(const std::string& dos_path, const std::string& where) const {
+  std::string dos = dos_path;
+  char drive = 'C';
+  if (dos.size() >= 2 && dos[1] == ':') {
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])));
+    dos = dos.substr(2);
+  }
+  auto it = drives.find(drive);
+  if (it == drives.end()) throw BuildError(where + ": drive " + std::string(1, drive) + " is not set");
+  fs::path p = it->second;
+  std::string part;
+  for (char c : dos + "\\") {
+    if (c == '\\' || c == '/') {
+      if (part == "..") throw BuildError(where + ": '..' in a target");
+      if (!part.empty()) p /= ucase(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return p;
+}
+
+void Output::write(const std::string& dos, const std::string& bytes, const std::string& where) const {
+  write_bytes(file(dos, where), bytes);
+}
+
 std::string decode_record_line(const std::string& utf8, const std::string& where) {
   // "\xNN" is the byte NN and "\\" one backslash; any other backslash stands for itself.
   std::string out, plain;
@@ -304,27 +331,8 @@ void build_installation(const fs::path& src, const fs::path& out) {
   }
   fs::create_directories(out);
   platform::Installation inst = platform::parse_installation(conf, fs::absolute(out));
-  auto dos_to_path = [&](std::string dos, const std::string& where) {
-    char drive = 'C';
-    if (dos.size() >= 2 && dos[1] == ':') {
-      drive = static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])));
-      dos = dos.substr(2);
-    }
-    auto it = inst.drives.find(drive);
-    if (it == inst.drives.end()) throw BuildError(where + ": drive " + std::string(1, drive) + " is not set");
-    fs::path p = it->second;
-    std::string part;
-    for (char c : dos + "\\") {
-      if (c == '\\' || c == '/') {
-        if (part == "..") throw BuildError(where + ": '..' in a target");
-        if (!part.empty()) p /= ucase(part);
-        part.clear();
-      } else {
-        part += c;
-      }
-    }
-    return p;
-  };
+  Output o{fs::absolute(out), inst.drives};
+  auto dos_to_path = [&](const std::string& dos, const std::string& where) { return o.file(dos, where); };
   write_bytes(out / "vardo.conf", conf);
   for (const std::string& line : lines_of(read_text(src / "folders.txt"))) {
     std::string l = trim(line);
@@ -335,10 +343,17 @@ void build_installation(const fs::path& src, const fs::path& out) {
 
   std::vector<fs::path> tables;
   if (fs::exists(src / "tables"))
-    for (auto& e : fs::directory_iterator(src / "tables"))
-      if (e.path().extension() == ".rec") tables.push_back(e.path());
+    for (auto& e : fs::directory_iterator(src / "tables")) tables.push_back(e.path());
   std::sort(tables.begin(), tables.end());
   for (const auto& t : tables) {
+    if (t.extension() != ".rec") {
+      auto& kinds = source_kinds();
+      auto k = std::find_if(kinds.begin(), kinds.end(),
+                            [&](const SourceKind& sk) { return t.extension() == sk.extension; });
+      if (k == kinds.end()) throw BuildError(t.filename().string() + ": no writer for this kind of source");
+      k->write(read_text(t), t.filename().string(), o);
+      continue;
+    }
     std::string where = t.filename().string();
     std::string target;
     int reclen = 0;
@@ -360,7 +375,7 @@ void build_installation(const fs::path& src, const fs::path& out) {
       }
     }
     if (target.empty()) throw BuildError(where + ": no @target");
-    write_bytes(dos_to_path(target, where), bytes);
+    o.write(target, bytes, where);
   }
 
   std::string datadir = inst.get("datadir", "C:\\VARDO\\");

@@ -63,6 +63,25 @@ FirmSource parse_firm(const std::string& text, const std::string& where);
 // Record lines with "\xNN" escapes to code page 437 bytes.
 std::string decode_record_line(const std::string& utf8, const std::string& where);
 
+// What a source writer gets: the installation's settings (to map DOS paths)
+// and the way to write a file there.
+struct Output {
+  std::filesystem::path root;
+  std::map<char, std::filesystem::path> drives;
+  // A DOS path ("C:\VARDO\VARDOMSG") to its file in the installation.
+  std::filesystem::path file(const std::string& dos, const std::string& where) const;
+  void write(const std::string& dos, const std::string& bytes, const std::string& where) const;
+};
+
+// A writer for one kind of source file under tables/, chosen by the file's
+// extension (".rec" is built in). Writers are listed in sources.cpp.
+using SourceWriter = void (*)(const std::string& text, const std::string& where, const Output& out);
+struct SourceKind {
+  const char* extension;  // ".msg"
+  SourceWriter write;
+};
+const std::vector<SourceKind>& source_kinds();
+
 // Builds the whole installation from `src` into `out` (emptied first).
 void build_installation(const std::filesystem::path& src, const std::filesystem::path& out);
 

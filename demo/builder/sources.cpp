@@ -1,0 +1,13 @@
+// The kinds of demo source files beyond plain record tables, by extension.
+// Each writer lives in its own file of this folder; add one line here for it.
+#include "demo/builder/demobuild.hpp"
+
+namespace vardo::demo {
+
+const std::vector<SourceKind>& source_kinds() {
+  static const std::vector<SourceKind> kinds = {
+  };
+  return kinds;
+}
+
+}  // namespace vardo::demo
