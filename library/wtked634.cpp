@@ -169,7 +169,7 @@ bool table_description(const char* table, long rec, std::string& desc) {
   int ch = 0;
   try {
     ch = df::freefile();
-    df::open(ch, table, df::Mode::Random, 32);
+    df::open(ch, table, df::Mode::Random, 32, df::Access::Read, df::Share::DenyNone);
     long n = df::records(ch);
     if (n == 0) {
       df::close(ch);
