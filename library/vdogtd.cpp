@@ -8,7 +8,6 @@
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
-#include "platform/workfiles.hpp"
 
 namespace vardo {
 namespace {
@@ -98,7 +97,7 @@ void store(int i, std::string_view e) {
 }
 
 void delete_file() {
-  if (!g.file.empty() && platform::dospath::file_exists(g.file)) platform::workfiles::remove(g.file);
+  if (!g.file.empty() && platform::dospath::file_exists(g.file)) dosfile::kill(g.file);
 }
 
 void insertion_step(int& n) {

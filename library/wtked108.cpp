@@ -10,7 +10,7 @@
 #include "library/sortcore.hpp"
 #include "library/state.hpp"
 #include "platform/dosfile.hpp"
-#include "platform/workfiles.hpp"
+#include "platform/runerror.hpp"
 
 namespace vardo {
 namespace {
@@ -23,6 +23,16 @@ constexpr int kSlotBytes = 12;
 constexpr int kPageBytes = kSlots * kSlotBytes;
 constexpr const char* kFileName = "RWKSORT1";
 constexpr const char* kFilePattern = "RWKSORT*.*";
+
+// Deletes the work folder's RWKSORT*.* files (a bare work-file name lies in
+// the workstation's work folder); none is no failure.
+void kill_work_files() {
+  try {
+    dosfile::kill(kFilePattern);
+  } catch (const platform::RuntimeError& e) {
+    if (e.code != platform::rterr::kFileNotFound) throw;
+  }
+}
 
 int page_of(int n) { return (n - 1) / kSlots + 1; }
 int slot_of(int n) { return (n - 1) % kSlots + 1; }
@@ -41,10 +51,10 @@ class FileSort : public sortcore::SortCore {
   void open_table(int, bool explicit_start) override {
     const std::string& k = lib().WSKEY;
     bool named = explicit_start && is_storage_request(k);
-    platform::workfiles::kill(kFilePattern);
+    kill_work_files();
     sortcore::pause(1.0);
     int ch = named ? static_cast<int>(val(mid(k, 3, 2))) : dosfile::freefile();
-    platform::workfiles::open(ch, kFileName, dosfile::Mode::Random, kPageBytes);
+    dosfile::open(ch, kFileName, dosfile::Mode::Random, kPageBytes);
     clear();
     channel_ = ch;
   }
@@ -112,7 +122,7 @@ class FileSort : public sortcore::SortCore {
     int ch = channel_;
     clear();
     if (ch != 0) dosfile::close(ch);
-    if (at_end) platform::workfiles::kill(kFilePattern);
+    if (at_end) kill_work_files();
   }
 
   void forget() override {

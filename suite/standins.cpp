@@ -18,7 +18,6 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
-#include "platform/workfiles.hpp"
 
 namespace vardo {
 namespace {
@@ -217,7 +216,8 @@ void build_account_index(const std::string& firmdir) {
   if (memory < total) {
     ext = index_extension();
     std::string file = firmdir + "VARDOIND." + ext;
-    platform::workfiles::remove(file);  // a file left over would keep records past the new end
+    // A file left over would keep records past the new end.
+    if (platform::dospath::file_exists(file)) dosfile::kill(file);
     dosfile::open(kIndexChannel, file, dosfile::Mode::Random, kIndexRecord);
     for (long i = memory + 1; i <= total; ++i) {
       const AccKey& e = all[static_cast<size_t>(i)];
