@@ -4,8 +4,11 @@
 
 namespace vardo::demo {
 
+void write_mutab(const std::string& text, const std::string& where, const Output& out);
+
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
+      {".mutab", write_mutab},
   };
   return kinds;
 }
