@@ -8,41 +8,41 @@
 namespace platform {
 namespace {
 
-// Bytes that arrive in pieces, each `after` seconds after the one before, on
+// Bytes that arrive in chunks, each `after` seconds after the one before, on
 // a simulated clock that the decoder's waits advance.
-class PiecesReader : public ByteReader {
+class ChunkReader : public ByteReader {
  public:
-  struct Piece {
+  struct Chunk {
     double after;
     std::string bytes;
   };
-  explicit PiecesReader(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {
+  explicit ChunkReader(std::vector<Chunk> chunks) : chunks_(std::move(chunks)) {
     double t = 0;
-    for (auto& p : pieces_) t = p.after += t;  // arrival times
+    for (auto& p : chunks_) t = p.after += t;  // arrival times
   }
-  // Lets time pass until the next piece arrives; false when none is left.
+  // Lets time pass until the next chunk arrives; false when none is left.
   bool wait_next() {
-    if (next_ >= pieces_.size()) return false;
-    if (now_ < pieces_[next_].after) now_ = pieces_[next_].after;
+    if (next_ >= chunks_.size()) return false;
+    if (now_ < chunks_[next_].after) now_ = chunks_[next_].after;
     return true;
   }
 
  protected:
   int fetch(double wait) override {
     if (pos_ >= cur_.size()) {
-      if (next_ >= pieces_.size() || pieces_[next_].after > now_ + wait) {
+      if (next_ >= chunks_.size() || chunks_[next_].after > now_ + wait) {
         now_ += wait;
         return -1;
       }
-      if (now_ < pieces_[next_].after) now_ = pieces_[next_].after;
-      cur_ = pieces_[next_++].bytes;
+      if (now_ < chunks_[next_].after) now_ = chunks_[next_].after;
+      cur_ = chunks_[next_++].bytes;
       pos_ = 0;
     }
     return static_cast<unsigned char>(cur_[pos_++]);
   }
 
  private:
-  std::vector<Piece> pieces_;
+  std::vector<Chunk> chunks_;
   size_t next_ = 0;
   std::string cur_;
   size_t pos_ = 0;
@@ -78,7 +78,7 @@ std::string text(const std::vector<InputEvent>& events) {
 TEST(TermDecoder, TerminalBytesBecomeBiosKeysAndMouseEvents) {
   struct Case {
     const char* what;
-    std::vector<PiecesReader::Piece> pieces;
+    std::vector<ChunkReader::Chunk> chunks;
     const char* want;
   };
   const Case cases[] = {
@@ -152,7 +152,7 @@ TEST(TermDecoder, TerminalBytesBecomeBiosKeysAndMouseEvents) {
     TermDecoder d(0.03);
     d.add_sequence("\x1b[G", "End", 0);
     d.add_sequence("\x1b[25~", "F1", static_cast<int>(Mod::Shift));  // the Linux console's kf13
-    PiecesReader r(c.pieces);
+    ChunkReader r(c.chunks);
     std::vector<InputEvent> got;
     do d.decode(r, got);
     while (r.wait_next());
@@ -162,7 +162,7 @@ TEST(TermDecoder, TerminalBytesBecomeBiosKeysAndMouseEvents) {
 
 TEST(TermDecoder, ButtonsStayHeldAcrossReadsUntilReleased) {
   TermDecoder d(0.03);
-  PiecesReader r({{0, "\x1b[<0;10;5M"}, {0.5, "\x1b[<32;12;6M"}, {0.5, "\x1b[<0;12;6m"}});
+  ChunkReader r({{0, "\x1b[<0;10;5M"}, {0.5, "\x1b[<32;12;6M"}, {0.5, "\x1b[<0;12;6m"}});
   std::vector<InputEvent> got;
   d.decode(r, got);
   EXPECT_EQ(d.buttons(), 1);
