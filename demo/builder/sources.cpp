@@ -6,6 +6,7 @@ namespace vardo::demo {
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
+      {".exc", [](const std::string& t, const std::string& w, const Output& o) { void write_export_definitions(const std::string&, const std::string&, const Output&); write_export_definitions(t, w, o); }},
   };
   return kinds;
 }
