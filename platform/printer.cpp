@@ -11,97 +11,32 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 
+#include "platform/dosfile.hpp"
 #include "platform/install.hpp"
-#include "platform/runerror.hpp"
+#include "platform/syscalls.hpp"
 
 extern char** environ;
 
 namespace platform::printer {
 namespace {
 
-struct Job {
-  int port = 0;
-  Sink sink;
-  int fd = -1;
-  int column = 0;             // characters since the last line end (WIDTH folding)
-  std::string pending;        // device: the bytes given to the write that stopped half-way
-  size_t pending_sent = 0;    // how many of them the device took
-};
+sys::Table& S() { return sys::table(); }
 
-std::map<int, Job> g_jobs;
-int g_next = 1;
-std::array<int, kPorts + 1> g_width = {255, 255, 255, 255};
-
-std::string port_name(int port) { return "LPT" + std::to_string(port) + ":"; }
-
-[[noreturn]] void fail(int code, const std::string& op, int port, int e = 0) {
-  throw RuntimeError(code, op, port_name(port), e);
-}
+// The job a queue port is collecting: an unnamed file of the work folder,
+// opened for appending, whose descriptor is duplicated for every channel.
+std::array<int, kPorts + 1> g_queue_fd = {-1, -1, -1, -1};
 
 int sys_open(const char* path, int flags, mode_t mode = 0666) {
   for (;;) {
-    int fd = ::open(path, flags | O_CLOEXEC, mode);
+    int fd = S().open(path, flags | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
   }
 }
 
-// Writes all of `data` at the end of a file, or puts the file back as it was.
-void append_whole(Job& j, std::string_view data) {
-  struct stat st {};
-  if (::fstat(j.fd, &st) != 0) fail(errno_to_runtime(errno), "measure the job of", j.port, errno);
-  off_t at = st.st_size;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t w = ::pwrite(j.fd, data.data() + done, data.size() - done, at + static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      int e = w < 0 ? errno : ENOSPC;
-      while (::ftruncate(j.fd, at) != 0 && errno == EINTR) {
-      }
-      fail(errno_to_runtime(e), "write to", j.port, e);
-    }
-    done += static_cast<size_t>(w);
-  }
-}
-
-// Writes to a device; on a failure the part already taken is remembered, so
-// that the same bytes given again only send the rest.
-void device_write(Job& j, std::string_view data) {
-  size_t done = 0;
-  if (!j.pending.empty()) {
-    if (data == j.pending) done = j.pending_sent;
-    j.pending.clear();
-    j.pending_sent = 0;
-  }
-  while (done < data.size()) {
-    ssize_t w = ::write(j.fd, data.data() + done, data.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      int e = w < 0 ? errno : EIO;
-      if (done > 0) {
-        j.pending.assign(data);
-        j.pending_sent = done;
-      }
-      fail(rterr::kDeviceIO, "write to", j.port, e);
-    }
-    done += static_cast<size_t>(w);
-  }
-}
-
-// The unnamed file that collects a queue job, in the work folder.
-int open_job_file(int port) {
-  std::filesystem::path dir = installation().workdir;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  int fd = sys_open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
-  if (fd >= 0) return fd;
-  std::string templ = (dir / "lptjobXXXXXX").string();
-  fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) fail(errno_to_runtime(errno), "collect a job for", port, errno);
-  ::unlink(templ.c_str());
-  return fd;
+int unavailable() {
+  errno = ENXIO;
+  return -1;
 }
 
 // Whether `prog` names a program that can be run (searched on PATH without a "/").
@@ -124,22 +59,37 @@ bool runnable(const std::string& prog) {
   }
 }
 
+int queue_file(int port) {
+  int& fd = g_queue_fd[static_cast<size_t>(port)];
+  if (fd >= 0) return fd;
+  std::filesystem::path dir = installation().workdir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  fd = sys_open(dir.c_str(), O_TMPFILE | O_RDWR | O_APPEND, 0600);
+  if (fd < 0) {
+    std::string templ = (dir / "lptjobXXXXXX").string();
+    fd = ::mkostemp(templ.data(), O_CLOEXEC | O_APPEND);
+    if (fd >= 0) S().unlink(templ.c_str());
+  }
+  return fd;
+}
+
 // Runs the queue command with the job on its standard input; true when it
-// accepted the job (started and exited with status 0).
-bool hand_over(const Job& j) {
-  if (::lseek(j.fd, 0, SEEK_SET) != 0) return false;
+// accepted the job (it started and exited with status 0).
+bool hand_over(int fd, const std::vector<std::string>& argv) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
   std::filesystem::path log = installation().workdir / "printer.log";
   posix_spawn_file_actions_t fa;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&fa);
   posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&fa, j.fd, 0);
+  posix_spawn_file_actions_adddup2(&fa, fd, 0);
   posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   std::vector<char*> args;
-  for (const auto& a : j.sink.argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
   int rc = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
@@ -176,33 +126,12 @@ std::vector<std::string> split_command(std::string_view s, std::string_view sett
   return out;
 }
 
-Job& job(int handle, const char* op) {
-  auto it = g_jobs.find(handle);
-  if (it == g_jobs.end()) throw RuntimeError(rterr::kBadFileNumber, op, "LPT");
-  return it->second;
-}
-
-// The bytes with CR LF put in where a line would pass the port's width.
-std::string fold(Job& j, std::string_view data) {
-  int w = width(j.port);
-  std::string out;
-  if (w >= 255) {
-    for (char c : data) j.column = (c == '\r' || c == '\n') ? 0 : j.column + 1;
-    return std::string(data);
+Sink sink_or_none(int port) {
+  try {
+    return sink(port);
+  } catch (const InstallError&) {
+    return {};
   }
-  for (char c : data) {
-    if (c == '\r' || c == '\n') {
-      j.column = 0;
-    } else {
-      if (j.column >= w) {
-        out += "\r\n";
-        j.column = 0;
-      }
-      ++j.column;
-    }
-    out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -242,109 +171,76 @@ Sink sink(int port) {
   return parse_sink(inst.get("printer.lpt" + std::to_string(port)), inst.root);
 }
 
-int port_of(std::string_view name) {
-  std::string u(name);
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!u.empty() && u.back() == ':') u.pop_back();
-  if (u == "PRN") return 1;
-  if (u.size() == 4 && u.compare(0, 3, "LPT") == 0 && u[3] >= '1' && u[3] <= '9') return u[3] - '0';
-  return 0;
+int port_of(dospath::Device d) {
+  switch (d) {
+    case dospath::Device::LPT1:
+    case dospath::Device::PRN: return 1;
+    case dospath::Device::LPT2: return 2;
+    case dospath::Device::LPT3: return 3;
+    default: return 0;
+  }
 }
 
-int open(int port) {
-  if (port < 1 || port > 9) throw RuntimeError(rterr::kBadFileName, "open", "LPT" + std::to_string(port));
-  if (port > kPorts) fail(rterr::kDeviceUnavailable, "open", port);
-  Job j;
-  j.port = port;
-  try {
-    j.sink = sink(port);
-  } catch (const InstallError&) {
-    fail(rterr::kDeviceUnavailable, "open", port);
-  }
-  switch (j.sink.kind) {
+int open_port(dospath::Device d) {
+  int port = port_of(d);
+  if (port == 0) return unavailable();
+  Sink s = sink_or_none(port);
+  switch (s.kind) {
     case Sink::Kind::None:
-      fail(rterr::kDeviceUnavailable, "open", port);
+      return unavailable();
     case Sink::Kind::File: {
-      j.fd = sys_open(j.sink.path.c_str(), O_WRONLY | O_CREAT);
-      if (j.fd < 0) {
-        int e = errno;
-        fail(e == ENOSPC ? rterr::kDiskFull : rterr::kDeviceUnavailable, "open", port, e);
-      }
-      break;
+      int fd = sys_open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT);
+      if (fd < 0 && errno != ENOSPC && errno != EDQUOT) return unavailable();
+      return fd;
     }
     case Sink::Kind::Device: {
-      j.fd = sys_open(j.sink.path.c_str(), O_WRONLY | O_NOCTTY);
-      if (j.fd < 0) fail(rterr::kDeviceUnavailable, "open", port, errno);
-      if (::isatty(j.fd)) {
+      int fd = sys_open(s.path.c_str(), O_WRONLY | O_NOCTTY);
+      if (fd < 0) return unavailable();
+      if (::isatty(fd)) {
         termios t {};
-        if (::tcgetattr(j.fd, &t) == 0) {
+        if (::tcgetattr(fd, &t) == 0) {
           ::cfmakeraw(&t);
-          ::tcsetattr(j.fd, TCSANOW, &t);
+          ::tcsetattr(fd, TCSANOW, &t);
         }
       }
-      break;
+      return fd;
     }
-    case Sink::Kind::Queue:
-      if (!runnable(j.sink.argv[0])) fail(rterr::kDeviceUnavailable, "open", port);
-      j.fd = open_job_file(port);
-      break;
-  }
-  int h = g_next++;
-  g_jobs[h] = std::move(j);
-  return h;
-}
-
-void write(int handle, std::string_view bytes) {
-  Job& j = job(handle, "write to");
-  if (bytes.empty()) return;
-  int column = j.column;
-  std::string data = fold(j, bytes);
-  try {
-    if (j.sink.kind == Sink::Kind::Device)
-      device_write(j, data);
-    else
-      append_whole(j, data);
-  } catch (...) {
-    j.column = column;
-    throw;
-  }
-}
-
-void close(int handle) {
-  auto it = g_jobs.find(handle);
-  if (it == g_jobs.end()) return;
-  Job j = std::move(it->second);
-  g_jobs.erase(it);
-  bool refused = false;
-  if (j.sink.kind == Sink::Kind::Queue) {
-    struct stat st {};
-    if (::fstat(j.fd, &st) == 0 && st.st_size > 0) refused = !hand_over(j);
-  }
-  ::close(j.fd);
-  if (refused) fail(rterr::kDeviceIO, "hand the job to the print queue of", j.port);
-}
-
-int port_of_job(int handle) {
-  auto it = g_jobs.find(handle);
-  return it == g_jobs.end() ? 0 : it->second.port;
-}
-
-void close_all() {
-  while (!g_jobs.empty()) {
-    try {
-      close(g_jobs.begin()->first);
-    } catch (const RuntimeError&) {
+    case Sink::Kind::Queue: {
+      if (!runnable(s.argv[0])) return unavailable();
+      int fd = queue_file(port);
+      if (fd < 0) return -1;
+      int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      return dup;
     }
+  }
+  return unavailable();
+}
+
+void install() { dosfile::set_device_opener(open_port); }
+
+bool end_job(int port) {
+  if (port < 1 || port > kPorts) return true;
+  int fd = g_queue_fd[static_cast<size_t>(port)];
+  if (fd < 0) return true;
+  struct stat st {};
+  if (S().fstat(fd, &st) != 0) return false;
+  if (st.st_size == 0) return true;
+  Sink s = sink_or_none(port);
+  bool ok = s.kind == Sink::Kind::Queue && hand_over(fd, s.argv);
+  // Handed over or refused, the job is done with: the next one starts empty.
+  S().ftruncate(fd, 0);
+  return ok;
+}
+
+void reset() {
+  for (auto& fd : g_queue_fd) {
+    if (fd >= 0) S().close(fd);
+    fd = -1;
   }
 }
 
 bool ready(int port) {
-  Sink s;
-  try {
-    s = sink(port);
-  } catch (const InstallError&) {
-    return false;
-  }
+  Sink s = sink_or_none(port);
   switch (s.kind) {
     case Sink::Kind::None:
       return false;
@@ -357,7 +253,7 @@ bool ready(int port) {
     case Sink::Kind::Device: {
       int fd = sys_open(s.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
       if (fd < 0) return false;
-      ::close(fd);
+      S().close(fd);
       return true;
     }
     case Sink::Kind::Queue:
@@ -365,11 +261,5 @@ bool ready(int port) {
   }
   return false;
 }
-
-void set_width(int port, int w) {
-  if (port >= 1 && port <= kPorts) g_width[static_cast<size_t>(port)] = w < 1 ? 1 : w;
-}
-
-int width(int port) { return port >= 1 && port <= kPorts ? g_width[static_cast<size_t>(port)] : 255; }
 
 }  // namespace platform::printer

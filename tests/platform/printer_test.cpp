@@ -1,21 +1,24 @@
 #include "platform/printer.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
-#include <csignal>
-#include <functional>
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/dosfile.hpp"
 #include "platform/install.hpp"
 #include "platform/runerror.hpp"
+#include "platform/syscalls.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+namespace df = dosfile;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -26,21 +29,31 @@ std::string slurp(const fs::path& p) {
 
 class PrinterTest : public vardo::test::SuiteTest {
  protected:
+  void SetUp() override {
+    SuiteTest::SetUp();
+    printer::install();
+  }
   void TearDown() override {
-    printer::close_all();
-    for (int p = 1; p <= printer::kPorts; ++p) printer::set_width(p, 255);
+    sys::restore();
+    printer::reset();
     SuiteTest::TearDown();
   }
   void set_port(int port, const std::string& value) {
     installation().values["printer.lpt" + std::to_string(port)] = value;
   }
-  int code_of(const std::function<void()>& f) {
+  static int code_of(const std::function<void()>& f) {
     try {
       f();
     } catch (const RuntimeError& e) {
       return e.code;
     }
     return 0;
+  }
+  // OPEN name FOR OUTPUT AS #ch: PRINT #ch, text; CLOSE #ch.
+  static void print_to(const std::string& name, const std::string& text) {
+    df::open(7, name, df::Mode::Output);
+    df::print(7, text);
+    df::close(7);
   }
 };
 
@@ -69,110 +82,92 @@ TEST(PrinterSettings, SinksAreReadFromTheirSetting) {
     EXPECT_THROW(printer::parse_sink(bad, "/inst"), InstallError) << bad;
 }
 
-TEST(PrinterSettings, DeviceNamesGiveTheirPort) {
-  struct Case {
-    const char* name;
-    int port;
-  } cases[] = {{"LPT1:", 1}, {"lpt2", 2}, {"LPT3:", 3}, {"PRN", 1}, {"prn:", 1},
-               {"LPT9:", 9}, {"LPT0:", 0}, {"LPT10", 0}, {"COM1:", 0}, {"LPT1.TXT", 0}};
-  for (const auto& c : cases) EXPECT_EQ(printer::port_of(c.name), c.port) << c.name;
-}
-
-TEST_F(PrinterTest, FileSinkCollectsTheRawStreamOfEveryJob) {
+TEST_F(PrinterTest, PortFileCollectsTheRawStreamOfEveryChannel) {
   fs::path out = root_ / "output" / "LPT1.PRN";
-  std::string bytes = std::string("\x1b" "E\r\nriga\x1a\0\x0c", 10);
-  int a = printer::open(1);
-  printer::write(a, bytes);
-  printer::close(a);
-  int b = printer::open(1);
-  printer::write(b, "seconda");
-  printer::close(b);
+  const std::string bytes("\x1b" "E\r\nriga\x1a\0\x0c", 10);
+  print_to("LPT1:", bytes);
+  print_to("C:\\VARDO\\PRN", "seconda");  // PRN is LPT1, in any folder
+  // No line-end translation and no end-of-file mark.
   EXPECT_EQ(slurp(out), bytes + "seconda");
   EXPECT_TRUE(printer::ready(1));
+  EXPECT_TRUE(printer::end_job(1));
 }
 
-TEST_F(PrinterTest, PortsThatCannotPrintGiveDeviceUnavailable) {
+TEST_F(PrinterTest, PortsThatCannotPrintAreUnavailable) {
+  set_port(1, "file:" + (root_ / "missing" / "LPT1.PRN").string());
   set_port(2, "device:" + (root_ / "no-such-device").string());
   set_port(3, "queue:no-such-print-command-here -d X");
-  installation().values.erase("printer.lpt1");
-  struct Case {
-    int port;
-  } cases[] = {{1}, {2}, {3}, {4}, {9}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(code_of([&] { printer::open(c.port); }), rterr::kDeviceUnavailable) << c.port;
-    EXPECT_FALSE(printer::ready(c.port)) << c.port;
+  for (int port = 1; port <= 3; ++port) {
+    std::string name = "LPT" + std::to_string(port) + ":";
+    EXPECT_EQ(code_of([&] { df::open(7, name, df::Mode::Output); }), rterr::kDeviceUnavailable) << name;
+    EXPECT_FALSE(printer::ready(port)) << name;
+    EXPECT_FALSE(df::is_open(7));
   }
-  // A file sink whose folder is missing cannot be written.
-  set_port(1, "file:" + (root_ / "missing" / "LPT1.PRN").string());
-  EXPECT_FALSE(printer::ready(1));
-  EXPECT_EQ(code_of([] { printer::open(1); }), rterr::kDeviceUnavailable);
+  installation().values.erase("printer.lpt2");
+  EXPECT_EQ(code_of([] { df::open(7, "LPT2:", df::Mode::Output); }), rterr::kDeviceUnavailable);
+  EXPECT_FALSE(printer::ready(2));
 }
 
 TEST_F(PrinterTest, QueueGetsTheWholeJobWhenItEnds) {
   fs::path got = root_ / "output" / "queue job.prn";
   set_port(2, "queue:dd \"of=" + got.string() + "\" status=none");
   EXPECT_TRUE(printer::ready(2));
-  int j = printer::open(2);
-  printer::write(j, "\x1b%-12345X");
-  printer::write(j, "pagina\r\n\x0c");
+  // The print manager's first start and the printing program: two channels, one job.
+  print_to("LPT2:", "\x1b%-12345X");
+  df::open(10, "LPT2:", df::Mode::Output);
+  df::print(10, "pagina\r\n\x0c");
   EXPECT_FALSE(fs::exists(got));  // nothing is sent before the job ends
-  printer::close(j);
+  EXPECT_TRUE(printer::end_job(2));
   EXPECT_EQ(slurp(got), "\x1b%-12345Xpagina\r\n\x0c");
 
-  // An empty job (the open-and-close test of a port) sends nothing.
+  // The next job starts empty; an empty job sends nothing.
   fs::remove(got);
-  printer::close(printer::open(2));
+  df::print(10, "2");
+  df::close(10);
+  EXPECT_TRUE(printer::end_job(2));
+  EXPECT_EQ(slurp(got), "2");
+  fs::remove(got);
+  EXPECT_TRUE(printer::end_job(2));
   EXPECT_FALSE(fs::exists(got));
 }
 
-TEST_F(PrinterTest, QueueThatRefusesTheJobIsAnError) {
+TEST_F(PrinterTest, QueueThatRefusesTheJobIsReported) {
   set_port(3, "queue:false");
-  int j = printer::open(3);
-  printer::write(j, "riga\r\n");
-  EXPECT_EQ(code_of([&] { printer::close(j); }), rterr::kDeviceIO);
-  EXPECT_EQ(printer::port_of_job(j), 0);  // released all the same
+  print_to("LPT3:", "riga\r\n");
+  EXPECT_FALSE(printer::end_job(3));
+  EXPECT_TRUE(printer::end_job(3));  // the refused job is not sent again
 }
 
-TEST_F(PrinterTest, FailedWriteLeavesTheFileAsItWas) {
+// A disk that fills up in the middle of a write: the first call writes part
+// of the bytes, the next fails with ENOSPC.
+ssize_t half_then_full(int fd, const void* buf, size_t n) {
+  static int calls = 0;
+  if (calls++ % 2 == 0) return sys::real().write(fd, buf, n / 2);
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(PrinterTest, FailedWriteLeavesThePortFileAsItWas) {
   fs::path out = root_ / "output" / "LPT1.PRN";
-  int j = printer::open(1);
-  printer::write(j, std::string(90, 'a'));
-  // The file may not grow past 100 bytes: the next write is cut half-way.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit lim = old;
-  lim.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &lim);
-  int code = code_of([&] { printer::write(j, std::string(20, 'b')); });
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, SIG_DFL);
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(slurp(out), std::string(90, 'a'));
-  // The retry of the same line after the failure appends it once.
-  printer::write(j, std::string(20, 'b'));
-  printer::close(j);
-  EXPECT_EQ(slurp(out), std::string(90, 'a') + std::string(20, 'b'));
+  df::open(10, "LPT1:", df::Mode::Output);
+  df::print(10, "prima\r\n");
+  sys::table().write = half_then_full;
+  EXPECT_EQ(code_of([] { df::print(10, "seconda riga\r\n"); }), rterr::kDiskFull);
+  EXPECT_EQ(slurp(out), "prima\r\n");
+  sys::restore();
+  df::print(10, "seconda riga\r\n");  // the driver's retry: the line is there once
+  df::close(10);
+  EXPECT_EQ(slurp(out), "prima\r\nseconda riga\r\n");
 }
 
-TEST_F(PrinterTest, FullDeviceIsAnErrorAndNullDeviceTakesEverything) {
+TEST_F(PrinterTest, DevicesAreWrittenDirectly) {
   set_port(2, "device:/dev/full");
   set_port(3, "device:/dev/null");
-  int full = printer::open(2);
-  EXPECT_EQ(code_of([&] { printer::write(full, "x"); }), rterr::kDeviceIO);
-  int null = printer::open(3);
-  printer::write(null, "x");
+  df::open(7, "LPT2:", df::Mode::Output);
+  EXPECT_EQ(code_of([] { df::print(7, "x"); }), rterr::kDiskFull);
+  df::close(7);
+  print_to("LPT3:", "x");
   EXPECT_TRUE(printer::ready(3));
-}
-
-TEST_F(PrinterTest, WidthFoldsLongLinesLikeTheRunTime) {
-  fs::path out = root_ / "output" / "LPT1.PRN";
-  printer::set_width(1, 4);
-  int j = printer::open(1);
-  printer::write(j, "abcdefghij\r\nxy");
-  printer::write(j, "zw!");
-  printer::close(j);
-  EXPECT_EQ(slurp(out), "abcd\r\nefgh\r\nij\r\nxyzw\r\n!");
 }
 
 }  // namespace
