@@ -1,0 +1,9 @@
+#include "library/vm.hpp"
+
+#include "platform/screen.hpp"
+
+namespace vardo {
+
+int VM() { return platform::screen().video_mode & 0xFF; }
+
+}  // namespace vardo

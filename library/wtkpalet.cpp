@@ -1,0 +1,9 @@
+#include "library/wtkpalet.hpp"
+
+#include "platform/screen.hpp"
+
+namespace vardo {
+
+void WTKPALET() { platform::screen().touch(); }
+
+}  // namespace vardo
