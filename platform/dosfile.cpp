@@ -1,129 +1,492 @@
+// Sections: failures; system calls with their retries; locks (the gate, the
+// sharing bytes, brief locks around each transfer); the channel table;
+// opening; closing; whole-file locks; records; bytes; text; kill, rename and
+// replace.
 #include "platform/dosfile.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <ctime>
 #include <map>
 
-#include "platform/dospath.hpp"
+#include "platform/lockmap.hpp"
 #include "platform/runerror.hpp"
+#include "platform/syscalls.hpp"
 
 namespace platform::dosfile {
 namespace {
 
+namespace lm = lockmap;
+
+// --- failures ---------------------------------------------------------------------
+
+Failure g_last;
+DeviceOpener g_device_opener;
+
+[[noreturn]] void fail(int code, const char* call, const std::string& op, const std::string& dos, int e = 0) {
+  g_last = Failure{call, dos, e, code};
+  throw RuntimeError(code, op, dos, e);
+}
+
+// A failed system call: its errno through the one table of run-time numbers.
+[[noreturn]] void fail_errno(const char* call, const std::string& op, const std::string& dos, int e,
+                             bool missing_dir = false) {
+  fail(errno_to_runtime(e, missing_dir), call, op, dos, e);
+}
+
+// --- system calls with their retries -------------------------------------------------
+
+sys::Table& S() { return sys::table(); }
+
+int open_fd(const std::string& path, int flags) {
+  for (;;) {
+    int fd = S().open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+void close_fd(int fd) {
+  if (fd >= 0) S().close(fd);  // EINTR on close: the descriptor is gone either way on Linux
+}
+
+void pause_briefly() {
+  timespec t{0, 1000000};  // 1 ms
+  nanosleep(&t, nullptr);
+}
+
+// --- locks ----------------------------------------------------------------------------
+
+int set_lock(int fd, int cmd, short type, off_t start, off_t len) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  for (;;) {
+    int rc = S().lock(fd, cmd, &fl);
+    if (rc == 0 || errno != EINTR) return rc;
+  }
+}
+
+// Whether a channel other than `fd`'s holds a lock on any byte of the range.
+bool held_by_other(int fd, off_t start, off_t len, struct flock* found = nullptr) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  int rc;
+  do rc = S().lock(fd, F_OFD_GETLK, &fl);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) return false;
+  if (found) *found = fl;
+  return fl.l_type != F_UNLCK;
+}
+
+bool is_whole_file_lock(const struct flock& fl) {
+  return fl.l_type != F_UNLCK && fl.l_start == lm::kWholeStart && fl.l_len == lm::kWholeLength;
+}
+
+// Attempts for a lock that only brief locks of other channels stand against
+// (they are held for one transfer): about two seconds.
+constexpr int kBriefAttempts = 2000;
+
+// The gate: held for the moment an opener tests the sharing bytes and sets its
+// own, or a delete, rename or replace tests them and acts. Only a descriptor
+// open for writing can take it; a reader of a file it may not write sets its
+// bytes first and tests after, which is just as safe without the gate.
+class Gate {
+ public:
+  Gate(int fd, const std::string& dos) : fd_(fd) {
+    for (int i = 0; i < kBriefAttempts; ++i) {
+      if (set_lock(fd, F_OFD_SETLK, F_WRLCK, lm::kGate, 1) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno == EBADF) return;
+      if (errno != EAGAIN && errno != EACCES) fail_errno("lock", "take the sharing gate of", dos, errno);
+      pause_briefly();
+    }
+    fail(rterr::kPermissionDenied, "lock", "take the sharing gate of", dos, EAGAIN);
+  }
+  ~Gate() {
+    if (held_) set_lock(fd_, F_OFD_SETLK, F_UNLCK, lm::kGate, 1);
+  }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+bool reads(Access a) { return a != Access::Write; }
+bool writes(Access a) { return a != Access::Read; }
+bool denies_read(Share s) { return s == Share::DenyRead || s == Share::DenyReadWrite; }
+bool denies_write(Share s) { return s == Share::DenyWrite || s == Share::DenyReadWrite; }
+
+// Sets the channel's sharing bytes and tests them against every other
+// channel's; true when they agree. On false the caller closes the descriptor,
+// which drops what was set.
+bool take_sharing(int fd, Access a, Share s, const std::string& dos) {
+  const std::pair<bool, off_t> mine[] = {
+      {reads(a), lm::kHasRead},
+      {writes(a), lm::kHasWrite},
+      {denies_read(s), lm::kDeniesRead},
+      {denies_write(s), lm::kDeniesWrite},
+  };
+  for (auto [on, at] : mine) {
+    if (!on) continue;
+    if (set_lock(fd, F_OFD_SETLK, F_RDLCK, at, 1) != 0) {
+      // Nobody write-locks these bytes: any refusal is a sharing conflict.
+      if (errno == EAGAIN || errno == EACCES) return false;
+      fail_errno("lock", "open", dos, errno);
+    }
+  }
+  if (reads(a) && held_by_other(fd, lm::kDeniesRead, 1)) return false;
+  if (writes(a) && held_by_other(fd, lm::kDeniesWrite, 1)) return false;
+  if (denies_read(s) && held_by_other(fd, lm::kHasRead, 1)) return false;
+  if (denies_write(s) && held_by_other(fd, lm::kHasWrite, 1)) return false;
+  return true;
+}
+
+// Whether any other channel has the file open (it holds a has-read or has-write byte).
+bool open_elsewhere(int fd) { return held_by_other(fd, lm::kHasRead, 2); }
+
+// A brief lock on the bytes one transfer moves, so that a record is read or
+// written whole while another process writes or reads it, and so that another
+// channel's whole-file lock refuses the transfer (70). Not taken by a channel
+// that holds the whole-file lock (the locks would merge and the unlock would
+// drop part of it) nor by an exclusive channel (nobody else has the file).
+class Brief {
+ public:
+  Brief() = default;
+  Brief(const Brief&) = delete;
+  Brief& operator=(const Brief&) = delete;
+  ~Brief() {
+    if (fd_ >= 0) set_lock(fd_, F_OFD_SETLK, F_UNLCK, start_, len_);
+  }
+  void take(int fd, short type, off_t start, off_t len, const std::string& op, const std::string& dos) {
+    if (len <= 0) return;
+    for (int i = 0; i < kBriefAttempts; ++i) {
+      if (set_lock(fd, F_OFD_SETLK, type, start, len) == 0) {
+        fd_ = fd;
+        start_ = start;
+        len_ = len;
+        return;
+      }
+      if (errno != EAGAIN && errno != EACCES) fail_errno("lock", op, dos, errno);
+      struct flock other {};
+      if (held_by_other(fd, start, len, &other) && is_whole_file_lock(other))
+        fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
+      pause_briefly();
+    }
+    fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
+  }
+
+ private:
+  int fd_ = -1;
+  off_t start_ = 0, len_ = 0;
+};
+
+// --- the channel table -------------------------------------------------------------------
+
 struct Channel {
-  int fd = -1;
+  int fd = -1;                 // -1 for NUL
   Mode mode = Mode::Random;
-  int reclen = 128;
-  std::string dos;
-  std::string text;  // Input: the file's text up to CHR(26)
-  size_t pos = 0;    // Input: read position in `text`
+  Access access = Access::ReadWrite;
+  Share share = Share::DenyNone;
+  int reclen = 128;            // record length (Random) or buffer size
+  std::string dos;             // the DOS form of the name
+  dospath::Device device = dospath::Device::None;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool whole = false;          // holds the whole-file lock
+  off_t pos = 0;               // Input: next byte to read into the buffer; Output/Append: next byte to write
+  std::string buf;             // Input: bytes read and not yet taken
+  size_t bpos = 0;             // Input: next byte of buf to take
+  bool ended = false;          // Input: the end of the text (end of file or CHR(26)) is in buf
 };
 
 std::map<int, Channel> g_channels;
 
 Channel& channel(int ch, const char* op) {
   auto it = g_channels.find(ch);
-  if (it == g_channels.end()) throw RuntimeError(rterr::kBadFileNumber, op, "#" + std::to_string(ch));
+  if (it == g_channels.end()) fail(rterr::kBadFileNumber, "", op, "#" + std::to_string(ch));
   return it->second;
 }
 
-int sys_open(const std::string& path, int flags) {
-  for (;;) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EINTR) return fd;
+bool needs_brief(const Channel& c) { return c.device == dospath::Device::None && !c.whole && c.share != Share::DenyReadWrite; }
+
+// The channel of this process that has this file open, if any (other than `except`).
+const Channel* own_holder(dev_t dev, ino_t ino, int except = 0) {
+  for (auto& [n, c] : g_channels)
+    if (n != except && c.device == dospath::Device::None && c.dev == dev && c.ino == ino) return &c;
+  return nullptr;
+}
+
+// --- transfers ------------------------------------------------------------------------------
+
+void read_at(Channel& c, char* data, size_t n, off_t at, size_t& got, const std::string& op) {
+  got = 0;
+  while (got < n) {
+    ssize_t r = S().pread(c.fd, data + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) fail_errno("pread", op, c.dos, errno);
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
   }
 }
 
-void write_all(Channel& c, const char* data, size_t n, off_t at, const char* op) {
+void write_at(Channel& c, const char* data, size_t n, off_t at, const std::string& op) {
   size_t done = 0;
   while (done < n) {
-    ssize_t w = at >= 0 ? ::pwrite(c.fd, data + done, n - done, at + static_cast<off_t>(done))
-                        : ::write(c.fd, data + done, n - done);
+    ssize_t w = S().pwrite(c.fd, data + done, n - done, at + static_cast<off_t>(done));
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) throw RuntimeError(errno_to_runtime(w < 0 ? errno : ENOSPC), op, c.dos, w < 0 ? errno : ENOSPC);
+    if (w <= 0) fail_errno("pwrite", op, c.dos, w < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(w);
   }
 }
 
-}  // namespace
+off_t size_of(Channel& c, const std::string& op) {
+  struct stat st {};
+  if (S().fstat(c.fd, &st) != 0) fail_errno("fstat", op, c.dos, errno);
+  return st.st_size;
+}
 
-void open(int ch, std::string_view dos_name, Mode m, int reclen) {
-  if (ch < 1 || ch > kMaxChannel) throw RuntimeError(rterr::kBadFileNumber, "open", std::string(dos_name));
-  if (g_channels.count(ch)) throw RuntimeError(rterr::kFileAlreadyOpen, "open", std::string(dos_name));
-  if (m == Mode::Random && (reclen < 1 || reclen > 32767))
-    throw RuntimeError(rterr::kBadRecordNumber, "open", std::string(dos_name));
-  auto r = dospath::resolve(dos_name);
-  if (r.device != dospath::Device::None)
-    throw RuntimeError(rterr::kBadFileMode, "open a device as a file", r.dos);
-  int flags = 0;
-  switch (m) {
-    case Mode::Random: flags = O_RDWR | O_CREAT; break;
-    case Mode::Input: flags = O_RDONLY; break;
-    case Mode::Output: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::Append: flags = O_RDWR | O_CREAT; break;
+// Writes n bytes at `at`, whole or not at all: a write that fails part way is
+// undone (the file cut back to its old length, or the old bytes put back).
+void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::string& op) {
+  if (c.device != dospath::Device::None) {
+    if (c.fd < 0) return;  // NUL
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = S().write(c.fd, data + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) fail_errno("write", op, c.dos, w < 0 ? errno : EIO);
+      done += static_cast<size_t>(w);
+    }
+    return;
   }
-  int fd = sys_open(r.path.string(), flags);
-  if (fd < 0) {
-    int e = errno;
-    std::error_code ec;
-    bool dir_missing = e == ENOENT && !std::filesystem::is_directory(r.path.parent_path(), ec);
-    throw RuntimeError(errno_to_runtime(e, dir_missing), "open", r.dos, e);
+  Brief brief;
+  if (needs_brief(c)) brief.take(c.fd, F_WRLCK, at, static_cast<off_t>(n), op, c.dos);
+  off_t old_size = size_of(c, op);
+  std::string old;
+  if (at < old_size) {
+    size_t keep = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(n), old_size - at));
+    old.resize(keep);
+    size_t got = 0;
+    read_at(c, old.data(), keep, at, got, op);
+    old.resize(got);
   }
+  try {
+    write_at(c, data, n, at, op);
+  } catch (const RuntimeError&) {
+    Failure saved = g_last;
+    if (!old.empty()) {
+      size_t done = 0;
+      while (done < old.size()) {
+        ssize_t w = S().pwrite(c.fd, old.data() + done, old.size() - done, at + static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+      }
+    }
+    if (at + static_cast<off_t>(n) > old_size) S().ftruncate(c.fd, old_size);
+    g_last = saved;
+    throw;
+  }
+}
+
+// Input: reads the next buffer of text; sets `ended` at the end or at CHR(26).
+void fill(Channel& c) {
+  if (c.ended) return;
+  if (c.bpos > 0) {
+    c.buf.erase(0, c.bpos);
+    c.bpos = 0;
+  }
+  if (c.fd < 0) {
+    c.ended = true;
+    return;
+  }
+  size_t chunk = static_cast<size_t>(std::max(c.reclen, 512));
+  size_t have = c.buf.size();
+  c.buf.resize(have + chunk);
+  size_t got = 0;
+  {
+    Brief brief;
+    if (needs_brief(c)) brief.take(c.fd, F_RDLCK, c.pos, static_cast<off_t>(chunk), "read a line of", c.dos);
+    read_at(c, c.buf.data() + have, chunk, c.pos, got, "read a line of");
+  }
+  c.buf.resize(have + got);
+  c.pos += static_cast<off_t>(got);
+  if (auto z = c.buf.find('\x1a', have); z != std::string::npos) {
+    c.buf.resize(z);
+    c.ended = true;
+  } else if (got == 0) {
+    c.ended = true;
+  }
+}
+
+// --- opening ----------------------------------------------------------------------------------
+
+void open_device(int ch, const dospath::Resolved& r, const Kind& k, int reclen) {
   Channel c;
-  c.fd = fd;
-  c.mode = m;
+  c.mode = k.mode;
+  c.access = k.access;
+  c.share = k.share;
   c.reclen = reclen;
   c.dos = r.dos;
-  if (m == Mode::Input) {
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        int e = errno;
-        ::close(fd);
-        throw RuntimeError(errno_to_runtime(e), "read", r.dos, e);
-      }
-      if (n == 0) break;
-      c.text.append(buf, static_cast<size_t>(n));
-    }
-    if (auto z = c.text.find('\x1a'); z != std::string::npos) c.text.resize(z);
-  } else if (m == Mode::Append) {
-    off_t end = ::lseek(fd, 0, SEEK_END);
-    // Appending continues the text before its end-of-file mark.
-    if (end > 0) {
-      char last = 0;
-      if (::pread(fd, &last, 1, end - 1) == 1 && last == '\x1a') {
-        if (::ftruncate(fd, end - 1) != 0) {
-          int e = errno;
-          ::close(fd);
-          throw RuntimeError(errno_to_runtime(e), "append to", r.dos, e);
-        }
-        ::lseek(fd, 0, SEEK_END);
-      }
-    }
+  c.device = r.device;
+  if (r.device != dospath::Device::NUL) {
+    if (k.mode == Mode::Input) fail(rterr::kBadFileMode, "", "read from the device", r.dos);
+    if (!g_device_opener) fail(rterr::kDeviceUnavailable, "", "open the device", r.dos);
+    int fd = g_device_opener(r.device);
+    if (fd < 0) fail_errno("open", "open the device", r.dos, errno);
+    c.fd = fd;
   }
+  c.ended = k.mode == Mode::Input;
   g_channels[ch] = std::move(c);
 }
+
+}  // namespace
+
+Kind open_kind(int kind) {
+  switch (kind) {
+    case 1: return {Mode::Random, Access::ReadWrite, Share::DenyNone};
+    case 2: return {Mode::Random, Access::ReadWrite, Share::DenyReadWrite};
+    case 3: return {Mode::Random, Access::ReadWrite, Share::DenyWrite};
+    case 4: return {Mode::Random, Access::ReadWrite, Share::DenyRead};
+    case 5: return {Mode::Input, Access::Read, Share::DenyNone};
+    case 6: return {Mode::Output, Access::Write, Share::DenyNone};
+    case 7: return {Mode::Binary, Access::ReadWrite, Share::DenyNone};
+    case 8: return {Mode::Binary, Access::ReadWrite, Share::DenyReadWrite};
+    case 9: return {Mode::Binary, Access::ReadWrite, Share::DenyWrite};
+    default: fail(rterr::kBadFileMode, "", "open with kind " + std::to_string(kind), "");
+  }
+}
+
+void open(int ch, std::string_view dos_name, Mode m, int reclen) {
+  Access a = m == Mode::Input ? Access::Read
+             : (m == Mode::Output || m == Mode::Append) ? Access::Write
+                                                          : Access::ReadWrite;
+  open(ch, dos_name, m, reclen, a, Share::DenyNone);
+}
+
+void open(int ch, std::string_view dos_name, const Kind& k, int reclen) {
+  open(ch, dos_name, k.mode, reclen, k.access, k.share);
+}
+
+void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share s) {
+  std::string given(dos_name);
+  if (ch < 1 || ch > kMaxChannel) fail(rterr::kBadFileNumber, "", "open", given);
+  if (g_channels.count(ch)) fail(rterr::kFileAlreadyOpen, "", "open", given);
+  if (reclen < 1 || reclen > 32767) fail(rterr::kBadRecordNumber, "", "open", given);
+  auto r = dospath::resolve(dos_name);
+  if (r.device != dospath::Device::None) return open_device(ch, r, {m, a, s}, reclen);
+  const std::string path = r.path.string();
+
+  // Every descriptor is opened for reading and writing where it can be, so that
+  // it can take the gate and a whole-file lock; what the channel may do is `a`.
+  const bool creates = m != Mode::Input;
+  int flags = O_RDWR | (creates ? O_CREAT : 0);
+  for (int attempt = 0;; ++attempt) {
+    int fd = open_fd(path, flags);
+    if (fd < 0 && !writes(a) && (errno == EACCES || errno == EROFS)) fd = open_fd(path, O_RDONLY);
+    if (fd < 0) {
+      int e = errno;
+      std::error_code ec;
+      bool dir_missing = e == ENOENT && !std::filesystem::is_directory(r.path.parent_path(), ec);
+      fail_errno("open", "open", r.dos, e, dir_missing);
+    }
+    struct stat st {};
+    if (S().fstat(fd, &st) != 0) {
+      int e = errno;
+      close_fd(fd);
+      fail_errno("fstat", "open", r.dos, e);
+    }
+    if (S_ISDIR(st.st_mode)) {
+      close_fd(fd);
+      fail(rterr::kPathFileAccess, "", "open", r.dos, EISDIR);
+    }
+    bool same = false;
+    try {
+      Gate gate(fd, r.dos);
+      if (!take_sharing(fd, a, s, r.dos)) fail(rterr::kPermissionDenied, "lock", "open", r.dos, EAGAIN);
+      // The path may have been deleted or replaced between the open and the
+      // locks: then this descriptor holds a file nobody else will find.
+      struct stat now {};
+      same = S().stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+      if (same && m == Mode::Output) {
+        // Emptying: refused while another channel has the file; done under the gate.
+        if (own_holder(st.st_dev, st.st_ino)) fail(rterr::kFileAlreadyOpen, "", "empty", r.dos);
+        if (open_elsewhere(fd)) fail(rterr::kPermissionDenied, "lock", "empty", r.dos, EAGAIN);
+        if (S().ftruncate(fd, 0) != 0) fail_errno("ftruncate", "empty", r.dos, errno);
+      }
+    } catch (...) {
+      close_fd(fd);
+      throw;
+    }
+    if (!same) {
+      close_fd(fd);
+      if (attempt < 4) continue;
+      fail(rterr::kPermissionDenied, "stat", "open", r.dos, ESTALE);
+    }
+    Channel c;
+    c.fd = fd;
+    c.mode = m;
+    c.access = a;
+    c.share = s;
+    c.reclen = reclen;
+    c.dos = r.dos;
+    c.dev = st.st_dev;
+    c.ino = st.st_ino;
+    if (m == Mode::Append) {
+      try {
+        off_t end = size_of(c, "append to");
+        // Appending continues the text before its end-of-file mark.
+        if (end > 0) {
+          char last = 0;
+          size_t got = 0;
+          read_at(c, &last, 1, end - 1, got, "append to");
+          if (got == 1 && last == '\x1a') {
+            if (S().ftruncate(fd, end - 1) != 0) fail_errno("ftruncate", "append to", r.dos, errno);
+            --end;
+          }
+        }
+        c.pos = end;
+      } catch (...) {
+        close_fd(fd);
+        throw;
+      }
+    }
+    g_channels[ch] = std::move(c);
+    return;
+  }
+}
+
+// --- closing -----------------------------------------------------------------------------------
 
 void close(int ch) {
   auto it = g_channels.find(ch);
   if (it == g_channels.end()) return;
   Channel& c = it->second;
-  if (c.mode == Mode::Output || c.mode == Mode::Append) {
+  if ((c.mode == Mode::Output || c.mode == Mode::Append) && c.device == dospath::Device::None) {
     char z = '\x1a';
     try {
-      write_all(c, &z, 1, -1, "close");
+      write_whole(c, &z, 1, c.pos, "close");
     } catch (...) {
-      ::close(c.fd);
+      close_fd(c.fd);
       g_channels.erase(it);
       throw;
     }
   }
-  ::close(c.fd);
+  close_fd(c.fd);
   g_channels.erase(it);
 }
 
@@ -149,69 +512,142 @@ std::string name(int ch) { return channel(ch, "use").dos; }
 int freefile() {
   for (int ch = 1; ch <= kMaxChannel; ++ch)
     if (!g_channels.count(ch)) return ch;
-  throw RuntimeError(rterr::kTooManyFiles, "find a free channel");
+  fail(rterr::kTooManyFiles, "", "find a free channel", "");
 }
+
+// --- whole-file locks ----------------------------------------------------------------------------
+
+void lock(int ch) {
+  Channel& c = channel(ch, "lock");
+  if (c.device != dospath::Device::None) return;
+  if (c.whole) fail(rterr::kPermissionDenied, "", "lock", c.dos);
+  for (int i = 0; i < kBriefAttempts; ++i) {
+    if (set_lock(c.fd, F_OFD_SETLK, F_WRLCK, lm::kWholeStart, lm::kWholeLength) == 0) {
+      c.whole = true;
+      return;
+    }
+    if (errno == EBADF) fail(rterr::kPermissionDenied, "lock", "lock", c.dos, EBADF);
+    if (errno != EAGAIN && errno != EACCES) fail_errno("lock", "lock", c.dos, errno);
+    struct flock other {};
+    // Another channel's whole-file lock refuses at once; a brief lock is waited for.
+    if (held_by_other(c.fd, lm::kWholeStart, lm::kWholeLength, &other) && is_whole_file_lock(other))
+      fail(rterr::kPermissionDenied, "lock", "lock", c.dos, EAGAIN);
+    pause_briefly();
+  }
+  fail(rterr::kPermissionDenied, "lock", "lock", c.dos, EAGAIN);
+}
+
+void unlock(int ch) {
+  Channel& c = channel(ch, "unlock");
+  if (c.device != dospath::Device::None) return;
+  if (!c.whole) fail(rterr::kPermissionDenied, "", "unlock", c.dos);
+  if (set_lock(c.fd, F_OFD_SETLK, F_UNLCK, lm::kWholeStart, lm::kWholeLength) != 0)
+    fail_errno("lock", "unlock", c.dos, errno);
+  c.whole = false;
+}
+
+bool locked(int ch) { return channel(ch, "use").whole; }
+
+// --- records ---------------------------------------------------------------------------------------
 
 void get(int ch, long rec, std::string& buf) {
   Channel& c = channel(ch, "read");
-  if (c.mode != Mode::Random) throw RuntimeError(rterr::kBadFileMode, "read a record of", c.dos);
-  if (rec < 1) throw RuntimeError(rterr::kBadRecordNumber, "read record " + std::to_string(rec) + " of", c.dos);
+  if (c.mode != Mode::Random) fail(rterr::kBadFileMode, "", "read a record of", c.dos);
+  const std::string op = "read record " + std::to_string(rec) + " of";
+  if (rec < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
   buf.assign(static_cast<size_t>(c.reclen), '\0');
+  if (c.fd < 0) return;
   off_t at = static_cast<off_t>(rec - 1) * c.reclen;
-  size_t done = 0;
-  while (done < buf.size()) {
-    ssize_t n = ::pread(c.fd, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw RuntimeError(errno_to_runtime(errno), "read record " + std::to_string(rec) + " of", c.dos, errno);
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
+  Brief brief;
+  if (needs_brief(c)) brief.take(c.fd, F_RDLCK, at, c.reclen, op, c.dos);
+  size_t got = 0;
+  read_at(c, buf.data(), buf.size(), at, got, op);
 }
 
 void put(int ch, long rec, std::string_view buf) {
   Channel& c = channel(ch, "write");
-  if (c.mode != Mode::Random) throw RuntimeError(rterr::kBadFileMode, "write a record of", c.dos);
-  if (rec < 1) throw RuntimeError(rterr::kBadRecordNumber, "write record " + std::to_string(rec) + " of", c.dos);
+  if (c.mode != Mode::Random) fail(rterr::kBadFileMode, "", "write a record of", c.dos);
+  const std::string op = "write record " + std::to_string(rec) + " of";
+  if (rec < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
   std::string r(buf.substr(0, static_cast<size_t>(c.reclen)));
   r.resize(static_cast<size_t>(c.reclen), ' ');
-  write_all(c, r.data(), r.size(), static_cast<off_t>(rec - 1) * c.reclen,
-            ("write record " + std::to_string(rec) + " of").c_str());
+  write_whole(c, r.data(), r.size(), static_cast<off_t>(rec - 1) * c.reclen, op);
 }
 
 long lof(int ch) {
   Channel& c = channel(ch, "measure");
-  struct stat st {};
-  if (::fstat(c.fd, &st) != 0) throw RuntimeError(errno_to_runtime(errno), "measure", c.dos, errno);
-  return static_cast<long>(st.st_size);
+  if (c.fd < 0 || c.device != dospath::Device::None) return 0;
+  return static_cast<long>(size_of(c, "measure"));
 }
 
 long records(int ch) { return lof(ch) / reclen(ch); }
 
+// --- bytes -------------------------------------------------------------------------------------------
+
+void get_bytes(int ch, long pos, std::string& buf) {
+  Channel& c = channel(ch, "read");
+  if (c.mode != Mode::Binary) fail(rterr::kBadFileMode, "", "read bytes of", c.dos);
+  const std::string op = "read byte " + std::to_string(pos) + " of";
+  if (pos < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
+  std::fill(buf.begin(), buf.end(), '\0');
+  if (c.fd < 0 || buf.empty()) return;
+  off_t at = static_cast<off_t>(pos - 1);
+  Brief brief;
+  if (needs_brief(c)) brief.take(c.fd, F_RDLCK, at, static_cast<off_t>(buf.size()), op, c.dos);
+  size_t got = 0;
+  read_at(c, buf.data(), buf.size(), at, got, op);
+}
+
+void put_bytes(int ch, long pos, std::string_view data) {
+  Channel& c = channel(ch, "write");
+  if (c.mode != Mode::Binary) fail(rterr::kBadFileMode, "", "write bytes of", c.dos);
+  const std::string op = "write byte " + std::to_string(pos) + " of";
+  if (pos < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
+  if (data.empty()) return;
+  write_whole(c, data.data(), data.size(), static_cast<off_t>(pos - 1), op);
+}
+
+// --- text ---------------------------------------------------------------------------------------------
+
 bool eof(int ch) {
   Channel& c = channel(ch, "read");
   if (c.mode != Mode::Input) return true;
-  return c.pos >= c.text.size();
+  if (c.bpos >= c.buf.size()) fill(c);
+  return c.bpos >= c.buf.size() && c.ended;
 }
 
 std::string line_input(int ch) {
   Channel& c = channel(ch, "read");
-  if (c.mode != Mode::Input) throw RuntimeError(rterr::kBadFileMode, "read a line of", c.dos);
-  if (c.pos >= c.text.size()) throw RuntimeError(rterr::kInputPastEnd, "read a line of", c.dos);
-  size_t e = c.text.find_first_of("\r\n", c.pos);
-  std::string line = c.text.substr(c.pos, e == std::string::npos ? std::string::npos : e - c.pos);
-  if (e == std::string::npos) {
-    c.pos = c.text.size();
-  } else {
-    c.pos = e + 1;
-    if (c.text[e] == '\r' && c.pos < c.text.size() && c.text[c.pos] == '\n') ++c.pos;
+  if (c.mode != Mode::Input) fail(rterr::kBadFileMode, "", "read a line of", c.dos);
+  if (eof(ch)) fail(rterr::kInputPastEnd, "", "read a line of", c.dos);
+  std::string line;
+  for (;;) {
+    if (c.bpos >= c.buf.size()) {
+      fill(c);
+      if (c.bpos >= c.buf.size()) return line;  // the text ends without a line end
+    }
+    size_t e = c.buf.find_first_of("\r\n", c.bpos);
+    if (e == std::string::npos) {
+      line.append(c.buf, c.bpos, std::string::npos);
+      c.bpos = c.buf.size();
+      continue;
+    }
+    line.append(c.buf, c.bpos, e - c.bpos);
+    c.bpos = e + 1;
+    if (c.buf[e] == '\r') {
+      if (c.bpos >= c.buf.size()) fill(c);
+      if (c.bpos < c.buf.size() && c.buf[c.bpos] == '\n') ++c.bpos;
+    }
+    return line;
   }
-  return line;
 }
 
 void print(int ch, std::string_view text) {
   Channel& c = channel(ch, "write");
-  if (c.mode != Mode::Output && c.mode != Mode::Append) throw RuntimeError(rterr::kBadFileMode, "write to", c.dos);
-  write_all(c, text.data(), text.size(), -1, "write to");
+  if (c.mode != Mode::Output && c.mode != Mode::Append) fail(rterr::kBadFileMode, "", "write to", c.dos);
+  if (text.empty()) return;
+  write_whole(c, text.data(), text.size(), c.pos, "write to");
+  c.pos += static_cast<off_t>(text.size());
 }
 
 void print_line(int ch, std::string_view text) {
@@ -219,5 +655,126 @@ void print_line(int ch, std::string_view text) {
   s += "\r\n";
   print(ch, s);
 }
+
+// --- kill, rename and replace -------------------------------------------------------------------------
+
+namespace {
+
+// Runs `act` on an existing file once nobody holds it, under the file's gate
+// so that no opener slips in between the test and the act.
+template <class Act>
+void when_free(const dospath::Resolved& r, const char* what, Act act) {
+  const std::string path = r.path.string();
+  struct stat st {};
+  if (S().stat(path.c_str(), &st) != 0) fail_errno("stat", what, r.dos, errno);
+  if (S_ISDIR(st.st_mode)) fail(rterr::kPathFileAccess, "", what, r.dos, EISDIR);
+  if (own_holder(st.st_dev, st.st_ino)) fail(rterr::kFileAlreadyOpen, "", what, r.dos);
+  if (!(st.st_mode & S_IWUSR)) fail(rterr::kPathFileAccess, "", what, r.dos, EACCES);
+  int fd = open_fd(path, O_RDWR);
+  if (fd < 0) fail_errno("open", what, r.dos, errno);
+  try {
+    Gate gate(fd, r.dos);
+    if (open_elsewhere(fd)) fail(rterr::kPermissionDenied, "lock", what, r.dos, EAGAIN);
+    act();
+  } catch (...) {
+    close_fd(fd);
+    throw;
+  }
+  close_fd(fd);
+}
+
+// Serialises the writers that replace files of one folder: a lock on the
+// folder, which is never renamed.
+class FolderLock {
+ public:
+  FolderLock(const std::filesystem::path& dir, const std::string& dos) {
+    fd_ = open_fd(dir.string(), O_RDONLY | O_DIRECTORY);
+    if (fd_ < 0) fail_errno("open", "replace", dos, errno, errno == ENOENT);
+    int rc;
+    do rc = S().flock(fd_, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      int e = errno;
+      close_fd(fd_);
+      fail_errno("flock", "replace", dos, e);
+    }
+  }
+  ~FolderLock() { close_fd(fd_); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+void kill(std::string_view dos_pattern) {
+  auto files = dospath::find_files(dos_pattern);
+  if (files.empty()) fail(rterr::kFileNotFound, "", "delete", std::string(dos_pattern));
+  for (const auto& f : files) {
+    when_free(f, "delete", [&] {
+      if (S().unlink(f.path.c_str()) != 0) fail_errno("unlink", "delete", f.dos, errno);
+    });
+  }
+}
+
+void rename(std::string_view from, std::string_view to) {
+  auto a = dospath::resolve(from);
+  auto b = dospath::resolve(to);
+  if (a.device != dospath::Device::None || b.device != dospath::Device::None)
+    fail(rterr::kBadFileName, "", "rename", a.dos);
+  if (a.drive != b.drive) fail(74, "", "rename across drives", a.dos);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(a.path, ec)) fail(rterr::kFileNotFound, "", "rename", a.dos);
+  if (std::filesystem::exists(b.path, ec)) fail(rterr::kFileExists, "", "rename to", b.dos);
+  when_free(a, "rename", [&] {
+    if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
+  });
+}
+
+void replace(std::string_view dos_name, std::string_view bytes) {
+  auto r = dospath::resolve(dos_name);
+  if (r.device != dospath::Device::None) fail(rterr::kBadFileName, "", "replace", r.dos);
+  FolderLock folder(r.path.parent_path(), r.dos);
+  const std::string path = r.path.string();
+  const std::string temp = (r.path.parent_path() / (".~" + r.path.filename().string() + "." + std::to_string(getpid()))).string();
+  int fd = open_fd(temp, O_RDWR | O_CREAT | O_TRUNC | O_EXCL);
+  if (fd < 0 && errno == EEXIST) {
+    S().unlink(temp.c_str());  // left by a writer of this process id that died
+    fd = open_fd(temp, O_RDWR | O_CREAT | O_TRUNC | O_EXCL);
+  }
+  if (fd < 0) fail_errno("open", "replace", r.dos, errno);
+  auto drop_temp = [&] {
+    close_fd(fd);
+    S().unlink(temp.c_str());
+  };
+  try {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t w = S().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) fail_errno("pwrite", "replace", r.dos, w < 0 ? errno : ENOSPC);
+      done += static_cast<size_t>(w);
+    }
+    if (S().fsync(fd) != 0) fail_errno("fsync", "replace", r.dos, errno);
+    auto put_in_place = [&] {
+      if (S().rename(temp.c_str(), path.c_str()) != 0) fail_errno("rename", "replace", r.dos, errno);
+    };
+    std::error_code ec;
+    if (std::filesystem::exists(r.path, ec))
+      when_free(r, "replace", put_in_place);
+    else
+      put_in_place();
+  } catch (...) {
+    drop_temp();
+    throw;
+  }
+  close_fd(fd);
+}
+
+void set_device_opener(DeviceOpener opener) { g_device_opener = std::move(opener); }
+
+const Failure& last_failure() { return g_last; }
 
 }  // namespace platform::dosfile

@@ -1,23 +1,67 @@
 // The system's numbered channels over Linux files.
 //
+// Sections: modes and open kinds; opening and closing; whole-file locks;
+// random records; binary bytes; sequential text; deleting, renaming and
+// replacing files; devices; the last failure.
+//
 // Random channels hold fixed-length records addressed from 1; a record is read
 // and written whole with one pread/pwrite and nothing is cached in user space.
 // Sequential channels hold text lines ending in CR LF; an output channel ends
 // its file with CHR(26) when it is closed, and input stops at CHR(26).
-// Every failure is a RuntimeError with the run-time's number.
+// Binary channels read and write bytes at a position from 1.
+//
+// Sharing: every channel states what it does (read, write) and what it denies
+// to others (reading, writing), and holds that as locks on the bytes of
+// lockmap.hpp for as long as it is open. An open that conflicts with a channel
+// already open, in this process or another, fails at once with error 70; the
+// callers' retries are the only wait. A channel's whole-file lock makes every
+// read and write of any other channel on that file fail with 70.
+//
+// Every failure is a RuntimeError with the run-time's number; every call on a
+// file goes through the table of syscalls.hpp.
 #pragma once
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "platform/dospath.hpp"
+
 namespace platform::dosfile {
 
-enum class Mode { Random, Input, Output, Append };
+// --- modes and open kinds ------------------------------------------------------
+
+enum class Mode { Random, Input, Output, Append, Binary };
+enum class Access { Read, Write, ReadWrite };
+enum class Share { DenyNone, DenyWrite, DenyRead, DenyReadWrite };
+
+struct Kind {
+  Mode mode;
+  Access access;
+  Share share;
+};
+
+// The open kinds 1-9 of the file-opening procedure:
+//   1-4 random, read and write, denying none / read and write / write / read;
+//   5 sequential input, deny none; 6 sequential output, deny none;
+//   7-9 binary, read and write, denying none / read and write / write.
+// Throws RuntimeError 54 (bad file mode) for any other number.
+Kind open_kind(int kind);
 
 constexpr int kMaxChannel = 255;
 
-// Opens `dos_name` (a DOS path, dospath.hpp) on `channel`. Random opens create
-// a missing file; Input needs an existing one; Output empties it.
+// --- opening and closing --------------------------------------------------------
+
+// Opens `dos_name` (a DOS path, dospath.hpp) on `channel`, denying nothing, with
+// the mode's own access: Random and Binary read and write, Input reads, Output
+// and Append write. Random, Binary, Output and Append create a missing file;
+// Input needs an existing one (53). Output empties the file only after the
+// sharing check, and refuses a file that another channel holds (55 when it is
+// a channel of this process, else 70). `reclen` is the record length of a
+// Random channel and the buffer size of the others.
 void open(int channel, std::string_view dos_name, Mode mode, int reclen = 128);
+void open(int channel, std::string_view dos_name, Mode mode, int reclen, Access access, Share share);
+void open(int channel, std::string_view dos_name, const Kind& kind, int reclen);
 void close(int channel);
 void close_all();
 // Closes every channel except those listed (the program switch keeps some).
@@ -28,20 +72,76 @@ int reclen(int channel);
 std::string name(int channel);  // DOS form of the file's name
 int freefile();                 // the lowest free channel
 
+// --- whole-file locks -------------------------------------------------------------
+
+// LOCK #channel: the whole file, for this channel alone. 70 when another
+// channel holds a lock on it or the channel holds the lock already.
+void lock(int channel);
+// UNLOCK #channel: 70 when the channel holds no lock.
+void unlock(int channel);
+bool locked(int channel);
+
+// --- random records -----------------------------------------------------------------
+
 // GET: record `rec` (from 1) into `buf`, resized to the record length. Past the
 // end of the file the record reads as CHR(0) bytes.
 void get(int channel, long rec, std::string& buf);
-// PUT: `buf` cut or padded with blanks to the record length.
+// PUT: `buf` cut or padded with blanks to the record length. The record is
+// written whole or not at all: after a failed write the file is as before.
 void put(int channel, long rec, std::string_view buf);
 // Length of the file in bytes.
 long lof(int channel);
 // Number of whole records (LOF / record length).
 long records(int channel);
 
-// Sequential text.
+// --- binary bytes -------------------------------------------------------------------
+
+// buf.size() bytes from byte `pos` (from 1); bytes past the end read as CHR(0).
+void get_bytes(int channel, long pos, std::string& buf);
+// Writes `data` at byte `pos` (from 1), whole or not at all.
+void put_bytes(int channel, long pos, std::string_view data);
+
+// --- sequential text ------------------------------------------------------------------
+
 bool eof(int channel);
 std::string line_input(int channel);
 void print_line(int channel, std::string_view text);  // text + CR LF
 void print(int channel, std::string_view text);       // text as it is
+
+// --- deleting, renaming, replacing ----------------------------------------------------
+
+// KILL: deletes every file that the DOS name (wildcards allowed) names; 53 when
+// none. A file held by a channel is refused: 55 when the channel is one of this
+// process, 70 when it is another's; a read-only file (owner write bit clear)
+// is refused with 75.
+void kill(std::string_view dos_pattern);
+// NAME from AS to: 53 when `from` is missing, 58 when `to` exists, 74 across
+// drives, and the refusals of kill() for a held or read-only `from`.
+void rename(std::string_view from, std::string_view to);
+// Writes `bytes` as the new content of the file, through a temporary file in
+// the same folder renamed over the old one, so that a reader sees the old file
+// or the new one, never a mix. Writers of one folder are serialised by a lock
+// on the folder itself. The refusals of kill() apply to an existing file.
+void replace(std::string_view dos_name, std::string_view bytes);
+
+// --- devices ----------------------------------------------------------------------------
+
+// NUL is a channel that discards what is written and reads as empty. The
+// printer ports (LPT1-LPT3, PRN) are opened by the opener that the printer
+// layer installs: it returns a descriptor to write into (closed with the
+// channel) or -1 with errno set. Without an opener a port is unavailable (68).
+using DeviceOpener = std::function<int(dospath::Device)>;
+void set_device_opener(DeviceOpener opener);
+
+// --- the last failure ---------------------------------------------------------------------
+
+// The system call, path and errno of the last failure the layer raised.
+struct Failure {
+  std::string call;  // "open", "pwrite", "lock", ... or "" for a failure of the layer's own rules
+  std::string path;  // DOS form
+  int sys_errno = 0;
+  int code = 0;      // the run-time's number raised
+};
+const Failure& last_failure();
 
 }  // namespace platform::dosfile

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/codepage.hpp"
 #include "platform/install.hpp"
 #include "platform/runerror.hpp"
 
@@ -31,17 +32,128 @@ std::vector<std::string> split(std::string_view s) {
   return out;
 }
 
+// Characters that no DOS file name could hold (the separators and the drive
+// colon are taken apart before names are checked).
+bool forbidden(unsigned char c) {
+  if (c < 0x20 || c == 0x7F) return true;
+  switch (c) {
+    case '"': case '*': case '?': case '<': case '>': case '|': case ':':
+    case '+': case ',': case ';': case '=': case '[': case ']':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_wild(unsigned char c) { return c == '*' || c == '?'; }
+
+// The name of a component on Linux: code page 437 letters become UTF-8.
+std::string host_name(const std::string& cp437) {
+  bool plain = std::all_of(cp437.begin(), cp437.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return plain ? cp437 : codepage::cp437_to_utf8(cp437);
+}
+
 // The existing entry of `dir` whose name matches `name` ignoring ASCII case,
 // or `name` in upper case when none does.
 std::string match(const std::filesystem::path& dir, const std::string& name) {
   std::string u = upper(name);
   std::error_code ec;
-  if (std::filesystem::exists(dir / name, ec) && upper(name) == name) return name;
+  if (u == name && std::filesystem::exists(dir / name, ec)) return name;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string n = it->path().filename().string();
     if (upper(n) == u) return n;
   }
   return u;
+}
+
+[[noreturn]] void bad_name(std::string_view dos) {
+  throw RuntimeError(rterr::kBadFileName, "use the name", std::string(dos));
+}
+
+// Splits a name at its last dot into name and extension ("X" has none).
+std::pair<std::string_view, std::string_view> name_ext(std::string_view s) {
+  size_t dot = s.rfind('.');
+  if (dot == std::string_view::npos) return {s, {}};
+  return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+// One part (name or extension) against its pattern.
+bool match_part(std::string_view p, std::string_view s) {
+  size_t j = 0;
+  for (char pc : p) {
+    if (pc == '*') return true;
+    if (pc == '?') {
+      if (j < s.size()) ++j;  // at the end "?" stands for the blank padding
+      continue;
+    }
+    if (j >= s.size()) return false;
+    if (std::toupper(static_cast<unsigned char>(pc)) != std::toupper(static_cast<unsigned char>(s[j]))) return false;
+    ++j;
+  }
+  return j == s.size();
+}
+
+// The resolution shared by resolve() and find_files(): when `wild_last` is
+// set, the last part may hold wildcards and is returned in `last` unresolved.
+Resolved resolve_impl(std::string_view dos, bool wild_last, std::string* last) {
+  Resolved r;
+  std::string_view rest = dos;
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  if (rest.find('\0') != std::string_view::npos) bad_name(dos);
+  r.drive = current_drive();
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    r.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    rest.remove_prefix(2);
+  }
+  std::vector<std::string> parts = split(rest);
+  // As in DOS, a device name stands for the device in any folder.
+  if (!parts.empty() && device_of(parts.back()) != Device::None) {
+    r.device = device_of(parts.back());
+    r.dos = upper(parts.back());
+    return r;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool may_be_wild = wild_last && i + 1 == parts.size();
+    for (char c : parts[i])
+      if (forbidden(static_cast<unsigned char>(c)) && !(may_be_wild && is_wild(static_cast<unsigned char>(c))))
+        bad_name(dos);
+  }
+  auto& drives = installation().drives;
+  auto d = drives.find(r.drive);
+  if (d == drives.end()) throw RuntimeError(rterr::kPathNotFound, "find drive", std::string(dos));
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  bool bare = parts.size() == 1 && !absolute && dos.find(':') == std::string_view::npos;
+  std::vector<std::string> comps;
+  if (!absolute) comps = split(current_folder(r.drive));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string p = parts[i];
+    if (p == ".") continue;
+    if (p == "..") {
+      if (comps.empty()) bad_name(dos);
+      comps.pop_back();
+      continue;
+    }
+    // "NAME." is NAME without extension; a name of dots alone is not a name.
+    while (!p.empty() && p.back() == '.') p.pop_back();
+    if (p.empty()) bad_name(dos);
+    comps.push_back(p);
+  }
+  if (last) {
+    if (comps.empty()) bad_name(dos);
+    *last = comps.back();
+    comps.pop_back();
+  }
+  // A bare work-file name lies in the work folder; its DOS form stays in the current folder.
+  bool work = bare && is_work_file(parts[0]);
+  std::filesystem::path path = work ? workdir() : d->second;
+  std::vector<std::string> walk = comps;
+  if (work) walk = last || comps.empty() ? std::vector<std::string>{} : std::vector<std::string>{comps.back()};
+  for (auto& c : walk) path /= match(path, host_name(c));
+  r.dos = std::string(1, r.drive) + ":";
+  for (auto& c : comps) r.dos += "\\" + upper(c);
+  if (comps.empty()) r.dos += "\\";
+  r.path = path;
+  return r;
 }
 
 }  // namespace
@@ -56,6 +168,15 @@ Device device_of(std::string_view name) {
   if (u == "PRN") return Device::PRN;
   if (u == "NUL") return Device::NUL;
   return Device::None;
+}
+
+bool is_work_file(std::string_view name) {
+  std::string u = upper(name);
+  while (!u.empty() && u.back() == '.') u.pop_back();
+  auto [base, ext] = name_ext(u);
+  if (base == "DIRMSG") return ext.empty() || ext == "TMP";
+  if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2") return ext.empty();
+  return base.size() > 2 && base.substr(0, 2) == "RW";
 }
 
 char current_drive() { return installation().current_drive; }
@@ -93,50 +214,38 @@ std::vector<std::string> folder_files(std::string_view dos_folder) {
 
 std::filesystem::path workdir() { return installation().workdir; }
 
-Resolved resolve(std::string_view dos) {
-  Resolved r;
-  std::string_view rest = dos;
-  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
-  if (rest.find('\0') != std::string_view::npos) throw RuntimeError(rterr::kBadFileName, "use the name", std::string(dos));
-  r.drive = current_drive();
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    r.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
-    rest.remove_prefix(2);
+Resolved resolve(std::string_view dos) { return resolve_impl(dos, false, nullptr); }
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;  // not a DOS name
+  auto [pn, pe] = name_ext(pattern);
+  auto [sn, se] = name_ext(name);
+  return match_part(pn, sn) && match_part(pe, se);
+}
+
+std::vector<Resolved> find_files(std::string_view dos_pattern) {
+  std::string last;
+  Resolved folder = resolve_impl(dos_pattern, true, &last);
+  std::vector<Resolved> out;
+  if (folder.device != Device::None) return out;
+  // resolve_impl dropped the trailing dots of "NAME.": that is the pattern "NAME" (no extension).
+  std::string prefix = folder.dos;
+  if (prefix.back() != '\\') prefix += '\\';
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.path, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string n = it->path().filename().string();
+    std::string dn = codepage::utf8_to_cp437(n, '\x01');
+    if (dn.find('\x01') != std::string::npos) continue;  // no DOS name for it
+    if (!wildcard_match(last, dn)) continue;
+    Resolved r;
+    r.drive = folder.drive;
+    r.path = it->path();
+    r.dos = prefix + upper(dn);
+    out.push_back(std::move(r));
   }
-  std::vector<std::string> parts = split(rest);
-  // As in DOS, a device name stands for the device in any folder.
-  if (!parts.empty() && device_of(parts.back()) != Device::None) {
-    r.device = device_of(parts.back());
-    r.dos = upper(parts.back());
-    return r;
-  }
-  auto& drives = installation().drives;
-  auto d = drives.find(r.drive);
-  if (d == drives.end()) throw RuntimeError(rterr::kPathNotFound, "find drive", std::string(dos));
-  std::vector<std::string> comps;
-  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) comps = split(current_folder(r.drive));
-  for (auto& p : parts) {
-    if (p == ".") continue;
-    if (p == "..") {
-      if (comps.empty()) throw RuntimeError(rterr::kBadFileName, "use the name", std::string(dos));
-      comps.pop_back();
-      continue;
-    }
-    // "NAME." is NAME without extension; a name of dots alone is not a name.
-    while (!p.empty() && p.back() == '.') p.pop_back();
-    if (p.empty()) throw RuntimeError(rterr::kBadFileName, "use the name", std::string(dos));
-    comps.push_back(p);
-  }
-  std::filesystem::path path = d->second;
-  r.dos = std::string(1, r.drive) + ":";
-  for (auto& c : comps) {
-    std::string m = match(path, c);
-    path /= m;
-    r.dos += "\\" + upper(c);
-  }
-  if (comps.empty()) r.dos += "\\";
-  r.path = path;
-  return r;
+  std::sort(out.begin(), out.end(), [](const Resolved& a, const Resolved& b) { return a.dos < b.dos; });
+  return out;
 }
 
 }  // namespace platform::dospath

@@ -5,7 +5,17 @@
 // folder of the installation, "\" and "/" separate names, names are matched
 // case-insensitively against what exists and made in upper case when they do
 // not, "NAME." means NAME without extension. A path that would climb out of its
-// drive's folder is refused as a bad file name. Device names never become files.
+// drive's folder is refused as a bad file name, and so is a name with a
+// character that DOS never allowed in one. Device names never become files.
+//
+// Work files that the system keeps under fixed names in its current folder
+// (DIRMSG, VERMSG, ATTMSG, WORKA1, WORKA2 and the "RW..." files), named bare,
+// live in the workstation's own work folder, so that two workstations sharing
+// the suite folder never share one.
+//
+// Wildcards follow DOS: "*" fills the rest of the name or of the extension,
+// "?" stands for one character or none at the end; "X" is the file X with no
+// extension and "*.*" also matches names without a dot.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -26,8 +36,18 @@ struct Resolved {
   std::string dos;             // the full DOS form: "C:\VARDO\ARCOG"
 };
 
-// Throws RuntimeError 64 (bad file name) or 76 (unknown drive).
+// Throws RuntimeError 64 (bad file name, a wildcard included) or 76 (unknown drive).
 Resolved resolve(std::string_view dos_path);
+
+// Whether `name` (one file name, no folder) matches the DOS pattern `pattern`.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+// The files (never folders) that a DOS name with wildcards in its last part
+// names, sorted by name; a name without wildcards gives that file if it
+// exists. Throws as resolve() for a bad folder part; a missing folder gives none.
+std::vector<Resolved> find_files(std::string_view dos_pattern);
+
+// Whether a bare name (no drive, no folder) is one of the work files above.
+bool is_work_file(std::string_view name);
 
 char current_drive();
 void set_current_drive(char drive);

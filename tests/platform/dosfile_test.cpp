@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
@@ -68,7 +71,7 @@ TEST_F(DosFiles, RandomRecordsAreWrittenWholeAndReadBack) {
 TEST_F(DosFiles, OpenErrorsCarryTheRunTimeNumbers) {
   EXPECT_EQ(error_of([] { dosfile::open(4, "C:\\VARDO\\MISSING", dosfile::Mode::Input); }), rterr::kFileNotFound);
   EXPECT_EQ(error_of([] { dosfile::open(4, "C:\\NODIR\\X", dosfile::Mode::Random, 10); }), rterr::kPathNotFound);
-  EXPECT_EQ(error_of([] { dosfile::open(4, "LPT1", dosfile::Mode::Random, 10); }), rterr::kBadFileMode);
+  EXPECT_EQ(error_of([] { dosfile::open(4, "LPT1", dosfile::Mode::Random, 10); }), rterr::kDeviceUnavailable);
   EXPECT_EQ(error_of([] { dosfile::open(0, "C:\\VARDO\\X", dosfile::Mode::Random, 10); }), rterr::kBadFileNumber);
 }
 
@@ -88,6 +91,94 @@ TEST_F(DosFiles, TextLinesEndInCrLfAndTheFileInCtrlZ) {
   while (!dosfile::eof(5)) lines.push_back(dosfile::line_input(5));
   EXPECT_EQ(lines, (std::vector<std::string>{"uno", "due", "tre"}));
   EXPECT_EQ(error_of([] { dosfile::line_input(5); }), rterr::kInputPastEnd);
+}
+
+
+TEST_F(DosFiles, WildcardsMatchAsDosMatched) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "ARCOG", true},        {"*.*", "INCOG1.25", true},     {"*", "ARCOG", true},
+      {"*", "INCOG1.25", false},     {"INCOG1.*", "INCOG1", true},   {"INCOG1.??", "INCOG1.25", true},
+      {"INCOG1.?", "INCOG1.25", false}, {"ARC??", "ARCOG", true},    {"ARC??", "ARC", true},
+      {"ARC?", "ARCOG", false},      {"A*X.DAT", "ABC.DAT", true},   {"X.", "X", true},
+      {"X.", "X.DAT", false},        {"*.ann", "incog1.ANN", true},  {"*.*", ".hidden", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dospath::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " against " << c.name;
+
+  auto names = [](const char* pattern) {
+    std::vector<std::string> out;
+    for (auto& r : dospath::find_files(pattern)) out.push_back(r.dos);
+    return out;
+  };
+  EXPECT_EQ(names("C:RSP00001\\ARCOG.*"), (std::vector<std::string>{"C:\\VARDO\\RSP00001\\ARCOG.25"}));
+  EXPECT_EQ(names("c:\\vardo\\rse00001\\*.*"),
+            (std::vector<std::string>{"C:\\VARDO\\RSE00001\\ARCOG", "C:\\VARDO\\RSE00001\\INCOG1"}));
+  EXPECT_EQ(names("C:\\VARDO\\RSE00001\\INCOG1."), (std::vector<std::string>{"C:\\VARDO\\RSE00001\\INCOG1"}));
+  for (const auto& r : dospath::find_files("C:\\VARDO\\*.*")) EXPECT_EQ(r.dos.find("RSE"), std::string::npos);  // folders never match
+  EXPECT_TRUE(names("C:\\NOFOLDER\\*.*").empty());
+}
+
+TEST_F(DosFiles, NamesWithCharactersDosNeverAllowedAreBadFileNames) {
+  for (const char* bad : {"C:\\VARDO\\A*B", "A?B", "A|B", "A<B.TXT", "A>B", "A\"B", "A+B", "A,B", "A;B", "A=B",
+                          "A[B]", "C:\\VAR:DO\\X", "A\x01" "B"})
+    EXPECT_EQ(error_of([&] { dospath::resolve(bad); }), rterr::kBadFileName) << bad;
+  EXPECT_EQ(error_of([] { dosfile::open(3, "C:\\VARDO\\*.*", dosfile::Mode::Input); }), rterr::kBadFileName);
+  EXPECT_EQ(dospath::resolve("C:\\KUDA-STD\\~1.TMP").path, root_ / "C" / "KUDA-STD" / "~1.TMP");
+}
+
+TEST_F(DosFiles, WorkFilesNamedBareLieInTheWorkstationsFolder) {
+  auto work = dospath::workdir();
+  EXPECT_EQ(dospath::resolve("DIRMSG").path, work / "DIRMSG");
+  EXPECT_EQ(dospath::resolve("dirmsg.tmp").path, work / "DIRMSG.TMP");
+  EXPECT_EQ(dospath::resolve("RWKSORT1").path, work / "RWKSORT1");
+  EXPECT_EQ(dospath::resolve("RWV00000").dos, "C:\\VARDO\\RWV00000");
+  EXPECT_EQ(dospath::resolve("C:\\VARDO\\DIRMSG").path, root_ / "C" / "VARDO" / "DIRMSG");  // named with its folder
+  EXPECT_EQ(dospath::resolve("VARDOCOD").path, root_ / "C" / "VARDO" / "VARDOCOD");       // tables stay
+  dosfile::open(3, "RWVERNOP", dosfile::Mode::Output);
+  dosfile::close(3);
+  EXPECT_TRUE(std::filesystem::exists(work / "RWVERNOP"));
+  EXPECT_EQ(dospath::find_files("RWVERNOP.*").size(), 1u);
+}
+
+TEST_F(DosFiles, DevicesNeverBecomeFiles) {
+  auto before = vardo::test::tree_digest(root_);
+  dosfile::open(3, "NUL", dosfile::Mode::Output);
+  dosfile::print_line(3, "discarded");
+  dosfile::close(3);
+  dosfile::open(3, "C:\\VARDO\\NUL.TXT", dosfile::Mode::Input);
+  EXPECT_TRUE(dosfile::eof(3));
+  dosfile::close(3);
+  EXPECT_EQ(vardo::test::tree_digest(root_), before);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  dosfile::set_device_opener([&](dospath::Device d) { return d == dospath::Device::LPT2 ? fds[1] : -1; });
+  dosfile::open(4, "LPT2:", dosfile::Mode::Output);
+  dosfile::print_line(4, "riga");
+  dosfile::close(4);  // closes the sink; no end-of-file mark goes to a printer
+  char buf[16] = {};
+  EXPECT_EQ(read(fds[0], buf, sizeof buf), 6);
+  EXPECT_EQ(std::string(buf, 6), "riga\r\n");
+  close(fds[0]);
+  dosfile::set_device_opener(nullptr);
+  EXPECT_EQ(vardo::test::tree_digest(root_), before);
+}
+
+TEST_F(DosFiles, LongTextIsReadLineByLineAcrossBuffers) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 200; ++i) lines.push_back(std::string(static_cast<size_t>(i * 37 % 700), static_cast<char>('a' + i % 26)));
+  dosfile::open(5, "C:\\VARDO\\LONG.TXT", dosfile::Mode::Output);
+  for (auto& l : lines) dosfile::print_line(5, l);
+  dosfile::close(5);
+  dosfile::open(5, "C:\\VARDO\\LONG.TXT", dosfile::Mode::Input, 512);
+  std::vector<std::string> back;
+  while (!dosfile::eof(5)) back.push_back(dosfile::line_input(5));
+  EXPECT_EQ(back, lines);
 }
 
 }  // namespace

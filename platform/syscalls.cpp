@@ -1,0 +1,25 @@
+#include "platform/syscalls.hpp"
+
+#include <cstdio>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform::sys {
+namespace {
+
+int sys_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int sys_lock(int fd, int cmd, struct flock* fl) { return ::fcntl(fd, cmd, fl); }
+
+const Table kReal = {
+    sys_open, ::close, ::pread, ::pwrite, ::write, ::fstat, ::stat, ::ftruncate, ::unlink, ::rename, sys_lock, ::flock, ::fsync,
+};
+
+Table g_table = kReal;
+
+}  // namespace
+
+Table& table() { return g_table; }
+const Table& real() { return kReal; }
+void restore() { g_table = kReal; }
+
+}  // namespace platform::sys
