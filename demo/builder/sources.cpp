@@ -4,8 +4,13 @@
 
 namespace vardo::demo {
 
+void write_vardotab(const std::string& text, const std::string& where, const Output& out);
+void write_golma(const std::string& text, const std::string& where, const Output& out);
+
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
+      {".tab", write_vardotab},
+      {".golma", write_golma},
   };
   return kinds;
 }
