@@ -44,10 +44,10 @@ struct AccountSource {
   char type = ' ';
   std::string name;
   std::string extra;  // columns 49-96 (an address stays within 49-80)
-  std::string fiscal; // fiscal code, columns 81-96
-  std::string vat;    // VAT number: columns 81-96 when there is no fiscal code;
-                      // in a customer's record also at 121-128 as an 8-byte double
-  std::string wrong;  // "fiscal" or "vat": deliberately invalid, not checked
+  std::string fiscal = {};  // fiscal code, columns 81-96
+  std::string vat = {};     // VAT number: columns 81-96 when there is no fiscal code;
+                            // in a customer's record also at 121-128 as an 8-byte double
+  std::string wrong = {};   // "fiscal" or "vat": deliberately invalid, not checked
 };
 
 // A kind "D" record: the personal data of a customer or supplier.
