@@ -10,6 +10,7 @@
 #include "accounting/postings.hpp"
 #include "accounting/vdorigiva.hpp"
 #include "library/state.hpp"
+#include "library/wtked634.hpp"
 #include "library/basic.hpp"
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
@@ -127,6 +128,42 @@ std::map<std::string, std::string> source_fields(const std::string& s, const std
 }
 
 std::string source_cp437(const std::string& utf8, const std::string& where) { return cp437(utf8, where); }
+
+namespace {
+
+// The shared state and the library block as they were before the builder
+// used procedures of the suite that work on them.
+struct StateGuard {
+  SharedState s = state();
+  LibraryBlock l = lib();
+  StateGuard() = default;
+  StateGuard(const StateGuard&) = delete;
+  StateGuard& operator=(const StateGuard&) = delete;
+  ~StateGuard() {
+    state() = std::move(s);
+    lib() = std::move(l);
+  }
+};
+
+// A tax identifier of an account or a person: valid unless the source marks
+// it as deliberately wrong, and then it must fail the check.
+void check_tax_id(const std::string& code, bool marked_wrong, const std::string& where) {
+  if (code.empty()) return;
+  bool ok = valid_tax_id(code);
+  if (ok && marked_wrong) throw BuildError(where + ": '" + code + "' is marked wrong but passes the check");
+  if (!ok && !marked_wrong) throw BuildError(where + ": '" + code + "' is not a valid fiscal code or VAT number");
+}
+
+}  // namespace
+
+bool valid_tax_id(const std::string& code) {
+  StateGuard guard;
+  lib().WFIELD = pad(code, 16);
+  lib().WMASK.clear();
+  lib().WAUXInt = 0;
+  WTKED634();
+  return state().CURPOS == 0;
+}
 
 fs::path Output::file(const std::string& dos_path, const std::string& where) const {
   std::string dos = dos_path;
@@ -270,20 +307,6 @@ FirmSource parse_firm(const std::string& text, const std::string& where) {
 
 namespace {
 
-// The shared state and the library block as they were before the builder
-// decoded rows with them.
-struct StateGuard {
-  SharedState s = state();
-  LibraryBlock l = lib();
-  StateGuard() = default;
-  StateGuard(const StateGuard&) = delete;
-  StateGuard& operator=(const StateGuard&) = delete;
-  ~StateGuard() {
-    state() = std::move(s);
-    lib() = std::move(l);
-  }
-};
-
 // DDMMYY of a YYYYMMDD key.
 std::string ddmmyy(long key) {
   auto two = [](long v) { return right("0" + std::to_string(v % 100), 2); };
@@ -317,6 +340,7 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
   bool has_book = trim(book).size() == 12 && book != std::string(12, '0');
   long book_from = has_book ? ddmmyy_key(book.substr(0, 6)) : 0, book_to = has_book ? ddmmyy_key(book.substr(6, 6)) : 0;
 
+  check_tax_id(trim(st.get(FirmStatus::kVatNumber)), false, where + " status 187");
   std::set<std::string> codes;
   for (const auto& a : year.accounts)
     if (!a.code.empty() && !codes.insert(a.code).second) throw BuildError(where + ": account " + a.code + " twice");
@@ -462,6 +486,8 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
     if (tax_data && a.extra.size() > 32) throw BuildError(where + ": the address of " + a.code + " passes column 80");
     mid_assign(rec, 49, pad(a.extra, tax_data ? 32 : 48));
     if (tax_data) mid_assign(rec, 81, pad(a.fiscal.empty() ? a.vat : a.fiscal, 16));
+    check_tax_id(a.fiscal, a.wrong == "fiscal", where + " account " + a.code);
+    check_tax_id(a.vat, a.wrong == "vat", where + " account " + a.code);
     bool customer = !a.code.empty() && customers.size() == 2 && a.code[0] >= customers[0] && a.code[0] <= customers[1];
     if (customer && !a.vat.empty()) mid_assign(rec, 121, mkd(val(a.vat)));
     Totals t;
@@ -498,6 +524,10 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
       long col, len;
     } places[] = {{"fiscal", 14, 16}, {"born", 30, 6}, {"sex", 36, 1}, {"place", 37, 20},
                   {"prov", 57, 2},    {"taxcode", 59, 4}, {"name", 63, 63}};
+    auto wrong = ps.fields.find("wrong");
+    auto fiscal = ps.fields.find("fiscal");
+    if (fiscal != ps.fields.end())
+      check_tax_id(fiscal->second, wrong != ps.fields.end() && wrong->second == "fiscal", w);
     for (auto& [k, v] : ps.fields) {
       if (k == "wrong") continue;
       auto it = std::find_if(std::begin(places), std::end(places), [&](const auto& p) { return k == p.key; });

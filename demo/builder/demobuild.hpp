@@ -107,6 +107,9 @@ const std::vector<SourceKind>& source_kinds();
 std::vector<std::string> source_lines(const std::string& text);
 std::map<std::string, std::string> source_fields(const std::string& s, const std::string& where);
 std::string source_cp437(const std::string& utf8, const std::string& where);
+// Whether a fiscal code, an Italian VAT number or an EU VAT number passes the
+// suite's own check (WTKED634); the shared state is left as it was.
+bool valid_tax_id(const std::string& code);
 
 // Builds the whole installation from `src` into `out` (emptied first).
 void build_installation(const std::filesystem::path& src, const std::filesystem::path& out);

@@ -63,6 +63,9 @@ std::string golma_archive(const std::string& text, const std::string& where) {
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
       value = source_cp437(value, w);
       if (key.size() != 10 || !all_digits(key)) throw BuildError(w + ": an item code has 10 digits");
+      // The fiscal code and the VAT number of a firm.
+      if ((key == "2000104216" || key == "2000105811") && !value.empty() && !valid_tax_id(value))
+        throw BuildError(w + ": '" + value + "' is not a valid fiscal code or VAT number");
       int type = std::stoi(key.substr(0, 2)), rec = std::stoi(key.substr(2, 3));
       int col = std::stoi(key.substr(5, 3)), len = std::stoi(key.substr(8, 2));
       if (!per_firm.count(type) || rec < 1 || rec > per_firm[type])

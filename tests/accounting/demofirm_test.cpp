@@ -231,6 +231,37 @@ TEST_F(Registrations, UnbalancedOrUnpostableRegistrationsAreRefused) {
   EXPECT_TRUE(state().CAUSAL.empty());
 }
 
+TEST_F(Registrations, FiscalCodesAndVatNumbersAreChecked) {
+  struct Case {
+    const char* line;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"account 60002 1 - BETA | VIA VERDI 3 | vat=09234560150", true},
+      {"account 60002 1 - BETA | VIA VERDI 3 | vat=09234560151", false},
+      {"account 60002 1 - BETA | VIA VERDI 3 | vat=09234560151 wrong=vat", true},
+      {"account 60002 1 - BETA | VIA VERDI 3 | vat=09234560150 wrong=vat", false},
+      {"account 70002 1 - KAPPA | MUENCHEN | vat=DE123456789", true},
+      {"account 60005 1 - ROSSI | VIA ROMA | fiscal=RSSMRA80A01F205X", true},
+      {"account 60005 1 - ROSSI | VIA ROMA | fiscal=RSSMRA80A01F205Y", false},
+      {"person 60001 fiscal=RSSMRA80A01F205Y name=ROSSI+MARIO", false},
+      {"person 60001 fiscal=RSSMRA80A01F205Y name=ROSSI+MARIO wrong=fiscal", true},
+      {"status 187 08123450150", true},
+      {"status 187 08123450151", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    demo::FirmSource f = firm(std::string(c.line) + "\n");
+    bool ok = true;
+    try {
+      demo::make_year_files(f, f.years[0]);
+    } catch (const demo::BuildError&) {
+      ok = false;
+    }
+    EXPECT_EQ(ok, c.accepted);
+  }
+}
+
 TEST_F(Registrations, AFirmYearWithoutItsRegisterRecordIsRefused) {
   fs::path src = root_ / "src";
   fs::copy(VARDO_DEMO_SOURCES, src, fs::copy_options::recursive);
