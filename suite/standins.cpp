@@ -6,6 +6,7 @@
 #include <map>
 
 #include "accounting/firmheader.hpp"
+#include "accounting/vardotab.hpp"
 #include "library/basic.hpp"
 #include "library/progswitch.hpp"
 #include "library/state.hpp"
@@ -89,6 +90,36 @@ std::string firm_name(const std::string& status) {
 int full_year(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
 
 [[noreturn]] void stop(const std::string& why) { end_suite(1, why); }
+
+// --- The suite's tables of the chosen firm ---------------------------------------
+// The causal and code tables come from the table file of the firm's year,
+// DATADIR + "VARDOTAB." + yy (or the base VARDOTAB when the year has no copy
+// of its own), where yy is the year the fiscal year starts in (status 90-91,
+// or 16-17 when no fiscal year is set):
+//   CAUSAL(n)   columns 12-80 of the causal record numbered n
+//   CODETAB(0)  yy, the table year
+//   CODETAB(k)  the rate and exemption codes in file order (accounting/vardotab.hpp)
+// REGIME is column 12 of the firm's VARDOCOD record.
+SuiteTables read_suite_tables(const std::string& status) {
+  std::string yy = mid(status, 86, 2) > "00" ? mid(status, 90, 2) : mid(status, 16, 2);
+  std::string file = data_dir() + vardotab_name(yy);
+  if (!platform::dospath::file_exists(file)) file = data_dir() + "VARDOTAB";
+  if (!platform::dospath::file_exists(file)) stop("Tabella delle causali " + file + " mancante");
+  int ch = dosfile::freefile();
+  dosfile::open(ch, file, dosfile::Mode::Random, 80);
+  std::string bytes, rec;
+  for (long r = 1, n = dosfile::records(ch); r <= n; ++r) {
+    dosfile::get(ch, r, rec);
+    bytes += rec;
+  }
+  dosfile::close(ch);
+  return tables_from_vardotab(bytes, yy);
+}
+
+void install_suite_tables(const SuiteTables& t) {
+  state().CAUSAL = t.causal;
+  state().CODETAB = t.codetab;
+}
 
 // --- The account index of the chosen firm --------------------------------------
 // The menu builds ACCKEY() from the general archive on channel 2:
@@ -309,6 +340,7 @@ void open_firm(const FirmYear& f) {
   std::string par = "C:\\VARDOPAR";
   std::string ca;
   std::array<std::string, 3> header;
+  SuiteTables tables;
   // Everything is read and checked before anything is opened for writing.
   try {
     if (!platform::dospath::file_exists(par)) stop("File dei parametri " + par + " mancante");
@@ -325,6 +357,7 @@ void open_firm(const FirmYear& f) {
     dosfile::close(ch);
     if (ca.empty()) stop("File dei parametri " + par + " vuoto");
     header = read_header(arcog);
+    tables = read_suite_tables(status_from_header(f.code, header));
   } catch (const platform::RuntimeError& e) {
     stop(std::string("Archivi della ditta illeggibili: ") + e.what());
   }
@@ -373,6 +406,7 @@ void open_firm(const FirmYear& f) {
   s.ARREC = space(kArchiveRecord);
   s.JRREC = space(kArchiveRecord);
   s.MSG.clear();
+  install_suite_tables(tables);
 }
 
 void menu_program() {
