@@ -8,6 +8,7 @@ void write_vardotab(const std::string& text, const std::string& where, const Out
 void write_golma(const std::string& text, const std::string& where, const Output& out);
 void write_mutab(const std::string& text, const std::string& where, const Output& out);
 void write_export_definitions(const std::string& text, const std::string& where, const Output& out);
+void write_messages(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -15,6 +16,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".golma", write_golma},
       {".mutab", write_mutab},
       {".exc", write_export_definitions},
+      {".msg", write_messages},
   };
   return kinds;
 }
