@@ -37,7 +37,7 @@ void WTKED057() {
     int aux = state().FLDAUX;
     g_settings.fixed = true;
     g_settings.latin1 = aux < 0;
-    g_settings.limit = aux == 0 ? 80 : static_cast<size_t>(std::abs(aux));
+    g_settings.limit = aux == 0 ? 80 : static_cast<size_t>(std::labs(static_cast<long>(aux)));
   }
   const size_t limit = g_settings.limit;
   std::string& line = lib().WLINE;

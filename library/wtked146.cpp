@@ -3,7 +3,6 @@
 // output file into columns, and WTKED146 itself.
 #include "library/wtked146.hpp"
 
-#include <filesystem>
 #include <vector>
 
 #include "library/basic.hpp"
@@ -12,7 +11,6 @@
 #include "library/state.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
-#include "platform/dospath.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
@@ -397,55 +395,35 @@ std::string columns(std::string line) {
   return out;
 }
 
-std::string work_name(const std::string& name) {
-  size_t slash = name.find_last_of("\\:");
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name.substr(0, dot) + ".WKA";
-  return name + ".WKA";
-}
-
-// Cuts the whole output file into columns. Channel 10 is open on it again
-// afterwards, for appending, also when the rewrite failed (then it throws).
+// Cuts the whole output file into columns. The new text replaces the file
+// through a temporary file renamed over it, so that the file is never seen
+// half rewritten. Channel 10 is open on it again afterwards, for appending,
+// also when the rewrite failed (then it throws).
 void rewrite() {
   const std::string& name = g_x.out_name;
-  std::string wka = work_name(name);
   df::close(10);
-  int in = -1, out = -1;
+  int in = -1;
   try {
     in = df::freefile();
     df::open(in, name, df::Mode::Input);
-    out = df::freefile();
-    df::open(out, wka, df::Mode::Output);
+    std::string text;
     bool first = true;
     while (!df::eof(in)) {
       std::string line = df::line_input(in);
       if (first && line.empty())
-        df::print_line(out, header_form());
+        text += header_form();
       else if (line == "\x0c")
-        df::print_line(out, line);
+        text += line;
       else
-        df::print_line(out, columns(line));
+        text += columns(line);
+      text += "\r\n";
       first = false;
     }
     df::close(in);
     in = -1;
-    df::close(out);
-    out = -1;
-    auto from = platform::dospath::resolve(wka).path;
-    auto to = platform::dospath::resolve(name).path;
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec) throw platform::RuntimeError(platform::errno_to_runtime(ec.value()), "replace", name, ec.value());
+    df::replace(name, text);
   } catch (...) {
     if (in > 0) df::close(in);
-    if (out > 0) {
-      try {
-        df::close(out);
-      } catch (const platform::RuntimeError&) {
-      }
-    }
-    std::error_code ec;
-    std::filesystem::remove(platform::dospath::resolve(wka).path, ec);
     df::open(10, name, df::Mode::Append);
     throw;
   }

@@ -422,6 +422,11 @@ void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share
       close_fd(fd);
       fail(rterr::kPathFileAccess, "", "open", r.dos, EISDIR);
     }
+    // The read-only attribute is the owner's write bit, whoever opens the file.
+    if (writes(a) && !(st.st_mode & S_IWUSR)) {
+      close_fd(fd);
+      fail(rterr::kPathFileAccess, "", "open", r.dos, EACCES);
+    }
     bool same = false;
     try {
       Gate gate(fd, r.dos);
