@@ -15,7 +15,8 @@
 namespace vardo {
 
 // An entry of the account index: bytes 1-4 the account key as a single, 5-6
-// the ARCOG record number, 7-8 an integer, 9 a kind letter, 10 spare.
+// the ARCOG record number, 7-8 an integer, 9 the record's state (column 2),
+// 10 its type letter (column 17).
 using AccKey = std::array<uint8_t, 10>;
 
 struct SharedState {

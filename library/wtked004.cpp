@@ -115,7 +115,10 @@ void retry_notice(const std::string& name, int error) {
 
 // --- the annual journal -----------------------------------------------------------------
 
-std::string two(int y) { return right("0" + std::to_string(((y % 100) + 100) % 100), 2); }
+std::string two(int y) {
+  const int v = ((y % 100) + 100) % 100;
+  return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
 std::string prev_year(const std::string& y) { return two(static_cast<int>(val(y)) + 99); }
 std::string next_year(const std::string& y) { return two(static_cast<int>(val(y)) + 1); }
 

@@ -264,11 +264,19 @@ off_t size_of(Channel& c, const std::string& op) {
 void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::string& op) {
   if (c.device != dospath::Device::None) {
     if (c.fd < 0) return;  // NUL
+    // A port whose sink is a file is cut back to its old length after a
+    // failed write, so that writing the same bytes again never doubles them.
+    struct stat st {};
+    bool file = S().fstat(c.fd, &st) == 0 && S_ISREG(st.st_mode);
     size_t done = 0;
     while (done < n) {
       ssize_t w = S().write(c.fd, data + done, n - done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) fail_errno("write", op, c.dos, w < 0 ? errno : EIO);
+      if (w <= 0) {
+        int e = w < 0 ? errno : EIO;
+        if (file && done > 0) S().ftruncate(c.fd, st.st_size);
+        fail_errno("write", op, c.dos, e);
+      }
       done += static_cast<size_t>(w);
     }
     return;
@@ -413,6 +421,11 @@ void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share
     if (S_ISDIR(st.st_mode)) {
       close_fd(fd);
       fail(rterr::kPathFileAccess, "", "open", r.dos, EISDIR);
+    }
+    // The read-only attribute is the owner's write bit, whoever opens the file.
+    if (writes(a) && !(st.st_mode & S_IWUSR)) {
+      close_fd(fd);
+      fail(rterr::kPathFileAccess, "", "open", r.dos, EACCES);
     }
     bool same = false;
     try {

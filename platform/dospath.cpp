@@ -150,7 +150,10 @@ Resolved resolve_impl(std::string_view dos, bool wild_last, std::string* last) {
   if (work) walk = last || comps.empty() ? std::vector<std::string>{} : std::vector<std::string>{comps.back()};
   for (auto& c : walk) path /= match(path, host_name(c));
   r.dos = std::string(1, r.drive) + ":";
-  for (auto& c : comps) r.dos += "\\" + upper(c);
+  for (auto& c : comps) {
+    r.dos += '\\';
+    r.dos += upper(c);
+  }
   if (comps.empty()) r.dos += "\\";
   r.path = path;
   return r;

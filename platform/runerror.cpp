@@ -59,6 +59,9 @@ int errno_to_runtime(int e, bool missing_dir) {
       return rterr::kDiskFull;
     case EIO:
       return rterr::kDeviceIO;
+    case ENXIO:
+    case ENODEV:
+      return rterr::kDeviceUnavailable;
     case EAGAIN:
     case EBUSY:
       return rterr::kPermissionDenied;

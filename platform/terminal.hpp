@@ -1,5 +1,10 @@
 // The terminal back end: draws the screen buffer on a real terminal and turns
 // its input into BIOS keys and mouse clicks.
+//
+// It uses the terminal on standard input and output, described by $TERM
+// (terminfo), in a UTF-8 locale. The installation setting
+// "terminal.esctimeout" is the silence, in milliseconds (30 by default), after
+// which an ESC byte counts as the Esc key rather than the start of a sequence.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,7 +14,9 @@
 namespace platform {
 
 // A back end on the controlling terminal, or nullptr with `error` set when the
-// terminal cannot serve (not a terminal, not UTF-8, too small a terminfo).
+// terminal cannot serve (not a terminal, not UTF-8, no usable terminfo, a bad
+// setting). Only one exists at a time; its shutdown() or destructor puts the
+// terminal back.
 std::unique_ptr<Backend> make_terminal_backend(std::string& error);
 
 }  // namespace platform

@@ -3,11 +3,14 @@
 #include "suite/dispatcher.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "accounting/firmheader.hpp"
+#include "accounting/vardotab.hpp"
 #include "library/basic.hpp"
 #include "library/progswitch.hpp"
 #include "library/state.hpp"
+#include "library/vdogtd.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
@@ -88,6 +91,180 @@ int full_year(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
 
 [[noreturn]] void stop(const std::string& why) { end_suite(1, why); }
 
+// --- The suite's tables of the chosen firm ---------------------------------------
+// The causal and code tables come from the table file of the firm's year,
+// DATADIR + "VARDOTAB." + yy (or the base VARDOTAB when the year has no copy
+// of its own), where yy is the year the fiscal year starts in (status 90-91,
+// or 16-17 when no fiscal year is set):
+//   CAUSAL(n)   columns 12-80 of the causal record numbered n
+//   CODETAB(0)  yy, the table year
+//   CODETAB(k)  the rate and exemption codes in file order (accounting/vardotab.hpp)
+// REGIME is column 12 of the firm's VARDOCOD record.
+SuiteTables read_suite_tables(const std::string& status) {
+  std::string yy = mid(status, 86, 2) > "00" ? mid(status, 90, 2) : mid(status, 16, 2);
+  std::string file = data_dir() + vardotab_name(yy);
+  if (!platform::dospath::file_exists(file)) file = data_dir() + "VARDOTAB";
+  if (!platform::dospath::file_exists(file)) stop("Tabella delle causali " + file + " mancante");
+  int ch = dosfile::freefile();
+  dosfile::open(ch, file, dosfile::Mode::Random, 80);
+  std::string bytes, rec;
+  for (long r = 1, n = dosfile::records(ch); r <= n; ++r) {
+    dosfile::get(ch, r, rec);
+    bytes += rec;
+  }
+  dosfile::close(ch);
+  return tables_from_vardotab(bytes, yy);
+}
+
+void install_suite_tables(const SuiteTables& t) {
+  state().CAUSAL = t.causal;
+  state().CODETAB = t.codetab;
+}
+
+// --- The account index of the chosen firm --------------------------------------
+// The menu builds ACCKEY() from the general archive on channel 2:
+//   entry 0     the header (below)
+//   entries 1-3 the firm header records 1-3, key 100000
+//   from KEYA 4 the class headings (key 100000 + class digit * 1000) and the
+//               groups (100000 + VAL(code + "1")), by key
+//   KEYB..KEYC  the accounts (200000 + code), by key; KEYN = KEYC
+//   KEYN + 1    the end entry: key 6099999, six zero bytes
+// Bytes 7-8 of an account's entry hold the record number of its kind "D"
+// personal-data record (the first "D" record whose columns 9-13 hold the
+// account's code), 0 when it has none; 9 is the record's column 2, 10 its
+// column 17. The current firm is index 1, so every key stays below the end.
+// At most "acckey.memory" entries (a setting, 4000 by default) stay in memory;
+// the rest goes to the overflow file VARDOIND in the firm folder, with an
+// extension of this workstation's own, and stays open on channel 11.
+
+constexpr int kIndexChannel = 11;
+constexpr int kIndexRecord = 10;
+constexpr int kDefaultIndexMemory = 4000;
+constexpr int kMaxIndexEntries = 32767;
+
+// Two letters or digits that name this workstation's overflow file, from
+// its work folder (one per workstation; inside the installation as a path
+// relative to it). Two work folders may hash alike (1 in 1296).
+std::string index_extension() {
+  static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::filesystem::path wd = platform::dospath::workdir().lexically_normal();
+  std::filesystem::path rel = wd.lexically_relative(platform::installation().root.lexically_normal());
+  if (!rel.empty() && *rel.begin() != "..") wd = rel;
+  uint32_t h = 2166136261u;
+  for (unsigned char c : wd.generic_string()) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return {kChars[h % 36], kChars[(h / 36) % 36]};
+}
+
+int index_memory() {
+  double v = val(platform::installation().get("acckey.memory"));
+  if (v < 1) return kDefaultIndexMemory;
+  return static_cast<int>(std::min<double>(v, kMaxIndexEntries));
+}
+
+AccKey index_entry(float key, int rec, char state_byte, char type) {
+  std::string e = mks(key) + mki(static_cast<int16_t>(rec)) + mki(0);
+  e += state_byte;
+  e += type;
+  AccKey k;
+  std::copy(e.begin(), e.end(), k.begin());
+  return k;
+}
+
+// Closes the previous firm's index: channel 11 and its overflow file.
+void drop_account_index() {
+  try {
+    int n = 0;
+    std::string op = "R";
+    VDOGTD(n, op);
+  } catch (const platform::RuntimeError&) {
+    // A file that cannot go now is replaced when the index is next written.
+  }
+  dosfile::close(kIndexChannel);
+  state().ACCKEY.clear();
+}
+
+// Builds ACCKEY(), KEYA..KEYN and, when needed, the overflow file, for the
+// firm whose general archive is open on channel 2 and whose folder is `firmdir`.
+void build_account_index(const std::string& firmdir) {
+  SharedState& s = state();
+  long n = dosfile::records(2);
+  std::vector<AccKey> head;
+  struct Item {
+    float key;
+    AccKey entry;
+    std::string code;  // account code, to find its personal data
+  };
+  std::vector<Item> groups, accounts;
+  std::map<std::string, int> personal;
+  std::string rec;
+  for (long r = 1; r <= std::max(n, 3L); ++r) {
+    dosfile::get(2, r, rec);
+    char state_byte = char_at(rec, 2), type = char_at(rec, 17);
+    if (r <= 3) {
+      head.push_back(index_entry(100000.0f, static_cast<int>(r), state_byte, type));
+    } else if (char_at(rec, 1) == 'C' && char_at(rec, 9) == ' ') {
+      std::string code = mid(rec, 14, 3);
+      bool heading = code[0] != ' ' && mid(code, 2, 2) == "  ";
+      double key = 100000.0 + (heading ? val(left(code, 1)) * 1000.0 : val(code + "1"));
+      groups.push_back({static_cast<float>(key), index_entry(static_cast<float>(key), static_cast<int>(r), state_byte, type), ""});
+    } else if (char_at(rec, 1) == 'C') {
+      std::string code = mid(rec, 9, 5);
+      float key = static_cast<float>(200000.0 + val(code));
+      accounts.push_back({key, index_entry(key, static_cast<int>(r), state_byte, type), code});
+    } else if (char_at(rec, 1) == 'D') {
+      personal.emplace(mid(rec, 9, 5), static_cast<int>(r));
+    }
+  }
+  auto by_key = [](const Item& a, const Item& b) { return a.key < b.key; };
+  std::stable_sort(groups.begin(), groups.end(), by_key);
+  std::stable_sort(accounts.begin(), accounts.end(), by_key);
+  long total = 3 + static_cast<long>(groups.size() + accounts.size()) + 1;
+  if (total > kMaxIndexEntries) {
+    dosfile::close(1);
+    dosfile::close(2);
+    stop("Archivio generale " + firmdir + " troppo grande per l'indice dei conti");
+  }
+
+  std::vector<AccKey> all(1);
+  all.insert(all.end(), head.begin(), head.end());
+  for (const Item& g : groups) all.push_back(g.entry);
+  for (const Item& a : accounts) {
+    AccKey e = a.entry;
+    if (auto it = personal.find(a.code); it != personal.end()) {
+      std::string d = mki(static_cast<int16_t>(it->second));
+      e[6] = static_cast<uint8_t>(d[0]);
+      e[7] = static_cast<uint8_t>(d[1]);
+    }
+    all.push_back(e);
+  }
+  all.push_back(index_entry(6099999.0f, 0, '\0', '\0'));
+
+  int memory = static_cast<int>(std::min<long>(total, index_memory()));
+  std::string ext(2, '\0');
+  if (memory < total) {
+    ext = index_extension();
+    std::string file = firmdir + "VARDOIND." + ext;
+    // A file left over would keep records past the new end.
+    if (platform::dospath::file_exists(file)) dosfile::kill(file);
+    dosfile::open(kIndexChannel, file, dosfile::Mode::Random, kIndexRecord);
+    for (long i = memory + 1; i <= total; ++i) {
+      const AccKey& e = all[static_cast<size_t>(i)];
+      dosfile::put(kIndexChannel, i - memory, std::string(e.begin(), e.end()));
+    }
+    all.resize(static_cast<size_t>(memory) + 1);
+  }
+  std::string h = mks(0.0f) + ext + mki(static_cast<int16_t>(total)) + mki(static_cast<int16_t>(memory));
+  std::copy(h.begin(), h.end(), all[0].begin());
+  s.ACCKEY = std::move(all);
+  s.KEYA = 4;
+  s.KEYB = 4 + static_cast<int>(groups.size());
+  s.KEYC = s.KEYB + static_cast<int>(accounts.size()) - 1;
+  s.KEYN = s.KEYC;
+}
+
 }  // namespace
 
 void set_menu_options(const MenuOptions& o) {
@@ -163,6 +340,7 @@ void open_firm(const FirmYear& f) {
   std::string par = "C:\\VARDOPAR";
   std::string ca;
   std::array<std::string, 3> header;
+  SuiteTables tables;
   // Everything is read and checked before anything is opened for writing.
   try {
     if (!platform::dospath::file_exists(par)) stop("File dei parametri " + par + " mancante");
@@ -179,17 +357,27 @@ void open_firm(const FirmYear& f) {
     dosfile::close(ch);
     if (ca.empty()) stop("File dei parametri " + par + " vuoto");
     header = read_header(arcog);
+    tables = read_suite_tables(status_from_header(f.code, header));
   } catch (const platform::RuntimeError& e) {
     stop(std::string("Archivi della ditta illeggibili: ") + e.what());
   }
   dosfile::close(1);
   dosfile::close(2);
+  drop_account_index();
   try {
     dosfile::open(1, incog, dosfile::Mode::Random, kArchiveRecord);
     dosfile::open(2, arcog, dosfile::Mode::Random, kArchiveRecord);
   } catch (const platform::RuntimeError& e) {
     dosfile::close(1);
     stop(std::string("Archivi della ditta non apribili: ") + e.what());
+  }
+  try {
+    build_account_index(firmdir);
+  } catch (const platform::RuntimeError& e) {
+    dosfile::close(kIndexChannel);
+    dosfile::close(1);
+    dosfile::close(2);
+    stop(std::string("Indice dei conti non costruibile: ") + e.what());
   }
   s.CA = ca;
   s.DATADIR = data_dir();
@@ -212,13 +400,13 @@ void open_firm(const FirmYear& f) {
   s.MOUSESAV = 0;
   s.PAGEROW.assign(29, std::string());
   s.CODETAB.assign(1, std::string());
-  s.ACCKEY.clear();
   s.JPAGE.clear();
   s.PAGEIX.clear();
   s.CAUSAL.clear();
   s.ARREC = space(kArchiveRecord);
   s.JRREC = space(kArchiveRecord);
   s.MSG.clear();
+  install_suite_tables(tables);
 }
 
 void menu_program() {

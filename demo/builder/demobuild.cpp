@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "accounting/firmheader.hpp"
+#include "accounting/postings.hpp"
+#include "accounting/vdorigiva.hpp"
+#include "library/state.hpp"
+#include "library/wtked634.hpp"
 #include "library/basic.hpp"
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
@@ -116,6 +121,50 @@ long ddmmyy_key(const std::string& s) {
 
 }  // namespace
 
+std::vector<std::string> source_lines(const std::string& text) { return lines_of(text); }
+
+std::map<std::string, std::string> source_fields(const std::string& s, const std::string& where) {
+  return key_values(s, where);
+}
+
+std::string source_cp437(const std::string& utf8, const std::string& where) { return cp437(utf8, where); }
+
+namespace {
+
+// The shared state and the library block as they were before the builder
+// used procedures of the suite that work on them.
+struct StateGuard {
+  SharedState s = state();
+  LibraryBlock l = lib();
+  StateGuard() = default;
+  StateGuard(const StateGuard&) = delete;
+  StateGuard& operator=(const StateGuard&) = delete;
+  ~StateGuard() {
+    state() = std::move(s);
+    lib() = std::move(l);
+  }
+};
+
+// A tax identifier of an account or a person: valid unless the source marks
+// it as deliberately wrong, and then it must fail the check.
+void check_tax_id(const std::string& code, bool marked_wrong, const std::string& where) {
+  if (code.empty()) return;
+  bool ok = valid_tax_id(code);
+  if (ok && marked_wrong) throw BuildError(where + ": '" + code + "' is marked wrong but passes the check");
+  if (!ok && !marked_wrong) throw BuildError(where + ": '" + code + "' is not a valid fiscal code or VAT number");
+}
+
+}  // namespace
+
+bool valid_tax_id(const std::string& code) {
+  StateGuard guard;
+  lib().WFIELD = pad(code, 16);
+  lib().WMASK.clear();
+  lib().WAUXInt = 0;
+  WTKED634();
+  return state().CURPOS == 0;
+}
+
 fs::path Output::file(const std::string& dos_path, const std::string& where) const {
   std::string dos = dos_path;
   char drive = 'C';
@@ -215,18 +264,38 @@ FirmSource parse_firm(const std::string& text, const std::string& where) {
       a.code = digits(code, 5, w);
       a.group = group;
       a.type = type == "-" ? ' ' : type[0];
-      std::string nm = name, extra;
-      if (auto bar = name.find(" | "); bar != std::string::npos) {
-        nm = name.substr(0, bar);
-        extra = name.substr(bar + 3);
+      std::vector<std::string> parts;
+      for (size_t from = 0;;) {
+        size_t bar = name.find(" | ", from);
+        parts.push_back(name.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 3;
       }
-      a.name = cp437(nm, w);
-      a.extra = cp437(extra, w);
+      if (parts.size() > 3) throw BuildError(w + ": NAME | ADDRESS | key=value ...");
+      a.name = cp437(parts[0], w);
+      if (parts.size() > 1) a.extra = cp437(parts[1], w);
+      if (parts.size() > 2) {
+        for (auto& [k, v] : key_values(parts[2], w)) {
+          if (k == "fiscal") a.fiscal = v;
+          else if (k == "vat") a.vat = v;
+          else if (k == "wrong") a.wrong = v;
+          else throw BuildError(w + ": unknown account data '" + k + "'");
+        }
+      }
       y->accounts.push_back(a);
-    } else if (word == "row") {
+    } else if (word == "person") {
+      auto [account, r1] = head(rest);
+      PersonSource ps;
+      ps.account = digits(account, 5, w);
+      ps.fields = key_values(r1, w);
+      ps.line = n;
+      y->persons.push_back(ps);
+    } else if (word == "row" || word == "more") {
       RowSource r;
       r.fields = key_values(rest, w);
       r.line = n;
+      r.continues = word == "more";
+      if (r.continues && y->rows.empty()) throw BuildError(w + ": 'more' needs a 'row' before it");
       y->rows.push_back(r);
     } else {
       throw BuildError(w + ": unknown line '" + word + "'");
@@ -236,26 +305,87 @@ FirmSource parse_firm(const std::string& text, const std::string& where) {
   return f;
 }
 
-YearFiles make_year_files(const FirmSource& firm, const YearSource& year) {
+namespace {
+
+// DDMMYY of a YYYYMMDD key.
+std::string ddmmyy(long key) {
+  auto two = [](long v) { return right("0" + std::to_string(v % 100), 2); };
+  return two(key % 100) + two(key / 100) + two(key / 10000);
+}
+
+std::string amount_text(double v, int width, const std::string& where) {
+  return digits(number_text(v), width, where);
+}
+
+struct Totals {
+  double debit = 0, credit = 0;
+  bool moved = false;
+};
+
+constexpr int kBookLines = 50;  // lines of a journal-book page
+
+}  // namespace
+
+YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const SuiteTables* tables) {
   const std::string where = "firm " + firm.code + " year " + std::to_string(year.year);
   std::string status = pad(firm.code, kStatusLength);
   for (auto& [p, t] : year.status) mid_assign(status, p, t);
-  std::string fy = mid(status, 86, 12);
+  FirmStatus st(status);
+  std::string fy = st.get(FirmStatus::kFiscalYear);
   if (trim(fy).size() != 12) throw BuildError(where + ": status 86 must hold the fiscal year (DDMMYYDDMMYY)");
   long fy_from = ddmmyy_key(fy.substr(0, 6)), fy_to = ddmmyy_key(fy.substr(6, 6));
+  if (st.blank(FirmStatus::kCurrency)) st.set(365, 2, year.euro ? "EE" : "LL");
+  else if (st.euro() != year.euro) throw BuildError(where + ": status 365 and the year's currency differ");
+  std::string book = st.get(FirmStatus::kBookDates);
+  bool has_book = trim(book).size() == 12 && book != std::string(12, '0');
+  long book_from = has_book ? ddmmyy_key(book.substr(0, 6)) : 0, book_to = has_book ? ddmmyy_key(book.substr(6, 6)) : 0;
 
-  std::map<std::string, std::pair<long long, long long>> totals;
+  check_tax_id(trim(st.get(FirmStatus::kVatNumber)), false, where + " status 187");
   std::set<std::string> codes;
   for (const auto& a : year.accounts)
-    if (!a.code.empty()) codes.insert(a.code);
+    if (!a.code.empty() && !codes.insert(a.code).second) throw BuildError(where + ": account " + a.code + " twice");
 
+  StateGuard guard;
+  // Without a table every causal reads as blank: a row moves its amount and
+  // its VAT from its credit account to its debit account.
+  state().CAUSAL = tables ? tables->causal : std::vector<std::string>{};
+  state().CODETAB = tables ? tables->codetab : std::vector<std::string>{std::string()};
+  state().REGIME = firm.regime;
+  lib().WROW = status;
+
+  std::map<std::string, Totals> totals;
   YearFiles out;
   int index = 0;
+  long first_key = 0, last_key = 0;
+  double reg_debit = 0, reg_credit = 0, book_debit = 0, book_credit = 0;
+  int reg_line = 0, page = 0, line = kBookLines;
+  const RowSource* head_row = nullptr;
+  auto close_registration = [&] {
+    if (head_row && reg_debit != reg_credit)
+      throw BuildError(where + ": the registration at line " + std::to_string(reg_line) + " does not balance: debit " +
+                       number_text(reg_debit) + ", credit " + number_text(reg_credit));
+    reg_debit = reg_credit = 0;
+  };
   for (const RowSource& r : year.rows) {
+    if (!r.continues) {
+      close_registration();
+      head_row = &r;
+      reg_line = r.line;
+    }
     std::string w = where + " row at line " + std::to_string(r.line);
-    auto get = [&](const char* k) {
+    auto own = [&](const char* k) {
       auto it = r.fields.find(k);
       return it == r.fields.end() ? std::string() : it->second;
+    };
+    // A "more" row takes the registration's date, causal and document unless it gives its own.
+    auto get = [&](const char* k) {
+      std::string v = own(k);
+      static const std::set<std::string> inherited = {"date", "causal", "doc", "docdate", "reg"};
+      if (v.empty() && r.continues && inherited.count(k)) {
+        auto it = head_row->fields.find(k);
+        if (it != head_row->fields.end()) v = it->second;
+      }
+      return v;
     };
     std::string row(kArchiveRecord, ' ');
     std::string kind = get("kind");
@@ -270,14 +400,14 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year) {
     std::string date = digits(get("date"), 4, w);
     long key = journal_key(date, fy);
     if (key < fy_from || key > fy_to) throw BuildError(w + ": date " + date + " outside the fiscal year");
+    if (!first_key || key < first_key) first_key = key;
+    if (key > last_key) last_key = key;
     mid_assign(row, 15, date);
     mid_assign(row, 19, pad(get("causal"), 4));
     if (!get("doc").empty()) mid_assign(row, 24, digits(get("doc"), 5, w));
     if (!get("docdate").empty()) mid_assign(row, 29, digits(get("docdate"), 6, w));
     mid_assign(row, 35, pad(get("reg"), 2));
     std::string debit = get("debit"), credit = get("credit");
-    for (const std::string& acc : {debit, credit})
-      if (!acc.empty() && !codes.count(acc)) throw BuildError(w + ": account " + acc + " is not in the chart");
     if (!debit.empty()) mid_assign(row, 37, digits(debit, 5, w));
     if (!credit.empty()) mid_assign(row, 42, digits(credit, 5, w));
     std::string amount = get("amount"), vat = get("vat"), rate = get("rate");
@@ -285,26 +415,63 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year) {
     if (!vat.empty()) mid_assign(row, year.euro ? 104 : 59, digits(vat, year.euro ? 10 : 9, w));
     if (!rate.empty()) mid_assign(row, 57, pad(rate, 2));
     mid_assign(row, 68, pad(cp437(get("desc"), w), 26));
-    // A row posts its amount to the debit of its debit account and the credit of its credit account.
-    long long amt = amount.empty() ? 0 : std::stoll(amount);
-    if (!debit.empty()) totals[debit].first += amt;
-    if (!credit.empty()) totals[credit].second += amt;
+
+    // Post the row as the balance computation does, on a copy of it.
+    size_t lines = 1;
+    if (row[0] == 'F' && row[1] < 'D') {
+      state().JRREC = row;
+      RowVat d;
+      VDORIGIVA(year.euro ? 1 : 0, d);
+      RowPostings posted = posting_slots(d);
+      for (const Posting& p : posted.slots) {
+        if (!codes.count(p.account))
+          throw BuildError(w + ": slot " + std::to_string(p.slot) + " posts to account '" + p.account +
+                           "', which is not in the chart");
+        Totals& t = totals[p.account];
+        (p.debit ? t.debit : t.credit) += p.amount;
+        t.moved = true;
+        (p.debit ? reg_debit : reg_credit) += p.amount;
+      }
+      lines = std::max<size_t>(1, posted.slots.size());
+      if (has_book && key >= book_from && key <= book_to)
+        for (const Posting& p : posted.slots) (p.debit ? book_debit : book_credit) += p.amount;
+    }
+    // Rows of the last bound book: printed, with their page and line in it.
+    if (has_book && key >= book_from && key <= book_to) {
+      if (own("state").empty()) row[1] = 'A';
+      if (line + static_cast<int>(lines) > kBookLines) {
+        ++page;
+        line = 0;
+      }
+      mid_assign(row, 114, digits(std::to_string(page), 4, w));
+      mid_assign(row, 118, digits(std::to_string(line + 1), 5, w));
+      line += static_cast<int>(lines);
+    }
     out.incog1.push_back(row);
     ++index;
   }
+  close_registration();
   std::string end(kArchiveRecord, ' ');
   end[0] = '\0';
   out.incog1.push_back(end);
 
-  long long sum_d = 0, sum_c = 0;
-  for (auto& [c, t] : totals) {
-    sum_d += t.first;
-    sum_c += t.second;
+  // The status record: the bound book's totals, page and line; the journal dates.
+  st.set(FirmStatus::kBookDebit, amount_text(book_debit, 12, where));
+  st.set(FirmStatus::kBookCredit, amount_text(book_credit, 12, where));
+  if (has_book) {
+    st.set(FirmStatus::kBookPage, digits(std::to_string(page), 5, where));
+    st.set(FirmStatus::kBookLine, digits(std::to_string(line), 5, where));
   }
-  if (sum_d != sum_c) throw BuildError(where + ": debits and credits differ");
-  mid_assign(status, 52, digits(std::to_string(sum_d), 12, where));
-  mid_assign(status, 64, digits(std::to_string(sum_c), 12, where));
+  if (first_key) {
+    std::string dates = ddmmyy(first_key) + ddmmyy(last_key);
+    std::string given = mid(status, 98, 12);
+    if (trim(given).empty()) mid_assign(status, 98, dates);
+    else if (given != dates)
+      throw BuildError(where + ": status 98 gives the journal dates " + given + ", the rows run " + dates);
+  }
   for (auto& h : header_from_status(status)) out.arcog.push_back(h);
+
+  std::string customers = st.get(FirmStatus::kCustomerLetters);
   for (const auto& a : year.accounts) {
     std::string rec(kArchiveRecord, ' ');
     rec[0] = 'C';
@@ -312,11 +479,62 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year) {
     if (!a.code.empty()) mid_assign(rec, 9, a.code);
     mid_assign(rec, 14, pad(a.group, 3));
     rec[16] = a.type;
+    if (a.name.size() > 31) throw BuildError(where + ": the name of " + (a.code.empty() ? a.group : a.code) + " passes column 48");
     mid_assign(rec, 18, pad(a.name, 31));
-    mid_assign(rec, 49, pad(a.extra, 48));
-    auto t = a.code.empty() ? std::pair<long long, long long>{0, 0} : totals[a.code];
-    mid_assign(rec, 97, digits(std::to_string(t.first), 12, where));
-    mid_assign(rec, 109, digits(std::to_string(t.second), 12, where));
+    bool tax_data = !a.fiscal.empty() || !a.vat.empty();
+    if (tax_data && a.extra.size() > 32) throw BuildError(where + ": the address of " + a.code + " passes column 80");
+    mid_assign(rec, 49, pad(a.extra, tax_data ? 32 : 48));
+    if (tax_data) mid_assign(rec, 81, pad(a.fiscal.empty() ? a.vat : a.fiscal, 16));
+    check_tax_id(a.fiscal, a.wrong == "fiscal", where + " account " + a.code);
+    check_tax_id(a.vat, a.wrong == "vat", where + " account " + a.code);
+    bool customer = !a.code.empty() && customers.size() == 2 && a.code[0] >= customers[0] && a.code[0] <= customers[1];
+    if (customer && !a.vat.empty()) mid_assign(rec, 121, mkd(val(a.vat)));
+    Totals t;
+    if (!a.code.empty()) {
+      t = totals[a.code];
+    } else {
+      // A group totals its accounts; a class heading (one character) the accounts of its groups.
+      std::string g = trim(a.group);
+      for (const auto& b : year.accounts) {
+        if (b.code.empty()) continue;
+        std::string bg = trim(b.group);
+        if (g.size() == 1 ? bg.substr(0, 1) != g : bg != g) continue;
+        const Totals& bt = totals[b.code];
+        t.debit += bt.debit;
+        t.credit += bt.credit;
+        t.moved = t.moved || bt.moved;
+      }
+    }
+    if (t.moved) {
+      mid_assign(rec, 97, amount_text(t.debit, 12, where));
+      mid_assign(rec, 109, amount_text(t.credit, 12, where));
+    }
+    out.arcog.push_back(rec);
+  }
+  for (const PersonSource& ps : year.persons) {
+    std::string w = where + " person at line " + std::to_string(ps.line);
+    if (!codes.count(ps.account)) throw BuildError(w + ": account " + ps.account + " is not in the chart");
+    std::string rec(kArchiveRecord, ' ');
+    rec[0] = 'D';
+    mid_assign(rec, 3, firm.code);
+    mid_assign(rec, 9, ps.account);
+    static const struct {
+      const char* key;
+      long col, len;
+    } places[] = {{"fiscal", 14, 16}, {"born", 30, 6}, {"sex", 36, 1}, {"place", 37, 20},
+                  {"prov", 57, 2},    {"taxcode", 59, 4}, {"name", 63, 63}};
+    auto wrong = ps.fields.find("wrong");
+    auto fiscal = ps.fields.find("fiscal");
+    if (fiscal != ps.fields.end())
+      check_tax_id(fiscal->second, wrong != ps.fields.end() && wrong->second == "fiscal", w);
+    for (auto& [k, v] : ps.fields) {
+      if (k == "wrong") continue;
+      auto it = std::find_if(std::begin(places), std::end(places), [&](const auto& p) { return k == p.key; });
+      if (it == std::end(places)) throw BuildError(w + ": unknown personal data '" + k + "'");
+      std::string t = cp437(v, w);
+      if (static_cast<long>(t.size()) > it->len) throw BuildError(w + ": " + k + " is longer than " + std::to_string(it->len));
+      mid_assign(rec, it->col, pad(t, it->len));
+    }
     out.arcog.push_back(rec);
   }
   return out;
@@ -391,8 +609,28 @@ void build_installation(const fs::path& src, const fs::path& out) {
     if (!seen.insert(firm.code).second) throw BuildError(ff.filename().string() + ": firm code used twice");
     vardocod += pad(firm.code + firm.folder + std::to_string(firm.regime), 20);
     for (const YearSource& y : firm.years) {
-      YearFiles files = make_year_files(firm, y);
       std::string yy = right(std::to_string(y.year), 2);
+      // The causal table of the year, as the menu loads it for the firm.
+      std::optional<SuiteTables> tables;
+      for (const std::string& name : {datadir + vardotab_name(yy), datadir + "VARDOTAB"}) {
+        fs::path t = dos_to_path(name, ff.string());
+        if (fs::exists(t)) {
+          tables = tables_from_vardotab(read_text(t), yy);
+          break;
+        }
+      }
+      YearFiles files = make_year_files(firm, y, tables ? &*tables : nullptr);
+      // Every firm year has its record in the year's firm register.
+      std::string kind = std::string(y.current ? "E" : "P") + firm.folder;
+      std::string key = firm.code.substr(0, 3) + "." + firm.code.substr(3, 3);
+      fs::path reg = dos_to_path(datadir + "VARDOARC." + yy, ff.string());
+      std::string regs = fs::exists(reg) ? read_text(reg) : std::string();
+      bool listed = false;
+      for (size_t at = 0; at + 128 <= regs.size() && !listed; at += 128)
+        listed = regs.compare(at + 22, 6, kind) == 0 && regs.compare(at + 29, 7, key) == 0;
+      if (!listed)
+        throw BuildError(ff.filename().string() + ": firm " + firm.code + " year " + std::to_string(y.year) +
+                         " has no record " + kind + " " + key + " in VARDOARC." + yy);
       std::string ext = y.current ? "" : "." + yy;
       fs::path dir = dos_to_path(datadir + "RS" + (y.current ? "E" : "P") + firm.folder, ff.string());
       std::string a, j;

@@ -1,13 +1,21 @@
 // The kinds of demo source files beyond plain record tables, by extension.
-// Each writer lives in its own file of this folder; add one line here for it.
+// Each writer lives in its own file of this folder; declare it and add one line here for it.
 #include "demo/builder/demobuild.hpp"
 
 namespace vardo::demo {
 
+void write_vardotab(const std::string& text, const std::string& where, const Output& out);
+void write_golma(const std::string& text, const std::string& where, const Output& out);
+void write_mutab(const std::string& text, const std::string& where, const Output& out);
+void write_export_definitions(const std::string& text, const std::string& where, const Output& out);
 void write_messages(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
+      {".tab", write_vardotab},
+      {".golma", write_golma},
+      {".mutab", write_mutab},
+      {".exc", write_export_definitions},
       {".msg", write_messages},
   };
   return kinds;

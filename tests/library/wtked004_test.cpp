@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "accounting/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
 #include "library/dire.hpp"
 #include "library/state.hpp"
@@ -257,7 +258,11 @@ class AnnualJournal : public FileOpening {
       src += "row date=" + d + " causal=001 debit=10101 credit=10102 amount=100 desc=\"R" + d + "-" + y1 + "\"\n";
     src += extra;
     auto firm = demo::parse_firm(src, "test firm");
-    auto files = demo::make_year_files(firm, firm.years[0]);
+    // The rows are posted with the suite's own causal table, as the demo's are.
+    std::ifstream tab(host("C:\\VARDO\\VARDOTAB"), std::ios::binary);
+    std::string tab_bytes((std::istreambuf_iterator<char>(tab)), {});
+    SuiteTables tables = tables_from_vardotab(tab_bytes, y1);
+    auto files = demo::make_year_files(firm, firm.years[0], &tables);
     std::string bytes;
     for (auto& r : files.incog1) bytes += r;
     std::string dir = std::string("C:\\VARDO\\RS") + (current ? "E" : "P") + "00009";

@@ -356,3 +356,50 @@ TEST_F(MessageLine, EveryMessageOfTheDemoArchiveCanBeShown) {
 
 }  // namespace
 }  // namespace vardo
+
+namespace vardo {
+namespace {
+
+TEST_F(MessageLine, TheArchiveSourceRefusesOverlapsAndBoxesThatDoNotFit) {
+  demo::Output out{root_, platform::installation().drives};
+  auto writer = [] {
+    for (const auto& k : demo::source_kinds())
+      if (std::string(k.extension) == ".msg") return k.write;
+    return demo::SourceWriter{};
+  }();
+  ASSERT_NE(writer, nullptr);
+  const std::string head = "@target C:\\VARDO\\PROVA\n";
+  const std::string box = "box 10 1,1 2,10\n|uno\n|due\nend\n";  // records 10 (control), 11 and 12
+  struct Case {
+    std::string source;
+    std::string error;  // "" = accepted
+  };
+  const Case cases[] = {
+      {head + box + "msg 13 dopo\nmsg 9 prima\n", ""},
+      {head + box + "msg 12 sopra la riga due\n", "overlaps message 10"},
+      {head + "msg 11 prima\n" + box, "overlaps message 11"},
+      {head + "msg 5 uno\nmsg 5 due\n", "overlaps message 5"},
+      {head + "box 10 1,1 3,10\n|uno\n|due\nend\n", "3 lines expected"},
+      {head + "box 10 24,1 26,10\n|a\n|b\n|c\nend\n", "does not lie on the 25 x 80 screen"},
+      {head + "box 10 1,1 1,3\n|quattro\nend\n", "wider than the box"},
+      {head + "box 10 1,1 1,10\ncolour 1 5,8,0,7\n|a\nend\n", "leaves the box"},
+      {head + "box 10 1,1 1,10\n|a\n", "has no end"},
+      {head + "msg 0 zero\n", "from 1 to 32767"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string error;
+    try {
+      writer(c.source, "prova.msg", out);
+    } catch (const demo::BuildError& e) {
+      error = e.what();
+    }
+    if (c.error.empty())
+      EXPECT_EQ(error, "");
+    else
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace vardo

@@ -73,6 +73,15 @@ TEST_F(DosFiles, OpenErrorsCarryTheRunTimeNumbers) {
   EXPECT_EQ(error_of([] { dosfile::open(4, "C:\\NODIR\\X", dosfile::Mode::Random, 10); }), rterr::kPathNotFound);
   EXPECT_EQ(error_of([] { dosfile::open(4, "LPT1", dosfile::Mode::Random, 10); }), rterr::kDeviceUnavailable);
   EXPECT_EQ(error_of([] { dosfile::open(0, "C:\\VARDO\\X", dosfile::Mode::Random, 10); }), rterr::kBadFileNumber);
+  // A read-only file (owner write bit clear) is read, never written, emptied or deleted.
+  std::filesystem::permissions(host("C:\\VARDO\\VARDOCOD"), std::filesystem::perms::owner_read);
+  for (int kind : {1, 2, 6, 7})
+    EXPECT_EQ(error_of([&] { dosfile::open(4, "C:\\VARDO\\VARDOCOD", dosfile::open_kind(kind), 20); }),
+              rterr::kPathFileAccess)
+        << kind;
+  EXPECT_EQ(error_of([] { dosfile::kill("C:\\VARDO\\VARDOCOD"); }), rterr::kPathFileAccess);
+  EXPECT_EQ(error_of([] { dosfile::open(4, "C:\\VARDO\\VARDOCOD", dosfile::open_kind(5), 20); }), 0);
+  EXPECT_FALSE(dosfile::eof(4));
 }
 
 TEST_F(DosFiles, TextLinesEndInCrLfAndTheFileInCtrlZ) {

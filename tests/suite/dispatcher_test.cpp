@@ -151,11 +151,18 @@ TEST_F(Dispatcher, TheMenuStandInFillsWhatThePrintManagerNeeds) {
   EXPECT_EQ(s.NEXTPGM, 3);
   EXPECT_EQ(s.CALLPGM, 0);
   EXPECT_GE(s.PAGEROW.size(), 29u);
-  EXPECT_EQ(s.CODETAB.size(), 1u);
+  // The tables of the firm's year: CODETAB(0) the year, then the codes; CAUSAL by number.
+  ASSERT_GE(s.CODETAB.size(), 2u);
+  EXPECT_EQ(s.CODETAB[0], "26");
+  EXPECT_EQ(s.CODETAB[1].substr(0, 7), "222200 ");
+  ASSERT_GT(s.CAUSAL.size(), 10u);
+  EXPECT_EQ(s.CAUSAL[10].substr(19, 18), "FATTURA DI VENDITA");
+  EXPECT_EQ(s.CAUSAL[10].size(), 69u);
+  EXPECT_EQ(s.REGIME, 0);
   EXPECT_EQ(s.JRREC.size(), 128u);
   EXPECT_TRUE(dosfile::is_open(1));
   EXPECT_TRUE(dosfile::is_open(2));
-  EXPECT_EQ(dosfile::records(2), 3 + 13);
+  EXPECT_EQ(dosfile::records(2), 3 + 45 + 9);  // header, chart, personal data
 }
 
 TEST_F(Dispatcher, TheFirmListShowsEveryYear) {

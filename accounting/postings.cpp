@@ -1,0 +1,53 @@
+#include "accounting/postings.hpp"
+
+#include "accounting/firmheader.hpp"
+#include "accounting/records.hpp"
+#include "library/basic.hpp"
+#include "library/state.hpp"
+
+namespace vardo {
+
+RowPostings posting_slots(const RowVat& d) {
+  JournalRow row(state().JRREC);
+  FirmStatus firm(lib().WROW);
+  RowPostings out;
+
+  if (row.at(19) < '5') {
+    if (row.blank(JournalRow::kDebit)) out.one_sided -= d.taxable;
+    if (row.blank(JournalRow::kCredit)) out.one_sided += d.taxable;
+  }
+
+  int slots = d.causal_kind == '8' ? 4 : d.vat_mode > '0' ? 3 : 2;
+  char rule8 = char_at(d.causal_text, 8), rule9 = char_at(d.causal_text, 9);
+  auto side_amount = [&](char rule) {
+    double a = d.taxable;
+    if (rule < '3' && d.causal_kind != '8') a += d.vat;
+    if (rule > '2') a += d.nondeductible;
+    return a;
+  };
+
+  // Slots 1 and 2: the row's accounts, or the causal's.
+  for (int slot = 1; slot <= 2 && slot <= slots; ++slot) {
+    Field f = slot == 1 ? JournalRow::kDebit : JournalRow::kCredit;
+    if (row.blank(f)) row.set(f, mid(d.account_text, slot == 1 ? 4 : 9, 5));
+    if (row.blank(f)) continue;
+    out.slots.push_back({slot, row.get(f), side_amount(slot == 1 ? rule8 : rule9), slot == 1});
+  }
+
+  // Slots 3 and 4: the VAT accounts of the firm.
+  bool vat_debit = rule8 > '2';
+  if (slots >= 3) {
+    Field acc = d.vat_mode > '3' ? FirmStatus::kVatPurchases : d.vat_mode == '2' ? FirmStatus::kVatDeferred
+                                                                                   : FirmStatus::kVatSales;
+    row.set(JournalRow::kCredit, firm.get(acc));
+    double v = d.vat - d.nondeductible;
+    if (v != 0) out.slots.push_back({3, pad(firm.get(acc), 5), v, vat_debit});
+  }
+  if (slots >= 4) {
+    Field acc = row.at(35) == 'C' ? FirmStatus::kVatSales : FirmStatus::kVatSecond;
+    out.slots.push_back({4, pad(firm.get(acc), 5), d.vat, !vat_debit});
+  }
+  return out;
+}
+
+}  // namespace vardo

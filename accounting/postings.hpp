@@ -1,0 +1,46 @@
+// The posting slots of a decoded journal row: which accounts a row moves, by
+// how much and on which side, in one currency pass. The balance computation
+// posts them into its balance file; the demo builder posts them into the
+// general archive's totals.
+//
+// Slots (after VDORIGIVA, with the firm status record in WROW):
+//   1 debit  the row's debit account (37-41), else the causal's (4-8 of the
+//            causal-account text, written into the row); skipped when blank;
+//            taxable + VAT when causal position 8 is below "3" and the causal
+//            kind is not "8", + non-deductible VAT when position 8 is above "2"
+//   2 credit the same with the credit account (42-46, 9-13) and position 9
+//   3        the VAT account for the VAT mode: WROW 208-212 above "3",
+//            218-222 for "2", else 213-217 (written into row 42-46);
+//            VAT - non-deductible VAT, skipped when 0; debit when causal
+//            position 8 is above "2", else credit
+//   4        WROW 213-217 when row column 35 is "C", else 223-227; the VAT, on
+//            the side opposite to slot 3's
+// A row has 4 slots when the causal kind is "8", 3 when the VAT mode is
+// above "0", else 2.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "accounting/vdorigiva.hpp"
+
+namespace vardo {
+
+struct Posting {
+  int slot = 0;          // 1-4
+  std::string account;   // five characters
+  double amount = 0;     // whole units of the pass currency
+  bool debit = true;
+};
+
+struct RowPostings {
+  // Causals below 500: minus the taxable amount when the row has no debit
+  // account, plus it when it has no credit account (both can apply).
+  double one_sided = 0;
+  std::vector<Posting> slots;
+};
+
+// The postings of the row in JRREC as decoded into `d`. Changes JRREC 37-46
+// as the slot table says (the caller restores the row after the pass).
+RowPostings posting_slots(const RowVat& d);
+
+}  // namespace vardo

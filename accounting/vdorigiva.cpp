@@ -1,0 +1,134 @@
+#include "accounting/vdorigiva.hpp"
+
+#include "accounting/firmheader.hpp"
+#include "accounting/records.hpp"
+#include "library/basic.hpp"
+#include "library/state.hpp"
+
+namespace vardo {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Position (1 or 2) of c in "*-", 0 when it is neither.
+int star_dash(char c) { return c == '*' ? 1 : c == '-' ? 2 : 0; }
+
+// Used goods: whether the combination digit marks the register group of this row.
+bool used_goods_register(int combination, const std::string& reg) {
+  bool numeric = val(reg) > 0, r7 = reg == "R7", r8 = reg == "R8";
+  switch (combination) {
+    case 2: return r7;
+    case 3: return numeric;
+    case 4: return r8;
+    case 5: return numeric || r7;
+    case 6: return r7 || r8;
+    case 7: return numeric || r8;
+    case 8: return numeric || r7 || r8;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::string causal_entry(int n) {
+  const auto& c = state().CAUSAL;
+  if (n < 0 || static_cast<size_t>(n) >= c.size()) return {};
+  return c[static_cast<size_t>(n)];
+}
+
+void VDORIGIVA(int pass, RowVat& d) {
+  SharedState& s = state();
+  JournalRow row(s.JRREC);
+  FirmStatus firm(lib().WROW);
+
+  // 1. The causal.
+  int n = row.causal_number();
+  std::string causal = causal_entry(n);
+  d = RowVat{};
+  d.causal_text = pad(left(causal, 11), 11);
+  d.causal_kind = d.causal_text[0];
+  d.document_kind = d.causal_text[4];
+  d.vat_mode = d.causal_text[5];
+
+  // 2. "I100": the VAT is fully deductible.
+  std::string tags = row.at(68, 13);
+  if (instr(tags, "I100")) {
+    if (d.document_kind == '5') d.document_kind = '1';
+    else if (d.document_kind == '2') d.document_kind = '4';
+  }
+
+  // 3. Used goods: purchases of the marked registers are margin-scheme purchases.
+  int combination = static_cast<int>(val(firm.get(FirmStatus::kUsedGoods)));
+  if (combination < 2 || combination > 8) combination = 0;
+  if (combination != 0 && d.vat_mode == '4' && d.document_kind == '1' &&
+      used_goods_register(combination, row.get(JournalRow::kRegister)))
+    d.document_kind = '5';
+
+  // 4. Registers other than "R" and "C" count as "R1".
+  if (row.at(35) != 'R' && row.at(35) != 'C') row.set(JournalRow::kRegister, "R1");
+
+  // 5. Causal positions 6-7 "31" and "32" rewrite the amount rules.
+  std::string p67 = mid(d.causal_text, 6, 2);
+  if (p67 == "31") mid_assign(d.causal_text, 8, "05");
+  else if (p67 == "32") mid_assign(d.causal_text, 8, "50");
+
+  // 6. VAT on both sides needs the second VAT account.
+  if (d.causal_kind == '8' && row.at(35) != 'C' && firm.blank(FirmStatus::kVatSecond)) d.causal_kind = '5';
+
+  // 7. The pass's amounts. "G" at 57: the VAT columns count as blank.
+  d.taxable = pass == 0 ? row.value(JournalRow::kLireAmount) : row.value(JournalRow::kEuroAmount);
+  d.vat = pass == 0 ? row.value(JournalRow::kLireVat) : row.value(JournalRow::kEuroVat);
+  if (row.at(57) == 'G') d.vat = 0;
+  d.nondeductible = 0;
+  d.register_digit = static_cast<int>(val(row.at(36, 1)));
+
+  // 8. Causals 500 and above carry a percentage and default accounts.
+  if (n >= 500) {
+    std::string text = space(13);
+    mid_assign(text, 1, mid(causal, 47, 13));
+    if (text[2] != '%') mid_assign(text, 1, "   ");
+    int a = star_dash(text[3]), b = star_dash(text[8]);
+    if (right(firm.get(FirmStatus::kFiscalYear), 2) <= "12") {
+      long eight = instr(pad(mid(causal, 8, 2), 2), "8");
+      if (eight == 1 && row.blank(JournalRow::kDebit)) a = 1;
+      else if (eight == 2 && row.blank(JournalRow::kCredit)) b = 1;
+    }
+    if (a > 0 || b > 0) {
+      long target = a > 0 ? 4 : 9;
+      long source = (a == 1 || b == 2) ? 50 : 55;
+      std::string other = causal_entry(static_cast<int>(val(row.at(68, 3))));
+      mid_assign(text, target, pad(mid(other, source, 5), 5));
+    }
+    d.account_text = text;
+  }
+
+  // 9. No VAT handling, or a gross amount to split.
+  if (d.vat_mode < '1') return;
+  if (d.vat_mode == '3' && d.register_digit > 0) {
+    double r = row.value(JournalRow::kRate);
+    double a = d.taxable;
+    d.vat = fix(a / (r + 100) * r + sgn(a) * 0.5);
+    d.taxable = a - d.vat;
+  }
+
+  // 10-11. The deductible percentage.
+  double p = 0;
+  if (s.REGIME != 2 && s.REGIME != 4 && s.REGIME != 5 && s.REGIME != 6) p = val(left(d.account_text, 2));
+  if (d.vat_mode == '4') {
+    if (instr(tags, "I50")) {
+      p = 50;
+    } else if (row.at(68) == 'I' && is_digit(row.at(69)) && is_digit(row.at(70)) && !is_digit(row.at(71))) {
+      double q = val(row.at(69, 2));
+      std::string marker = s.CODETAB.empty() ? std::string() : s.CODETAB[0];
+      if (q >= 20 || marker < "50" || marker == "99") p = q;
+    }
+  }
+
+  // 12. The non-deductible VAT.
+  double share = 0;
+  if (d.document_kind == '2' || d.document_kind == '3' || d.document_kind == '5') share = 1;
+  else if (p > 0) share = (100 - fix(p)) / 100;
+  d.nondeductible = fix(d.vat * share + sgn(d.vat) * 0.5);
+}
+
+}  // namespace vardo

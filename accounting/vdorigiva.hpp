@@ -1,0 +1,39 @@
+// VDORIGIVA: the VAT decoding of one journal row for one currency pass.
+//
+// From the row's causal (CAUSAL), the firm's regime (REGIME), the firm
+// status record given in WROW, the row's VAT register and the tags at the
+// start of its description, it tells the pass's taxable amount, VAT and
+// non-deductible VAT, and the causal characters by which the balance
+// computation posts the row (postings.hpp).
+//
+// Inputs: JRREC (the row), WROW (223 second VAT account, 229 used-goods
+// combination digit, 86-97 fiscal-year field), CAUSAL, REGIME, CODETAB(0).
+// The step may change JRREC columns 35-36 (the register becomes "R1" unless
+// it is an "R" or "C" register) and 37-46; callers keep their own copy of the
+// row and restore it after each pass.
+#pragma once
+#include <string>
+
+namespace vardo {
+
+struct RowVat {
+  double taxable = 0;        // pass amount, net of VAT for a gross amount
+  double vat = 0;            // pass VAT, or the VAT split off a gross amount
+  double nondeductible = 0;  // part of the VAT that is a cost
+  std::string causal_text;   // causal positions 1-11, 8-9 rewritten for "31"/"32"
+  char causal_kind = ' ';    // position 1; "8" taken as "5" without a second VAT account
+  char document_kind = ' ';  // position 5, changed by "I100" and the used-goods rule
+  char vat_mode = ' ';       // position 6
+  // Causals 500 and above: 13 characters, 1-2 deductible percentage (blank
+  // without "%" at 3), 4-8 debit account, 9-13 credit account; else empty.
+  std::string account_text;
+  int register_digit = 0;    // value of column 36 after the register rewrite
+};
+
+// The CAUSAL entry of causal number n ("" when the table has none).
+std::string causal_entry(int n);
+
+// pass 0 = the Lire amounts (47-56, 59-67), 1 = the Euro cents (94-103, 104-113).
+void VDORIGIVA(int pass, RowVat& out);
+
+}  // namespace vardo

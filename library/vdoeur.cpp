@@ -1,0 +1,82 @@
+#include "library/vdoeur.hpp"
+
+#include <cmath>
+
+#include "library/basic.hpp"
+#include "library/euro.hpp"
+#include "library/lira.hpp"
+#include "library/resets.hpp"
+#include "library/state.hpp"
+#include "library/stz.hpp"
+#include "library/vdovel.hpp"
+
+namespace vardo {
+namespace {
+
+struct Flags {
+  bool tested = false;  // the rate was checked in this program
+  bool off = false;     // the rate is missing: no conversion for the rest of the program
+};
+Flags g_flags;
+ModuleReset reset_vdoeur{"VDOEUR", [] { g_flags = {}; }};
+
+struct Field {
+  long col, width;
+};
+
+// A side is present when its first two characters are not below " 0".
+bool present(const std::string& row, Field f) { return mid(row, f.col, 2) >= std::string(" 0"); }
+
+// Whole units that the field can hold as zero-filled digits without a sign.
+bool fits(double v, long width) { return v >= 0 && v < std::pow(10.0, static_cast<double>(width)); }
+
+void put(std::string& row, Field f, double v) { mid_assign(row, f.col, STZ(v, 100 + static_cast<int>(f.width))); }
+
+}  // namespace
+
+void VDOEUR(std::string& row) {
+  if (!g_flags.tested) {
+    g_flags.tested = true;
+    VDOVEL();
+    g_flags.off = state().SE != 0;
+  }
+  if (g_flags.off || row.size() < 128) return;
+  const char kind = row[0];
+  const bool h = kind == 'H';
+  if (!(h || (kind == 'F' && row[1] != 'D'))) return;
+
+  const Field lire = h ? Field{38, 11} : Field{47, 10};
+  const Field lire2 = h ? Field{50, 11} : Field{59, 9};
+  const Field euro{94, 10}, euro2{104, 10};
+  const bool has_lire = present(row, lire);
+  const bool has_euro = static_cast<unsigned char>(row[93]) >= '0';
+
+  if (has_lire && !has_euro) {
+    double a = val(mid(row, lire.col, lire.width));
+    double b = val(mid(row, lire2.col, lire2.width));
+    if (h) {
+      const SharedState& s = state();
+      if (a == 0 && s.TOTL > 0) a = s.TOTL;
+      if (b == 0 && s.TOTE > 0) b = s.TOTE;
+    }
+    const double e = EURO(a);
+    const bool second = present(row, lire2);
+    const double e2 = second ? EURO(a + b) - e : 0;
+    if (!fits(e, euro.width) || (second && !fits(e2, euro2.width))) return;
+    row[127] = 'L';
+    put(row, euro, e);
+    if (second) put(row, euro2, e2);
+  } else if (has_euro && !has_lire) {
+    const double l = LIRA(val(mid(row, euro.col, euro.width)));
+    const bool second = static_cast<unsigned char>(row[103]) >= '0';
+    const double l2 = second ? LIRA(val(mid(row, euro2.col, euro2.width))) : 0;
+    if (!fits(l, lire.width) || (second && !fits(l2, lire2.width))) return;
+    row[127] = 'E';
+    put(row, lire, l);
+    if (second) put(row, lire2, l2);
+  } else {
+    row[127] = ' ';
+  }
+}
+
+}  // namespace vardo

@@ -1,0 +1,33 @@
+// WTKED035: delivery of a finished spool file to the spool folder.
+//
+// The spool location is CA 87-159 (the spool folder followed by the name of
+// the spool file last started), or the first line of the marker file when
+// that field is empty. The file it names, when it is still in the current
+// folder and is not the new file in WFIELD, is copied into the spool folder
+// under a temporary name and renamed into place without replacing anything;
+// the local file is deleted only after a complete copy (a stopped mass print,
+// MASSCNT negative, discards it without copying). Then CA 87-159 := the
+// folder + WFIELD and CA position 1 := "*".
+//
+// In:  WFIELD = the new spool file name ("" at the end of a report), SE.
+// Out: SE unchanged; 108 when the spool folder accepts no files; the error
+//      number of a copy that failed (the local file and CA 87-159 are then
+//      kept, so that the next delivery tries again).
+// Within a running mass print whose last shown status is 104 nothing is
+// delivered: the same file goes on in the next report.
+#pragma once
+#include <string>
+
+namespace vardo {
+
+void WTKED035();
+
+// Whether `name` ends in a spool file name: "_" 12 characters from the end,
+// "." 4 from the end and a digit 3 from the end.
+bool ends_in_spool_name(const std::string& name);
+
+// The spool marker file: the first file of the current folder whose name ends
+// in ".UNI", as its name; "" when there is none.
+std::string spool_marker();
+
+}  // namespace vardo
