@@ -333,7 +333,7 @@ void WTKED141() {
           break;
       }
     }
-    if (cmd != -2) S.PRTCMD = 0;
+    if (cmd != -2 || as_line) S.PRTCMD = 0;
     if (cmd < -99) {
       if (cmd != -105 || L.WLINE.empty()) return;
       // -105 with a line: printed at once, without a status.
@@ -467,7 +467,11 @@ void WTKED141() {
         L.WLINE.clear();
         continue;
       }
-      if (S.SE == 103 && S.SHOWN != 103) continue;
+      // A line printed after the interruption was shown ends the queue job too.
+      if (S.SE == 103) {
+        if (int p = port_of_channel(10)) platform::printer::end_job(p);
+        return;
+      }
       if (S.PRTCMD != -2) return;
     }
     // Step 9: not ready; the same line again after the pause.
