@@ -326,7 +326,7 @@ TEST_F(Files, DesktopAndCommonProfileFoldersComeFromTheSettings) {
        0, "C:\\PROFILI\\ALLUSE~1\\", 0},
       {"C:\\DATI", {"C:\\DATI"}, "", "C:\\DATI", 0, "C:\\", 0},
       {"C:\\NOWHERE\\DESKTOP", {}, "", "", 0, "C:\\", 0},
-      {"", {}, "", "", 0, "C:\\", 0},
+      {"", {}, "", "", 3, "C:\\", 0},  // nothing searched: SE stays
   };
   for (const auto& c : cases) {
     for (auto f : c.folders) fs::create_directories(host(f));
@@ -338,7 +338,7 @@ TEST_F(Files, DesktopAndCommonProfileFoldersComeFromTheSettings) {
     EXPECT_EQ(WINDESK(), c.windesk) << c.desktop << " " << c.mode;
     EXPECT_EQ(state().SE, c.windesk_se) << c.desktop;
     EXPECT_EQ(L.WFIELD, c.windesk) << c.desktop;
-    EXPECT_EQ(L.WPATH, "") << c.desktop;
+    EXPECT_EQ(L.WPATH, *c.desktop ? "" : "#") << c.desktop;
     if (c.mode == "%" || c.mode == pound) continue;
     L.WPATH = c.mode == "@" ? "@" : "";
     L.WFIELD = "kept";
