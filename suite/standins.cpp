@@ -9,6 +9,7 @@
 #include "accounting/vardotab.hpp"
 #include "library/basic.hpp"
 #include "library/progswitch.hpp"
+#include "library/wtked023.hpp"
 #include "library/state.hpp"
 #include "library/vdogtd.hpp"
 #include "platform/console.hpp"
@@ -346,16 +347,14 @@ void open_firm(const FirmYear& f) {
     if (!platform::dospath::file_exists(par)) stop("File dei parametri " + par + " mancante");
     if (!platform::dospath::file_exists(arcog)) stop("Archivio generale " + arcog + " mancante");
     if (!platform::dospath::file_exists(incog)) stop("Prima nota " + incog + " mancante");
-    int ch = dosfile::freefile();
-    dosfile::open(ch, par, dosfile::Mode::Random, 80);
-    long n = dosfile::records(ch);
-    for (long r = 1; r <= n; ++r) {
-      std::string rec;
-      dosfile::get(ch, r, rec);
-      ca += rec;
-    }
-    dosfile::close(ch);
-    if (ca.empty()) stop("File dei parametri " + par + " vuoto");
+    // Loaded through the parameter-file procedure, so that it keeps the snapshot
+    // against which the print manager's later writes are merged.
+    lib().WMODE = -1;
+    WTKED023(ca);
+    lib().WMODE = 0;
+    if (state().SE == 62) stop("File dei parametri " + par + " vuoto o danneggiato");
+    if (state().SE != 0) stop("File dei parametri " + par + " illeggibile (Err=" + std::to_string(state().SE) + ")");
+    state().SE = 0;
     header = read_header(arcog);
     tables = read_suite_tables(status_from_header(f.code, header));
   } catch (const platform::RuntimeError& e) {

@@ -346,10 +346,10 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
     if (!a.code.empty() && !codes.insert(a.code).second) throw BuildError(where + ": account " + a.code + " twice");
 
   StateGuard guard;
-  if (tables) {
-    state().CAUSAL = tables->causal;
-    state().CODETAB = tables->codetab;
-  }
+  // Without a table every causal reads as blank: a row moves its amount and
+  // its VAT from its credit account to its debit account.
+  state().CAUSAL = tables ? tables->causal : std::vector<std::string>{};
+  state().CODETAB = tables ? tables->codetab : std::vector<std::string>{std::string()};
   state().REGIME = firm.regime;
   lib().WROW = status;
 
@@ -419,7 +419,6 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
     // Post the row as the balance computation does, on a copy of it.
     size_t lines = 1;
     if (row[0] == 'F' && row[1] < 'D') {
-      if (!tables) throw BuildError(w + ": rows need the causal table");
       state().JRREC = row;
       RowVat d;
       VDORIGIVA(year.euro ? 1 : 0, d);

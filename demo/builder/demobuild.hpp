@@ -120,8 +120,10 @@ void build_installation(const std::filesystem::path& src, const std::filesystem:
 // Every registration is posted as the balance computation posts it: each row
 // is decoded by VDORIGIVA with the causal table (`tables`, the firm's regime and
 // the year's status record) and its posting slots move the accounts, in the
-// year's currency; a registration whose debits and credits differ, a slot on an
-// account that is not in the chart, or rows without a causal table are refused.
+// year's currency; a registration whose debits and credits differ or a slot on
+// an account that is not in the chart is refused. Without a table (`tables`
+// null) every causal reads as blank, and a row moves its amount and its VAT
+// from its credit account to its debit account.
 // The shared state is as it was after the call.
 // The status record gets, besides what the source gives: 52-63 and 64-75 the
 // debit and credit posted by the rows of the last bound book (40-51), 76-80

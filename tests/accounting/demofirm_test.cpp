@@ -220,12 +220,17 @@ TEST_F(Registrations, UnbalancedOrUnpostableRegistrationsAreRefused) {
     if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
     else EXPECT_EQ(error, "");
   }
-  // Rows need the causal table; the shared state is left as it was.
+  // Without a causal table a sale posts its gross amount to both accounts; the
+  // shared state is left as it was.
   demo::FirmSource f = firm(cases[0].rows);
   state().REGIME = 4;
   state().JRREC = "kept";
-  EXPECT_THROW(demo::make_year_files(f, f.years[0]), demo::BuildError);
-  demo::make_year_files(f, f.years[0], &t);
+  demo::YearFiles plain = demo::make_year_files(f, f.years[0]);
+  EXPECT_EQ(mid(plain.arcog[3 + 1], 97, 24), "000000001220000000000000");  // 60001
+  EXPECT_EQ(mid(plain.arcog[3 + 5], 97, 24), "000000000000000000001220");  // 40101
+  demo::YearFiles posted = demo::make_year_files(f, f.years[0], &t);
+  EXPECT_EQ(mid(posted.arcog[3 + 5], 97, 24), "000000000000000000001000");
+  EXPECT_EQ(mid(posted.arcog[3 + 4], 97, 24), "000000000000000000000220");  // 20301
   EXPECT_EQ(state().REGIME, 4);
   EXPECT_EQ(state().JRREC, "kept");
   EXPECT_TRUE(state().CAUSAL.empty());

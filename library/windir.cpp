@@ -1,0 +1,7 @@
+#include "library/windir.hpp"
+
+namespace vardo {
+
+std::string WINDIR(std::string& /*d*/) { return {}; }
+
+}  // namespace vardo

@@ -1,0 +1,75 @@
+#include "library/winpath.hpp"
+
+#include <optional>
+
+#include "library/basic.hpp"
+#include "library/dire.hpp"
+#include "library/drx.hpp"
+#include "library/resets.hpp"
+#include "library/screentext.hpp"
+#include "library/state.hpp"
+#include "library/windir.hpp"
+#include "platform/dosshell.hpp"
+#include "platform/dospath.hpp"
+#include "platform/screen.hpp"
+
+namespace vardo {
+namespace {
+
+std::optional<std::string> g_kept;
+ModuleReset reset_winpath{"WINPATH", [] { g_kept.reset(); }};
+
+// The Windows installation's folder that holds ATTRIB.EXE, searched on C, then
+// D, or else on the current drive.
+std::string search_folders() {
+  std::vector<std::string> drives;
+  std::string c = "C", d = "D";
+  if (DRX(c)) drives.push_back("C");
+  if (DRX(d)) drives.push_back("D");
+  if (drives.empty()) drives.push_back(std::string(1, platform::dospath::current_drive()));
+  for (auto& drive : drives) {
+    std::string w = WINDIR(drive);
+    if (w.empty()) continue;
+    for (const char* sub : {"\\SYSTEM32\\", "\\COMMAND\\"}) {
+      std::string probe = w + sub + "ATTRIB.EXE";
+      if (DIRE(probe)) return w + sub;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WINPATH() {
+  auto& s = state();
+  s.SE = 0;
+  if (g_kept) return *g_kept;
+  auto& scr = platform::screen();
+  const int row = s.MSGROW > 0 ? s.MSGROW : 1;
+  const int col = s.MSGCOL > 0 ? s.MSGCOL : 33;
+  const int cur_row = scr.cursor_row, cur_col = scr.cursor_col;
+  std::string saved;
+  for (int c = col; c <= platform::Screen::kCols; ++c) saved += static_cast<char>(scr.get(row, c).ch);
+  print_at(row, col, space(static_cast<long>(saved.size())), 0, 0);
+  scr.cursor_row = row;
+  scr.cursor_col = col;
+  scr.cursor_visible = false;
+
+  platform::dosshell::run("ATTRIB /? >ATTMSG");
+
+  std::string answer;
+  for (int c = col; c < col + 10 && c <= platform::Screen::kCols; ++c) answer += static_cast<char>(scr.get(row, c).ch);
+  std::string result;
+  if (!trim(answer).empty()) {
+    s.SE = -1;
+    result = search_folders();
+    if (!result.empty()) s.SE = 0;
+  }
+  print_at(row, col, saved, 15, 0);
+  scr.cursor_row = cur_row;
+  scr.cursor_col = cur_col;
+  g_kept = result;
+  return result;
+}
+
+}  // namespace vardo

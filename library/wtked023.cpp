@@ -1,0 +1,213 @@
+// Sections: records of the parameter string; the snapshot; choosing the file;
+// the second copy; reading; writing; WTKED023.
+#include "library/wtked023.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "library/basic.hpp"
+#include "library/dire.hpp"
+#include "library/state.hpp"
+#include "library/winall.hpp"
+#include "library/wtked004.hpp"
+#include "library/wtked027.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
+#include "platform/dosupdate.hpp"
+#include "platform/runerror.hpp"
+
+namespace vardo {
+namespace {
+
+namespace dosfile = platform::dosfile;
+namespace fs = std::filesystem;
+using platform::RuntimeError;
+
+constexpr long kRecord = 80;
+
+// --- records of the parameter string ------------------------------------------------
+
+long records_in(const std::string& par) { return (static_cast<long>(par.size()) + kRecord - 1) / kRecord; }
+
+// Record k (from 1) of the string, padded with blanks to 80 characters.
+std::string record_of(const std::string& par, long k) { return pad(mid(par, (k - 1) * kRecord + 1, kRecord), kRecord); }
+
+// The last record a write covers: all of them for a full write; for a head
+// write record 1 and the settings records ("$00") right after it.
+long last_written(const std::string& par, int mode) {
+  const long n = records_in(par);
+  if (mode == 0 || n == 0) return n;
+  long k = 1;
+  while (k < n && left(record_of(par, k + 1), 3) == "$00") ++k;
+  return k;
+}
+
+// --- the snapshot -----------------------------------------------------------------------
+
+// The records of the parameter file that CA's records are based on, by record
+// number: what a read found, and what a write put there from CA. It belongs
+// with CA, which survives a program switch, so it is not reset at a program start.
+struct Snapshot {
+  fs::path file;                        // the Linux file it was taken from
+  std::map<long, std::string> records;  // 80 characters each
+};
+Snapshot g_snapshot;
+
+fs::path host_of(const std::string& dos) {
+  try {
+    return platform::dospath::resolve(dos).path;
+  } catch (const RuntimeError&) {
+    return {};
+  }
+}
+
+// --- choosing the file -------------------------------------------------------------------
+
+std::string choose_file(const std::string& par, bool all_users) {
+  auto& L = lib();
+  WTKED027();
+  if (L.WFIELD == "C:\\") {
+    std::string local = rtrim(mid(par, 967, 61));
+    if (local.empty() && all_users) local = WINALL();
+    std::string probe = local + "VARDOPAR";
+    if (!local.empty() && DIRE(probe)) L.WFIELD = local;
+  }
+  return L.WFIELD + "VARDOPAR";
+}
+
+// --- the second copy -------------------------------------------------------------------------
+
+// Writes the head into the second copy in place; skipped silently when the
+// copy cannot be opened or written.
+void write_second_copy(const std::string& copy, const std::string& par, long last, int16_t& channel) {
+  std::string name = copy;
+  int16_t mode = 10, reclen = static_cast<int16_t>(kRecord);
+  WTKED004(name, mode, channel, reclen);
+  if (state().SE != 0) return;
+  try {
+    for (long k = 1; k <= last; ++k) dosfile::put(channel, k, record_of(par, k));
+  } catch (const RuntimeError&) {
+  }
+  try {
+    dosfile::close(channel);
+  } catch (const RuntimeError&) {
+  }
+}
+
+// --- reading -------------------------------------------------------------------------------------
+
+// Reads the open file into `par`; SE 0, or 62 for a file of fewer than two records.
+void read_file(std::string& par, int channel, const fs::path& host) {
+  const long length = dosfile::lof(channel);
+  const long count = static_cast<long>(std::floor(static_cast<double>(length) / kRecord + 0.5));
+  if (count < 2) {
+    state().SE = platform::rterr::kInputPastEnd;
+    return;
+  }
+  std::vector<std::string> recs;
+  for (long k = 1; k <= count; ++k) {
+    std::string rec;
+    dosfile::get(channel, k, rec);
+    const long have = length - (k - 1) * kRecord;
+    if (have < kRecord) rec = pad(left(rec, std::max(have, 0L)), kRecord);  // a partial last record
+    recs.push_back(rec);
+  }
+  std::string out = static_cast<long>(par.size()) >= kRecord ? left(par, kRecord) : recs[0];
+  for (long k = 2; k < count; ++k) out += recs[static_cast<size_t>(k - 1)];
+  out += rtrim(recs.back());
+  par = out;
+  g_snapshot.file = host;
+  g_snapshot.records.clear();
+  for (long k = 1; k <= count; ++k) g_snapshot.records[k] = recs[static_cast<size_t>(k - 1)];
+  state().SE = 0;
+}
+
+// --- writing --------------------------------------------------------------------------------------
+
+// The file's new content: its current records, with records 1 to `last` of
+// `par` put in where they differ from what they were based on.
+std::string merged(const std::string& current, const std::string& par, long last, const Snapshot* base) {
+  std::vector<std::string> recs;
+  for (size_t at = 0; at < current.size(); at += kRecord) recs.push_back(pad(current.substr(at, kRecord), kRecord));
+  for (long k = 1; k <= last; ++k) {
+    const std::string mine = record_of(par, k);
+    bool changed = true;
+    if (base) {
+      auto it = base->records.find(k);
+      changed = it == base->records.end() || it->second != mine;
+    }
+    if (k > static_cast<long>(recs.size()))
+      recs.push_back(mine);
+    else if (changed)
+      recs[static_cast<size_t>(k - 1)] = mine;
+  }
+  std::string out;
+  for (auto& r : recs) out += r;
+  return out;
+}
+
+void write_file(const std::string& file, const std::string& par, long last, const fs::path& host) {
+  const Snapshot* base = !host.empty() && g_snapshot.file == host ? &g_snapshot : nullptr;
+  platform::dosupdate::update(file, file + ".LCK", [&](const std::string& current, bool) {
+    return merged(current, par, last, base);
+  });
+  if (!base) g_snapshot = Snapshot{host, {}};
+  for (long k = 1; k <= last; ++k) g_snapshot.records[k] = record_of(par, k);
+}
+
+}  // namespace
+
+// --- WTKED023 ------------------------------------------------------------------------------------------
+
+void parameter_file(std::string& par, bool all_users) {
+  auto& s = state();
+  auto& L = lib();
+  int mode = L.WMODE;
+  bool fall_back = false;
+  if (mode == 3) {
+    mode = 2;
+    L.WMODE = 2;
+    fall_back = all_users;
+  }
+  const std::string file = choose_file(par, fall_back);
+  const fs::path host = host_of(file);
+  const long last = mode >= 0 ? last_written(par, mode) : 0;
+  int16_t channel = 0;
+
+  if (mode == 2 && !L.WKEY.empty()) {
+    const std::string copy = L.WKEY + "VARDOPAR";
+    if (host_of(copy) != host) write_second_copy(copy, par, last, channel);
+  }
+
+  std::string name = file;
+  int16_t open_mode = 110, reclen = static_cast<int16_t>(kRecord);
+  WTKED004(name, open_mode, channel, reclen);
+  const int opened = s.SE;
+  // A full write makes a missing file; any other status ends the call.
+  if (opened != 0 && !(mode == 0 && opened == 101)) {
+    dosfile::close(channel);
+    return;
+  }
+  try {
+    if (mode < 0) {
+      read_file(par, channel, host);
+      dosfile::close(channel);
+      return;
+    }
+    dosfile::close(channel);
+    write_file(file, par, last, host);
+    s.SE = 0;
+  } catch (const RuntimeError& e) {
+    s.SE = e.code;
+    try {
+      dosfile::close(channel);
+    } catch (const RuntimeError&) {
+    }
+  }
+}
+
+void WTKED023(std::string& par) { parameter_file(par, true); }
+
+}  // namespace vardo

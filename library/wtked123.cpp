@@ -1,0 +1,9 @@
+#include "library/wtked123.hpp"
+
+#include "library/wtked023.hpp"
+
+namespace vardo {
+
+void WTKED123(std::string& par) { parameter_file(par, false); }
+
+}  // namespace vardo

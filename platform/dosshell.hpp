@@ -1,0 +1,34 @@
+// The command interpreter of the system's SHELL statements: the DOS commands
+// that the system runs and whose output it reads back, re-implemented here.
+// No command line ever reaches another program or a shell.
+//
+// A command line is a command word, its arguments and optionally ">NAME":
+//   - the command word names a command of this layer (ATTRIB); a folder and an
+//     ".EXE" or ".COM" extension in front of it are ignored, case is not;
+//   - ">NAME" sends what the command writes to the file NAME, made anew (a bare
+//     work-file name such as ATTMSG lands in the workstation's work folder, as
+//     dospath.hpp says); ">NUL" discards it; without ">" it goes to the screen;
+//   - an unknown command (or a line this interpreter cannot take apart, with
+//     "<" or "|") runs nothing and writes the interpreter's answer at the screen
+//     cursor in the attributes already on the screen there, as the BIOS
+//     teletype did: on cells blanked black on black it stays invisible.
+// What the commands write is code page 437 text in lines ending in CR LF.
+//
+// ATTRIB [+R | -R] [name] [/?]: the read-only attribute is the owner-write bit;
+// +R clears the write bits, -R gives the owner write permission back; without
+// +R or -R the files are listed with an "R" for the read-only ones; /? writes
+// the help text. The name may hold wildcards; without one, every file of the
+// current folder.
+#pragma once
+#include <string_view>
+
+namespace platform::dosshell {
+
+// Runs one command line; 0 when the command did its work, 1 otherwise (the
+// system never reads it: the outcome is in the output).
+int run(std::string_view command_line);
+
+// The interpreter's answer to a command it does not know.
+extern const char* const kUnknownCommand;
+
+}  // namespace platform::dosshell

@@ -1,0 +1,26 @@
+// Changing a file that several workstations share and that is replaced whole
+// (the parameter file): the current content is read, changed and written back
+// under one lock, so that two writers never lose each other's change.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform::dosupdate {
+
+// The new content of a file, made from its current content (`exists` false
+// and `current` empty when there is no such file yet).
+using Change = std::function<std::string(const std::string& current, bool exists)>;
+
+// Holds an exclusive lock on `companion` (a DOS path, normally beside the
+// file; made when missing and never renamed or deleted, so that every writer
+// locks the same file) from the read to the rename: waits up to about five
+// seconds for another writer, then fails with 70. Reads `dos_name`, calls
+// `change`, and writes what it returns through dosfile::replace(): a temporary
+// file in the same folder, fsynced and renamed over the old one; while a reader
+// has the file open (70) the replace is tried again for about two seconds.
+// On any failure the old file stays as it was. RuntimeError with the
+// run-time's number; the system calls go through the table of syscalls.hpp.
+void update(std::string_view dos_name, std::string_view companion, const Change& change);
+
+}  // namespace platform::dosupdate

@@ -1,0 +1,183 @@
+// The spool stem from the report table and the next spool file name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "library/basic.hpp"
+#include "library/state.hpp"
+#include "library/wtked029.hpp"
+#include "library/wtked030.hpp"
+#include "platform/dosfile.hpp"
+#include "tests/support/fixture.hpp"
+
+namespace vardo {
+namespace {
+
+namespace fs = std::filesystem;
+namespace df = platform::dosfile;
+using std::string;
+
+string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void put_file(const fs::path& p, const string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A report-table line: the spooler mark in column 43, the print name in
+// 44-54, the print code in 55-58, padded to 220 characters.
+string table_line(char mark, const string& name, const string& code) {
+  string l = pad("Menu text", 42) + mark + pad(name, 11) + code;
+  return pad(l, 220) + "\r\n";
+}
+
+class SpoolNameTest : public test::SuiteTest {
+ protected:
+  void SetUp() override {
+    SuiteTest::SetUp();
+    script("");
+    state().CA = string(80, ' ') + pad("$0001,C:\\SPOOL\\", 80);
+    // The fixture report table, until the print manager's own exists.
+    put_file(host("C:\\VARDO\\VARDOLST"),
+             table_line(' ', "BILANCIO", "2801") + table_line('\xfa', "BIL.VERIF.", "2801") +
+                 table_line(' ', "PARTITARIO", "3201") + table_line(' ', "", "3301") +
+                 table_line(' ', "FINE", "3999") + table_line(' ', "DOPO", "3401"));
+  }
+  void marker(const string& record) { put_file(host("C:\\VARDO\\VARDO.UNI"), pad(record, 80)); }
+  string marker_record() { return slurp(host("C:\\VARDO\\VARDO.UNI")); }
+};
+
+TEST_F(SpoolNameTest, StemComesFromTheReportTable) {
+  struct Case {
+    string code;
+    int wmode;
+    bool spool_record;
+    string stem;
+    int se;
+  } cases[] = {
+      {"2801", 0, true, "BILANCIO   ", 0},   // the first line of the print
+      {"2801", -1, true, "BILVERIF   ", 0},  // a mass print takes the marked line
+      {"3201", 0, true, "PARSITARIO ", 0},  // PART... becomes PARS... outside a mass print
+      {"3201", -1, false, "", 120},          // a mass print without a marked line
+      {"3301", 0, true, "", 120},            // no name
+      {"3401", 0, true, "", 120},            // after the end of the table
+      {"2801", 0, false, "BILANCIO   ", 121},
+  };
+  for (const auto& c : cases) {
+    if (!c.spool_record) mid_assign(state().CA, 81, "$0009");
+    if (c.spool_record) mid_assign(state().CA, 81, "$0001");
+    lib().WFIELD = c.code;
+    lib().WMODE = c.wmode;
+    WTKED030();
+    EXPECT_EQ(lib().WFIELD, c.stem) << c.code << " " << c.wmode;
+    EXPECT_EQ(state().SE, c.se) << c.code << " " << c.wmode;
+  }
+}
+
+TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
+  auto spool = [&](const string& n) { return host("C:\\SPOOL\\" + n); };
+  put_file(spool("SPOOLER.ID"), "x");
+  struct Case {
+    const char* what;
+    string record;
+    std::vector<string> waiting;  // files still in the spool folder
+    std::vector<string> local;    // undelivered files in the current folder
+    string name;
+  } cases[] = {
+      {"next sequence", "C:\\SPOOL\\_0101041.001", {}, {}, "_0101042.001"},
+      {"the last name's stem does not matter", "C:\\SPOOL\\_2801417.002", {}, {}, "_0101418.001"},
+      {"999 is followed by 001", "C:\\SPOOL\\_0101999.001", {}, {}, "_0101001.001"},
+      {"waiting names are passed over", "C:\\SPOOL\\_0101998.001",
+       {"_0101999.001", "_0101001.001"}, {"_0101002.001"}, "_0101003.001"},
+      {"a folder alone starts after 010", "C:\\SPOOL\\", {}, {}, "_0101011.001"},
+  };
+  for (const auto& c : cases) {
+    for (auto& n : c.waiting) put_file(spool(n), "waiting");
+    for (auto& n : c.local) put_file(host("C:\\VARDO\\" + n), "local");
+    marker(c.record);
+    lib().WFIELD = "_0101001.001";
+    lib().WMODE = 0;
+    WTKED029();
+    EXPECT_EQ(state().SE, 0) << c.what;
+    EXPECT_EQ(lib().WFIELD, c.name) << c.what;
+    EXPECT_EQ(lib().WKEY, "C:\\SPOOL\\") << c.what;
+    string rec = c.record.back() == '\\' ? c.record + "_XXXX010.001" : c.record;
+    EXPECT_EQ(marker_record(), pad(left(rec, static_cast<long>(rec.size()) - 12) + c.name, 80)) << c.what;
+    for (auto& n : c.waiting) EXPECT_EQ(slurp(spool(n)), "waiting") << c.what;
+    for (auto& n : c.waiting) fs::remove(spool(n));
+    for (auto& n : c.local) fs::remove(host("C:\\VARDO\\" + n));
+  }
+}
+
+TEST_F(SpoolNameTest, MassPrintContinuesItsLocalFile) {
+  put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
+  marker("C:\\SPOOL\\_0101041.001");
+  for (const char* n : {"_0101005.001", "_0101007.002", "_0101000.001", "_0201009.001"})
+    put_file(host(string("C:\\VARDO\\") + n), "pages");
+  lib().WFIELD = "_0101001.001";
+  lib().WMODE = -1;
+  WTKED029();
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_EQ(lib().WFIELD, "_0101007.002");
+  EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101041.001", 80));  // not advanced
+}
+
+TEST_F(SpoolNameTest, BadMarkersAndNamesGiveTheirStatus) {
+  put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
+  struct Case {
+    const char* what;
+    string record;  // "" = no marker file
+    string requested;
+    int se;
+  } cases[] = {
+      {"no marker", "", "_0101001.001", 27},
+      {"name too short", "C:\\SPOOL\\_0101041.001", "_010100.001", 110},
+      {"name without _", "C:\\SPOOL\\_0101041.001", "X0101001.001", 111},
+      {"empty record", " ", "_0101001.001", 27},
+      {"record too short", "C:_0101.001", "_0101001.001", 112},
+      {"no _ at the name", "C:\\SPOOL\\X0101041.001", "_0101001.001", 113},
+      {"a second _", "C:\\SPOOL\\_01_1041.001", "_0101001.001", 114},
+      {"no \\ before the name", "C:\\SPOOLX_0101041.001", "_0101001.001", 115},
+      {"empty spool folder", "C:\\EMPTYSP\\_0101041.001", "_0101001.001", 27},
+      {"missing spool folder", "C:\\NOSPOOL\\_0101041.001", "_0101001.001", 27},
+      {"folder and name too long", "C:\\SPOOL\\" + string(52, 'A') + "\\_0101041.001", "_0101001.001", 117},
+  };
+  fs::create_directories(host("C:\\EMPTYSP"));
+  fs::create_directories(host("C:\\SPOOL\\" + string(52, 'A')));
+  put_file(host("C:\\SPOOL\\" + string(52, 'A') + "\\X"), "x");
+  for (const auto& c : cases) {
+    fs::remove(host("C:\\VARDO\\VARDO.UNI"));
+    if (!c.record.empty()) marker(c.record);
+    lib().WFIELD = c.requested;
+    lib().WMODE = 0;
+    WTKED029();
+    EXPECT_EQ(state().SE, c.se) << c.what;
+    if (!c.record.empty() && c.se != 117) {
+      EXPECT_EQ(marker_record(), pad(c.record, 80)) << c.what;
+    }
+  }
+}
+
+TEST_F(SpoolNameTest, MarkerHeldByAnotherWorkstationIsWaitedForThenRefused) {
+  put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
+  marker("C:\\SPOOL\\_0101041.001");
+  df::open(20, "VARDO.UNI", df::Mode::Binary);
+  df::lock(20);
+  lib().WFIELD = "_0101001.001";
+  WTKED029();
+  EXPECT_EQ(state().SE, 27);
+  df::unlock(20);
+  df::close(20);
+  EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101041.001", 80));
+  WTKED029();
+  EXPECT_EQ(lib().WFIELD, "_0101042.001");
+}
+
+}  // namespace
+}  // namespace vardo

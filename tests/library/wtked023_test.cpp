@@ -1,0 +1,356 @@
+// The parameter file: read, change, write back and read again; where it lies;
+// two processes writing; failed writes; damaged files.
+#include "library/wtked023.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "library/basic.hpp"
+#include "library/state.hpp"
+#include "library/wtked027.hpp"
+#include "library/wtked123.hpp"
+#include "platform/dosdir.hpp"
+#include "platform/dospath.hpp"
+#include "platform/dosshell.hpp"
+#include "platform/install.hpp"
+#include "platform/syscalls.hpp"
+#include "tests/support/fixture.hpp"
+
+namespace vardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+ssize_t full_disk(int, const void*, size_t, off_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+class ParameterFile : public test::SuiteTest {
+ protected:
+  void SetUp() override {
+    SuiteTest::SetUp();
+    script("");
+  }
+  void TearDown() override {
+    platform::sys::restore();
+    SuiteTest::TearDown();
+  }
+  std::string slurp(const std::string& dos) {
+    std::ifstream in(host(dos), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void put_file(const std::string& dos, const std::string& bytes) {
+    fs::create_directories(host(dos).parent_path());
+    std::ofstream(host(dos), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // Record k (from 1) of a file's bytes.
+  static std::string rec(const std::string& bytes, long k) { return mid(bytes, (k - 1) * 80 + 1, 80); }
+  int call(int mode, std::string& par) {
+    lib().WMODE = mode;
+    WTKED023(par);
+    return state().SE;
+  }
+  int call(int mode) { return call(mode, state().CA); }
+  static long records_of(const std::string& ca) { return (static_cast<long>(ca.size()) + 79) / 80; }
+  static void set(std::string& ca, long at, const std::string& text, long len) { mid_assign(ca, at, pad(text, len)); }
+  const std::string par = "C:\\VARDOPAR";
+};
+
+TEST_F(ParameterFile, ReadChangeWriteBackAndReadAgain) {
+  const std::string original = slurp(par);
+  ASSERT_EQ(original.size(), 14u * 80);
+  auto& ca = state().CA;
+  // An empty CA takes record 1 from the file too.
+  EXPECT_EQ(call(-1), 0);
+  EXPECT_EQ(ca, rtrim(original));
+  EXPECT_EQ(mid(ca, 81, 6), "$0001,");
+  EXPECT_EQ(mid(ca, 161, 6), "$0002,");
+  EXPECT_EQ(mid(ca, 228, 7), "1936.27");
+  EXPECT_EQ(mid(ca, 33, 1), "A");
+  EXPECT_EQ(rtrim(mid(ca, 967, 61)), "C:\\LOCALE\\");
+
+  // A change of record 5 is written back; every other record stays.
+  set(ca, 327, "C:\\VARDO\\ALTRO.CSV", 61);
+  mid_assign(ca, 1, "+");
+  EXPECT_EQ(call(0), 0);
+  const std::string written = slurp(par);
+  ASSERT_EQ(written.size(), original.size());
+  for (long k = 1; k <= 14; ++k) {
+    if (k == 5)
+      EXPECT_EQ(rec(written, 5), pad("$0004,C:\\VARDO\\ALTRO.CSV", 80));
+    else
+      EXPECT_EQ(rec(written, k), rec(original, k)) << k;
+  }
+  // Reading never replaces record 1: the display letter changed in memory stays.
+  mid_assign(ca, 33, "M");
+  set(ca, 327, "", 61);
+  EXPECT_EQ(call(-1), 0);
+  EXPECT_EQ(mid(ca, 33, 1), "M");
+  EXPECT_EQ(rtrim(mid(ca, 327, 61)), "C:\\VARDO\\ALTRO.CSV");
+  EXPECT_EQ(ca.size(), rtrim(written).size());
+  // No temporary file is left beside it; the writers' lock file is.
+  std::set<std::string> names;
+  for (auto& e : fs::directory_iterator(root_ / "C"))
+    if (e.is_regular_file()) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"VARDOPAR", "VARDOPAR.LCK"}));
+}
+
+TEST_F(ParameterFile, FullAndHeadWritesOfTheirRecords) {
+  fs::remove(host(par));
+  // A full write of 170 characters into a new file: three records, the third padded.
+  std::string small = pad("+ GENERALE", 80) + pad("$0001,C:\\SPOOL\\", 80) + "$0002,X";
+  std::string copy = small;
+  EXPECT_EQ(call(0, copy), 0);
+  EXPECT_EQ(slurp(par), pad(small, 240));
+  std::string back = left(small, 80);
+  EXPECT_EQ(call(-1, back), 0);
+  EXPECT_EQ(back, small);
+
+  // A head write rewrites record 1 and the settings records after it, not the
+  // print parameter record of record 4 nor what follows.
+  std::string ca = pad("+", 80) + pad("$0001,", 80) + pad("$0002,", 80) + pad("$2101,PARAMETRI", 80) +
+                   pad("$0003,NOT A SETTINGS RECORD HERE", 80);
+  EXPECT_EQ(call(0, ca), 0);
+  std::string loaded = left(ca, 80);
+  EXPECT_EQ(call(-1, loaded), 0);
+  set(loaded, 87, "C:\\ALTRO\\", 73);
+  set(loaded, 247, "$2101,CAMBIATO", 80);
+  set(loaded, 327, "$0003,CAMBIATO", 80);
+  mid_assign(loaded, 1, "*");
+  EXPECT_EQ(call(1, loaded), 0);
+  const std::string now = slurp(par);
+  EXPECT_EQ(rec(now, 1), pad("*", 80));
+  EXPECT_EQ(rec(now, 2), pad("$0001,C:\\ALTRO\\", 80));
+  EXPECT_EQ(rec(now, 4), pad("$2101,PARAMETRI", 80));
+  EXPECT_EQ(rec(now, 5), pad("$0003,NOT A SETTINGS RECORD HERE", 80));
+}
+
+TEST_F(ParameterFile, AMissingFileIsLeftEmptyExceptByAFullWrite) {
+  struct Case {
+    int mode;
+    int se;
+    size_t size_after;
+  } cases[] = {{-1, 101, 0}, {1, 101, 0}, {2, 101, 0}, {0, 0, 1120}};
+  for (const auto& c : cases) {
+    fs::remove(host(par));
+    state().CA = rtrim(pad("+", 80) + std::string(960, ' ') + "$0013,LAST");
+    const std::string before = state().CA;
+    EXPECT_EQ(call(c.mode), c.se) << c.mode;
+    EXPECT_EQ(state().CA, before) << c.mode;
+    EXPECT_EQ(fs::file_size(host(par)), c.size_after) << c.mode;
+  }
+}
+
+TEST_F(ParameterFile, WhereTheFileLiesLocalFolderSecondCopyAndCommonProfile) {
+  const std::string original = slurp(par);
+  auto& ca = state().CA;
+  ASSERT_EQ(call(-1), 0);
+  const std::string loaded = ca;
+  struct Case {
+    const char* name;
+    const char* local;        // CA 967-1027
+    const char* local_file;   // a VARDOPAR put there first ("" none)
+    bool second_copy;         // a VARDOPAR in the current folder C:\VARDO
+    int mode;
+    bool journal_entry;       // WTKED123
+    const char* written;      // the file that gets the change
+  } cases[] = {
+      {"root", "C:\\LOCALE\\", "", false, 1, false, "C:\\VARDOPAR"},
+      {"local folder", "C:\\LOCALE\\", "C:\\LOCALE\\VARDOPAR", false, 1, false, "C:\\LOCALE\\VARDOPAR"},
+      {"local folder, no final \\", "C:\\LOCALE", "C:\\LOCALE\\VARDOPAR", false, 1, false, "C:\\VARDOPAR"},
+      {"local folder DOS never allowed", "C:\\LO|CALE\\", "", false, 1, false, "C:\\VARDOPAR"},
+      {"common profile", "", "C:\\USERS\\PUBLIC\\VARDOPAR", false, 3, false, "C:\\USERS\\PUBLIC\\VARDOPAR"},
+      {"common profile, journal entry", "", "C:\\USERS\\PUBLIC\\VARDOPAR", false, 3, true, "C:\\VARDOPAR"},
+      {"common profile, mode 2", "", "C:\\USERS\\PUBLIC\\VARDOPAR", false, 2, false, "C:\\VARDOPAR"},
+  };
+  for (const auto& c : cases) {
+    put_file(par, original);
+    for (const char* f : {"C:\\LOCALE\\VARDOPAR", "C:\\USERS\\PUBLIC\\VARDOPAR", "C:\\VARDO\\VARDOPAR"})
+      fs::remove(host(f));
+    if (*c.local_file) put_file(c.local_file, original);
+    // Read first where the file is found, then change record 2.
+    ca = loaded;
+    set(ca, 967, c.local, 61);
+    ASSERT_EQ(call(-1), 0) << c.name;
+    set(ca, 967, c.local, 61);
+    set(ca, 87, "C:\\SPOOL2\\", 73);
+    lib().WMODE = c.mode;
+    if (c.journal_entry)
+      WTKED123(ca);
+    else
+      WTKED023(ca);
+    EXPECT_EQ(state().SE, 0) << c.name;
+    EXPECT_EQ(lib().WMODE, c.mode == 3 ? 2 : c.mode) << c.name;
+    EXPECT_EQ(rec(slurp(c.written), 2), pad("$0001,C:\\SPOOL2\\", 80)) << c.name;
+    for (const char* other : {"C:\\VARDOPAR", "C:\\LOCALE\\VARDOPAR", "C:\\USERS\\PUBLIC\\VARDOPAR"}) {
+      if (std::string(other) != c.written && fs::exists(host(other))) {
+        EXPECT_EQ(slurp(other), original) << c.name << ": " << other;
+      }
+    }
+  }
+
+  // Mode 2 writes the head into the second copy of the current folder, in place.
+  put_file(par, original);
+  std::string copy_bytes = original + pad("$2101,COPIA LOCALE", 80);
+  put_file("C:\\VARDO\\VARDOPAR", copy_bytes);
+  ca = loaded;
+  set(ca, 87, "C:\\SPOOL3\\", 73);
+  lib().WMODE = 2;
+  WTKED023(ca);
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_EQ(lib().WKEY, "C:");
+  const std::string second = slurp("C:\\VARDO\\VARDOPAR");
+  EXPECT_EQ(rec(second, 2), pad("$0001,C:\\SPOOL3\\", 80));
+  EXPECT_EQ(rec(second, 15), pad("$2101,COPIA LOCALE", 80));
+  EXPECT_EQ(rec(slurp(par), 2), pad("$0001,C:\\SPOOL3\\", 80));
+  // Mode 1 leaves the copy alone.
+  set(ca, 87, "C:\\SPOOL4\\", 73);
+  EXPECT_EQ(call(1), 0);
+  EXPECT_EQ(rec(slurp("C:\\VARDO\\VARDOPAR"), 2), pad("$0001,C:\\SPOOL3\\", 80));
+}
+
+TEST_F(ParameterFile, WithoutDriveCTheCurrentDriveHoldsIt) {
+  auto& inst = platform::installation();
+  WTKED027();
+  EXPECT_EQ(lib().WFIELD, "C:\\");
+  EXPECT_EQ(lib().WKEY, "");
+  fs::create_directories(root_ / "D");
+  inst.drives['D'] = root_ / "D";
+  inst.drives.erase('C');
+  platform::dospath::set_current_drive('D');
+  put_file("D:\\VARDOPAR", std::string(160, 'x'));
+  WTKED027();
+  EXPECT_EQ(lib().WFIELD, "D:");
+  EXPECT_EQ(lib().WKEY, "D:");
+  EXPECT_EQ(platform::dospath::current_drive(), 'D');
+}
+
+TEST_F(ParameterFile, TwoProcessesChangingDifferentRecordsBothKeepTheirChange) {
+  auto& ca = state().CA;
+  ASSERT_EQ(call(-1), 0);
+  // The other workstation reads, changes record 6 and writes while this one
+  // still holds what it read.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string mine;
+    lib().WMODE = -1;
+    WTKED023(mine);
+    int se = state().SE;
+    set(mine, 407, "ALTRA POSTAZIONE", 61);
+    lib().WMODE = 0;
+    WTKED023(mine);
+    _exit(se == 0 && state().SE == 0 ? 0 : 1);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  set(ca, 247, "C:\\UFFICIO\\", 61);
+  EXPECT_EQ(call(0), 0);
+  std::string now = slurp(par);
+  EXPECT_EQ(rec(now, 4), pad("$0003,C:\\UFFICIO\\", 80));
+  EXPECT_EQ(rec(now, 6), pad("$0005,ALTRA POSTAZIONE", 80));
+
+  // Both at once, many times over: each keeps its own record's last value.
+  const int rounds = 25;
+  pid = fork();
+  ASSERT_GE(pid, 0);
+  const bool child = pid == 0;
+  const long at = child ? 567 : 487;  // records 8 and 7
+  int failures = 0;
+  for (int i = 1; i <= rounds; ++i) {
+    std::string mine;
+    lib().WMODE = -1;
+    WTKED023(mine);
+    failures += state().SE != 0;
+    set(mine, at, (child ? "B" : "A") + std::to_string(i), 61);
+    lib().WMODE = 0;
+    WTKED023(mine);
+    failures += state().SE != 0;
+  }
+  if (child) _exit(failures == 0 ? 0 : 1);
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(failures, 0);
+  now = slurp(par);
+  EXPECT_EQ(now.size(), 14u * 80);
+  EXPECT_EQ(rec(now, 7), pad("$0006,A" + std::to_string(rounds), 80));
+  EXPECT_EQ(rec(now, 8), pad("$0007,B" + std::to_string(rounds), 80));
+  EXPECT_EQ(rec(now, 4), pad("$0003,C:\\UFFICIO\\", 80));
+  EXPECT_EQ(rec(now, 6), pad("$0005,ALTRA POSTAZIONE", 80));
+}
+
+TEST_F(ParameterFile, AFailedWriteLeavesTheOldFileWhole) {
+  const std::string original = slurp(par);
+  auto& ca = state().CA;
+  ASSERT_EQ(call(-1), 0);
+  const std::string loaded = ca;
+  set(ca, 167, "C:\\VARDO\\NUOVO.TXT", 61);
+  platform::sys::table().pwrite = full_disk;
+  EXPECT_EQ(call(0), 61);
+  platform::sys::restore();
+  EXPECT_EQ(slurp(par), original);
+  for (auto& e : fs::directory_iterator(root_ / "C"))
+    EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << e.path();
+  // A read-only parameter file is not replaced.
+  platform::dosshell::run("ATTRIB +R C:\\VARDOPAR");
+  EXPECT_EQ(call(1), 75);
+  EXPECT_EQ(slurp(par), original);
+  platform::dosshell::run("ATTRIB -R C:\\VARDOPAR");
+  // The change is still in memory and goes out with the next write.
+  EXPECT_EQ(call(1), 0);
+  EXPECT_EQ(rec(slurp(par), 3), rec(original, 3).replace(6, 61, pad("C:\\VARDO\\NUOVO.TXT", 61)));
+}
+
+TEST_F(ParameterFile, ADamagedFileIsReadAsFarAsItGoesOrRefused) {
+  const std::string original = slurp(par);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int se;
+    long records;  // in CA after the read (0: CA unchanged)
+  } cases[] = {
+      {"empty", "", 62, 0},
+      {"one record", left(original, 80), 62, 0},
+      {"a record and a bit", left(original, 119), 62, 0},
+      {"two records", left(original, 160), 0, 2},
+      {"30 bytes of a record more", original + "$2101,PARZIALE..............", 0, 14},
+      {"40 bytes of a record more", original + pad("$2101,PARZIALE", 40), 0, 15},
+  };
+  for (const auto& c : cases) {
+    put_file(par, c.bytes);
+    std::string ca = pad("*DAMAGED TEST", 80) + pad("$0001,IN MEMORIA", 80);
+    const std::string before = ca;
+    EXPECT_EQ(call(-1, ca), c.se) << c.name;
+    if (c.records == 0) {
+      EXPECT_EQ(ca, before) << c.name;
+    } else {
+      EXPECT_EQ(left(ca, 80), left(before, 80)) << c.name;
+      EXPECT_EQ(records_of(ca), c.records) << c.name;
+    }
+    EXPECT_EQ(slurp(par), c.bytes) << c.name;  // a read writes nothing
+  }
+  // The partial record counts with its missing bytes as blanks.
+  put_file(par, original + pad("$2101,PARZIALE", 40));
+  std::string ca = left(original, 80);
+  EXPECT_EQ(call(-1, ca), 0);
+  EXPECT_EQ(mid(ca, 14 * 80 + 1, 80), "$2101,PARZIALE");
+  // A write over a damaged file puts CA's records in and keeps the rest.
+  put_file(par, left(original, 80));
+  ca = original;
+  EXPECT_EQ(call(0, ca), 0);
+  EXPECT_EQ(slurp(par), original);
+}
+
+}  // namespace
+}  // namespace vardo
