@@ -42,9 +42,11 @@ namespace vardo {
 
 std::string correction_text(double units) {
   long long u = static_cast<long long>(fix(units));
-  std::string digits = number_text(static_cast<double>(u < 0 ? -u : u));
-  if (u < 0) return "-" + right("000" + digits, 3);
-  return right("0000" + digits, 4);
+  std::string digits = string_of(4, '0') + number_text(static_cast<double>(u < 0 ? -u : u));
+  if (u >= 0) return right(digits, 4);
+  std::string out = right(digits, 3);
+  out.insert(out.begin(), '-');
+  return out;
 }
 
 namespace {
@@ -468,7 +470,7 @@ struct Run {
           if (!grp_ok && key[6] == '1' && mid(key, 4, 3) == grp) {
             if (name.empty()) name = name_of(e);
             if (instr(name, "EURO") || regime > 0) grp_ok = true;
-            else grp = right("000" + number_text(val(grp) + 1), 3);
+            else grp = right(string_of(3, '0') + number_text(val(grp) + 1), 3);
           }
         } else if (key[1] == '2' && mid(key, 3, 5) == acc) {
           std::string name = name_of(e);
@@ -478,7 +480,7 @@ struct Run {
             acc = "C/Dif";
             acc_ok = true;
           } else {
-            acc = right("00000" + number_text(val(acc) - 1), 5);
+            acc = right(string_of(5, '0') + number_text(val(acc) - 1), 5);
             next = std::max(3, n - (misses - 1));
           }
         }
