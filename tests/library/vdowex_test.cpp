@@ -160,7 +160,7 @@ TEST_F(HandOver, ArgumentVectorsForEachDestinationAndBothOfficeSets) {
     fresh(c.keys);
     if (!c.open) other_set(true, true);
     if (c.macros) set_field(487, "C:\\WINOFF\\MACRO\\");
-    if (c.letter == 'P' && !c.open) set_field(1047, "C:\\PROGRA~1\\ADOBE\\ACRORD32.EXE");
+    if (c.letter == 'P' && !c.open) set_field(1047, "C:\\PROGRA~1\\PDFVIEW\\VIEWER.EXE");
     text_file({"", "PROVA di stampa", "\f", "Pagina 2"});
     hand_over(c.letter);
     EXPECT_EQ(state().SE, 0) << what;
