@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/codepage.hpp"
+#include "platform/console.hpp"
 #include "platform/dospath.hpp"
 #include "platform/install.hpp"
 #include "platform/runerror.hpp"
@@ -408,6 +409,8 @@ Result run(const Request& request) {
     why = "cannot start " + (*argv)[0];
     return fail(Result::NotStarted, dir);
   }
+  // The screen says what is going on while the conversion runs.
+  backend().flush(screen());
   auto status = spawn::wait_for(pid, pdf_timeout());
   if (!dir.empty()) fs::remove_all(dir, ec);
   if (!status) {

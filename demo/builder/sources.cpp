@@ -10,6 +10,7 @@ void write_mutab(const std::string& text, const std::string& where, const Output
 void write_export_definitions(const std::string& text, const std::string& where, const Output& out);
 void write_messages(const std::string& text, const std::string& where, const Output& out);
 void write_vardoivi(const std::string& text, const std::string& where, const Output& out);
+void write_rtf_templates(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -19,6 +20,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".exc", write_export_definitions},
       {".msg", write_messages},
       {".ivi", write_vardoivi},
+      {".rtf", write_rtf_templates},
   };
   return kinds;
 }

@@ -130,9 +130,9 @@ TEST_F(Office, PrivateCopyOutlivesTheOriginalUntilTheProgramEnds) {
 
 TEST_F(Office, PdfPrinterCountsOnlyWhenThePdfExists) {
   const std::string pdfcre = "C:\\OFFICE\\PDFCREAT.EXE";
-  const std::string acro = "C:\\Programmi\\Adobe\\AcroRd32.exe";
+  const std::string viewer_prog = "C:\\Programmi\\Lettore PDF\\Viewer.exe";
   const std::string by_pdfcre = pdfcre + " /ClearCache /NoStart /PF\"C:\\VARDO\\VARDO.DOC\"";
-  const std::string by_acro = acro + " /A \"zoom=100=OpenActions\" \"C:\\VARDO\\VARDO.DOC\"";
+  const std::string by_viewer = viewer_prog + " /A \"zoom=100=OpenActions\" \"C:\\VARDO\\VARDO.DOC\"";
   const std::string pdf = path("C:\\VARDO") + "/VARDO.pdf";
   struct Case {
     std::string converter, command, program;
@@ -140,7 +140,7 @@ TEST_F(Office, PdfPrinterCountsOnlyWhenThePdfExists) {
     std::string timeout = "120";
   } cases[] = {
       {"cp {file} {pdf}", by_pdfcre, pdfcre, Result::Started},
-      {"cp {file} {pdf}", by_acro, acro, Result::Started},
+      {"cp {file} {pdf}", by_viewer, viewer_prog, Result::Started},
       {"false", by_pdfcre, pdfcre, Result::NoPdf},
       {"true", by_pdfcre, pdfcre, Result::NoPdf},           // ended well, wrote nothing
       {"sleep 30", by_pdfcre, pdfcre, Result::NoPdf, "0.2"},  // ran out of time
