@@ -179,6 +179,7 @@ bool is_work_file(std::string_view name) {
   auto [base, ext] = name_ext(u);
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
   if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2") return ext.empty();
+  if (base == "VARDORSX") return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }
 
@@ -226,7 +227,11 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return match_part(pn, sn) && match_part(pe, se);
 }
 
-std::vector<Resolved> find_files(std::string_view dos_pattern) {
+namespace {
+
+// The entries of the folder that `dos_pattern` names whose last part matches,
+// files or folders as asked.
+std::vector<Resolved> find_entries(std::string_view dos_pattern, bool folders) {
   std::string last;
   Resolved folder = resolve_impl(dos_pattern, true, &last);
   std::vector<Resolved> out;
@@ -236,7 +241,7 @@ std::vector<Resolved> find_files(std::string_view dos_pattern) {
   if (prefix.back() != '\\') prefix += '\\';
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder.path, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
+    if (folders ? !it->is_directory(ec) : !it->is_regular_file(ec)) continue;
     std::string n = it->path().filename().string();
     std::string dn = codepage::utf8_to_cp437(n, '\x01');
     if (dn.find('\x01') != std::string::npos) continue;  // no DOS name for it
@@ -250,5 +255,11 @@ std::vector<Resolved> find_files(std::string_view dos_pattern) {
   std::sort(out.begin(), out.end(), [](const Resolved& a, const Resolved& b) { return a.dos < b.dos; });
   return out;
 }
+
+}  // namespace
+
+std::vector<Resolved> find_files(std::string_view dos_pattern) { return find_entries(dos_pattern, false); }
+
+std::vector<Resolved> find_folders(std::string_view dos_pattern) { return find_entries(dos_pattern, true); }
 
 }  // namespace platform::dospath

@@ -9,9 +9,10 @@
 // character that DOS never allowed in one. Device names never become files.
 //
 // Work files that the system keeps under fixed names in its current folder
-// (DIRMSG, VERMSG, ATTMSG, WORKA1, WORKA2 and the "RW..." files), named bare,
-// live in the workstation's own work folder, so that two workstations sharing
-// the suite folder never share one.
+// (DIRMSG, VERMSG, ATTMSG, WORKA1, WORKA2, the firm folder list VARDORSX with
+// any extension, and the "RW..." files), named bare, live in the workstation's
+// own work folder, so that two workstations sharing the suite folder never
+// share one.
 //
 // Wildcards follow DOS: "*" fills the rest of the name or of the extension,
 // "?" stands for one character or none at the end; "X" is the file X with no
@@ -45,6 +46,11 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // names, sorted by name; a name without wildcards gives that file if it
 // exists. Throws as resolve() for a bad folder part; a missing folder gives none.
 std::vector<Resolved> find_files(std::string_view dos_pattern);
+
+// The same for folders: the sub-folders (never files) that the last part of
+// the DOS name names, sorted by name, with their DOS names in upper case; a
+// name that has no DOS form is left out.
+std::vector<Resolved> find_folders(std::string_view dos_pattern);
 
 // Whether a bare name (no drive, no folder) is one of the work files above.
 bool is_work_file(std::string_view name);

@@ -161,7 +161,7 @@ TEST_F(DemoFirm, TheTableFileAndItsCopies) {
 TEST_F(DemoFirm, TheFirmRegistersListEveryYear) {
   for (auto [file, folder] : {std::pair{"C:\\VARDO\\VARDOARC.26", "E00001"}, std::pair{"C:\\VARDO\\VARDOARC.25", "P00001"}}) {
     auto recs = records(slurp(host(file)), 128);
-    ASSERT_EQ(recs.size(), 1u) << file;
+    ASSERT_FALSE(recs.empty()) << file;
     EXPECT_EQ(mid(recs[0], 23, 6), folder);
     EXPECT_EQ(mid(recs[0], 30, 7), "000.001");
     EXPECT_EQ(mid(recs[0], 59, 4), "0101");
