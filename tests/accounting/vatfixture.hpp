@@ -14,6 +14,7 @@
 #include "library/basic.hpp"
 #include "library/state.hpp"
 #include "library/stz.hpp"
+#include "library/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
@@ -54,9 +55,17 @@ class VatTest : public SuiteTest {
     SuiteTest::SetUp();
     // Messages that stay on for some seconds pass in simulated time.
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+    start_program();
+    add_table_lines(kCreditCausals);
+  }
+
+  // What a program's start leaves: the message line at row 1, column 33, on
+  // the message archive.
+  void start_program() {
     state().MSGROW = 1;
     state().MSGCOL = 33;
-    add_table_lines(kCreditCausals);
+    state().MSG = "09AVARDOMSG";
+    WTKED100();
   }
 
   // Rewrites the suite's table files from the demo's source with `lines`

@@ -160,8 +160,7 @@ class PostingRules : public test::VatTest {
   void fresh(bool remove = true) {
     test::reset_all();
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    state().MSGROW = 1;
-    state().MSGCOL = 33;
+    start_program();
     if (!remove) return;
     std::filesystem::remove_all(host("C:\\VARDO\\RSE00009"));
     std::filesystem::remove_all(host("C:\\VARDO\\RSP00009"));
