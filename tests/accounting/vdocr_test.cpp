@@ -335,5 +335,25 @@ TEST_F(Credit, ACacheBuildCutShortLeavesTheFileEmpty) {
   }
 }
 
+TEST_F(Credit, TheSettlementsRefusalWaitsForAKeyAndTheLibraryCellsAreKept) {
+  firm(" 00001000000", use("1001", 300000) + sale("1502", 500000));
+  auto& backend = script("Enter Enter");
+  lib().WVATOP = 77;
+  lib().WFIELD = "campo";
+  lib().P4 = "STAMPA";
+  lib().WMASK = "maschera";
+  double credit = 0;
+  int lines = 0;
+  // A date of another year than the firm's: the settlement refuses it, twice.
+  VDOUCI("301125", credit, lines, 0);
+  EXPECT_TRUE(backend.script_done());
+  EXPECT_EQ(state().SE, -2);
+  EXPECT_EQ(lib().WVATOP, 77);
+  EXPECT_EQ(lib().WFIELD, "campo");
+  EXPECT_EQ(lib().P4, "STAMPA");
+  EXPECT_EQ(lib().WMASK, "maschera");
+  EXPECT_EQ(mid(state().FIRM[1], 256, 4), "0426");
+}
+
 }  // namespace
 }  // namespace vardo

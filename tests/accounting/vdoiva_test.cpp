@@ -8,6 +8,7 @@
 #include "accounting/vdoicr.hpp"
 #include "accounting/vdoiva.hpp"
 #include "library/basic.hpp"
+#include "library/euro.hpp"
 #include "library/state.hpp"
 #include "library/stz.hpp"
 #include "platform/syscalls.hpp"
@@ -36,6 +37,13 @@ void expect(const Figures& f, const string& what) {
   EXPECT_EQ(mid(w, 284, 12), f.carried) << what;
   EXPECT_EQ(lib().WAUXDbl, f.balance) << what;
   EXPECT_EQ(lib().WSKEY, f.out) << what;
+}
+
+// The cells of a computation up to month `last`, with the given balances.
+std::vector<string> computed(int last, std::map<int, double> balances) {
+  std::vector<string> out(12);
+  for (int m = 1; m <= last; ++m) out[static_cast<size_t>(m - 1)] = STZ(balances[m], 12);
+  return out;
 }
 
 class Settlement : public test::VatTest {
@@ -93,26 +101,53 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
 // The demo's professional (regime 6: the causals' deductible percentages do
 // not apply), quarterly: Q1 fees 110000 against the collaboration 33000 and
 // the whole telephone VAT 1320; Q2 fees 176000 against 44000; Q3 a
-// collaboration 22000, carried as a credit into Q4.
+// collaboration 22000, carried as a credit into Q4. With a pro-rata of 80 %
+// each input VAT counts for trunc(0.8 x VAT + 0.5).
 TEST_F(Settlement, DemoProfessionalQuarterByQuarter) {
   open_firm(FirmYear{"000003", "00003", 6, 2026, true, "", ""});
   credit("25", 0);
   struct Case {
+    const char* prorata;
     const char* request;
     Figures f;
   };
   const Case cases[] = {
-      {"0326", {" 00000110000", " 00000034320", " 00000000000", 75680, " 00000000000"}},
-      {"0626", {" 00000176000", " 00000044000", " 00000000000", 132000, " 00000000000"}},
-      {"0926", {kNone, " 00000022000", " 00000000000", -22000, " 00000022000"}},
-      {"1226", {kNone, kNone, " 00000022000", -22000, " 00000022000"}},
+      {"000", "0326", {" 00000110000", " 00000034320", " 00000000000", 75680, " 00000000000"}},
+      {"000", "0626", {" 00000176000", " 00000044000", " 00000000000", 132000, " 00000000000"}},
+      {"000", "0926", {kNone, " 00000022000", " 00000000000", -22000, " 00000022000"}},
+      {"000", "1226", {kNone, kNone, " 00000022000", -22000, " 00000022000"}},
+      {"080", "0326", {" 00000110000", " 00000027456", " 00000000000", 82544, " 00000000000"}},
+      {"080", "0626", {" 00000176000", " 00000035200", " 00000000000", 140800, " 00000000000"}},
+      {"080", "1226", {kNone, kNone, " 00000017600", -17600, " 00000017600"}},
   };
   for (const Case& c : cases) {
+    mid_assign(state().FIRM[1], 296, c.prorata);
     settle(c.request);
-    EXPECT_EQ(state().SE, 0) << c.request << " " << state().MSG;
-    EXPECT_EQ(mid(lib().WROW, 256, 4), c.request);
-    expect(c.f, c.request);
+    string what = string(c.prorata) + "/" + c.request;
+    EXPECT_EQ(state().SE, 0) << what << " " << state().MSG;
+    EXPECT_EQ(mid(lib().WROW, 256, 4), c.request) << what;
+    expect(c.f, what);
   }
+}
+
+// The demo's firm whose fiscal year runs from July (VAT by calendar year):
+// 2026 takes the rows of January to June from the fiscal year 2025/26, kept
+// in Lire (the March sale, converted), and those from July from 2026/27:
+// the July purchase 99000 carried, the September sale 396000 less the
+// purchase 12000 and the credit (285000, as the demo's settlement row says),
+// the November sale 209000.
+TEST_F(Settlement, DemoFirmWithAJulyFiscalYearSettlesTheCalendarYear) {
+  open_firm(FirmYear{"000004", "00004", 0, 2026, true, "", ""});
+  credit("25", 0);
+  settle("1126");
+  EXPECT_EQ(state().SE, 0) << state().MSG;
+  EXPECT_EQ(mid(lib().WROW, 256, 4), "1126");
+  expect({" 00000209000", kNone, " 00000000000", 209000, " 00000000000"}, "November");
+  const double march = EURO(12345679 + 2716049) - EURO(12345679);
+  EXPECT_GT(march, 0);
+  std::map<int, double> balances = {{3, march}, {7, -99000}, {8, -99000}, {9, 285000}, {11, 209000}};
+  EXPECT_EQ(cells(), computed(11, balances));
+  EXPECT_NE(ucase(platform::dosfile::name(1)).find("INCOG1.ANN"), string::npos);
 }
 
 TEST_F(Settlement, TheCacheHoldsThePeriodsOfTheLastComputation) {
@@ -327,13 +362,6 @@ string july_firm(const string& credit_current, const string& credit_past) {
   return "@code 000009\n@folder 00009\n@regime 0\n" +
          year(2026, true, credit_current, sale("1509", 40000) + sale("1503", 80000)) +
          year(2025, false, credit_past, sale("1509", 10000) + sale("1503", 20000));
-}
-
-// The cells of a computation up to month `last`, with the given balances.
-std::vector<string> computed(int last, std::map<int, double> balances) {
-  std::vector<string> out(12);
-  for (int m = 1; m <= last; ++m) out[static_cast<size_t>(m - 1)] = STZ(balances[m], 12);
-  return out;
 }
 
 TEST_F(PostingRules, AnAnnualFirmSettlesTheCalendarYearOfItsCredit) {
