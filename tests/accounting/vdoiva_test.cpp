@@ -299,6 +299,18 @@ TEST_F(PostingRules, PeriodsThresholdsCreditsAndSchemesOfSmallFirms) {
   }
 }
 
+TEST_F(Settlement, APlusControlCharacterDeletesTheFirmsVardoflFiles) {
+  open_demo_firm();
+  for (const char* f : {"VARDOFL1", "VARDOFL.26", "VARDOFX"}) std::ofstream(host("C:RSE00001\\") / f) << "x";
+  lib().WROW = state().FIRM[1];
+  mid_assign(lib().WROW, 256, "0126+");
+  VDOIVA();
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_FALSE(std::filesystem::exists(host("C:RSE00001\\") / "VARDOFL1"));
+  EXPECT_FALSE(std::filesystem::exists(host("C:RSE00001\\") / "VARDOFL.26"));
+  EXPECT_TRUE(std::filesystem::exists(host("C:RSE00001\\") / "VARDOFX"));
+}
+
 TEST_F(Settlement, RefusalsLeaveTheirMessageForTheCaller) {
   open_demo_firm();
   struct Case {
