@@ -234,10 +234,12 @@ TEST_F(ReportTest, CsvColumnsReadBackWithSeparatorsQuotesAndAccents) {
   struct Case {
     string form;
     char sep;
-  } cases[] = {{"0166", ';'}, {"0266", '\t'}};
+    bool file_in_the_way;  // a file named like the export folder, which goes first
+  } cases[] = {{"0166", ';', true}, {"0266", '\t', false}};
   for (const auto& c : cases) {
     test::reset_all();
     script("");
+    if (c.file_in_the_way) std::ofstream(host("C:\\VARDO\\EXPORT")) << "x";
     state().CA = rec80("+") + rec80("$0001,C:\\SPOOL\\") + rec80("$0002,") + rec80("$0003,") +
                  rec80("$0004,C:\\VARDO\\EXPORT\\PROVA.CSV");
     parameters('E');

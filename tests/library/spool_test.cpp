@@ -2,6 +2,9 @@
 // page markers and parts, and the delivery into the spool folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +15,8 @@
 #include "library/wtked145.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/screen.hpp"
+#include "platform/syscalls.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -204,6 +209,36 @@ TEST_F(SpoolTest, DeliveryCopiesIntoPlaceAndDeletesOnlyAfterACopy) {
     df::close_all();
     fs::remove(local(c.name));
   }
+}
+
+// A disk that is full for the delivery's temporary copy ("~0101042.001").
+ssize_t full_for_temporaries(int fd, const void* buf, size_t n, off_t at) {
+  char link[4096];
+  ssize_t len = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  if (len > 0 && fs::path(string(link, static_cast<size_t>(len))).filename() == "~0101042.001") {
+    errno = ENOSPC;
+    return -1;
+  }
+  return platform::sys::real().pwrite(fd, buf, n, at);
+}
+
+TEST_F(SpoolTest, ACopyThatFailsKeepsTheLocalFileAndSaysWhy) {
+  script("");
+  put_file(local("_0101042.001"), "spool data");
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101042.001", 73));
+  state().SE = 7;
+  lib().WFIELD = "_0101043.001";
+  lib().WMODE = -1;  // a mass print's flag, for the spool writer of the new file
+  platform::sys::table().pwrite = full_for_temporaries;
+  WTKED035();
+  platform::sys::restore();
+  EXPECT_EQ(state().SE, 61);
+  EXPECT_NE(platform::screen().text_utf8().find("*Spazio su disco insufficiente"), string::npos);
+  EXPECT_EQ(slurp(local("_0101042.001")), "spool data");
+  EXPECT_EQ(mid(state().CA, 87, 73), pad("C:\\SPOOL\\_0101042.001", 73));
+  EXPECT_EQ(lib().WMODE, -1);
+  for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
+    EXPECT_NE(e.path().filename().string()[0], '~') << "no temporary file is left";
 }
 
 }  // namespace
