@@ -159,6 +159,20 @@ Resolved resolve_impl(std::string_view dos, bool wild_last, std::string* last) {
   return r;
 }
 
+bool all_digits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A spool file before its delivery, "_SSSSnnn.ppp" (a stem of four characters,
+// the sequence, the part), or the search for a stem's files, "_SSSS*.*".
+bool is_local_spool(std::string_view base, std::string_view ext) {
+  if (base.size() < 6 || base[0] != '_') return false;
+  std::string_view stem = base.substr(1, 4), tail = base.substr(5);
+  if (std::any_of(stem.begin(), stem.end(), [](char c) { return is_wild(static_cast<unsigned char>(c)); })) return false;
+  if (tail == "*") return ext == "*";
+  return tail.size() == 3 && all_digits(tail) && ext.size() == 3 && all_digits(ext);
+}
+
 }  // namespace
 
 Device device_of(std::string_view name) {
@@ -179,6 +193,7 @@ bool is_work_file(std::string_view name) {
   auto [base, ext] = name_ext(u);
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
   if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2") return ext.empty();
+  if (is_local_spool(base, ext)) return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }
 

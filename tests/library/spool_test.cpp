@@ -15,6 +15,7 @@
 #include "library/wtked145.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/screen.hpp"
 #include "platform/syscalls.hpp"
 #include "tests/support/fixture.hpp"
@@ -45,7 +46,9 @@ class SpoolTest : public test::SuiteTest {
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600 + 5 * 60);
     state().CA = string(80, ' ') + pad("$0001,C:\\SPOOL\\", 80);
   }
-  fs::path local(const string& name) const { return host("C:\\VARDO\\" + name); }
+  fs::path suite_file(const string& name) const { return host("C:\\VARDO\\" + name); }
+  // Spool files before their delivery are in the workstation's work folder.
+  fs::path local(const string& name) const { return platform::dospath::workdir() / name; }
   fs::path spool(const string& name) const { return host("C:\\SPOOL\\" + name); }
   // Starts writing spool file `name` on channel 10 as the report start does.
   void start(const string& name, const string& pagelen = "066") {
@@ -64,7 +67,7 @@ class SpoolTest : public test::SuiteTest {
 };
 
 TEST_F(SpoolTest, OneRecordFileInEveryMode) {
-  auto f = local("ONE.TMP");
+  auto f = suite_file("ONE.TMP");
   struct Case {
     const char* what;
     string before;  // "" = no file
@@ -107,13 +110,13 @@ TEST_F(SpoolTest, OneRecordFileInEveryMode) {
     }
   }
   // A name without extension deletes every extension.
-  put_file(local("REP.A"), "1");
-  put_file(local("REP.B"), "2");
+  put_file(suite_file("REP.A"), "1");
+  put_file(suite_file("REP.B"), "2");
   int mode = 0;
   string data;
   WTKED028(mode, "REP", data);
-  EXPECT_FALSE(fs::exists(local("REP.A")));
-  EXPECT_FALSE(fs::exists(local("REP.B")));
+  EXPECT_FALSE(fs::exists(suite_file("REP.A")));
+  EXPECT_FALSE(fs::exists(suite_file("REP.B")));
 }
 
 TEST_F(SpoolTest, HeaderAndPageMarkersByteForByte) {
