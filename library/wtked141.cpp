@@ -172,15 +172,7 @@ void emit(const std::string& bytes) {
     return;
   }
   if (bytes.empty()) return;
-  int ch = df::freefile();
-  df::open(ch, "PRN", df::Mode::Output);
-  try {
-    df::print(ch, bytes);
-  } catch (...) {
-    df::close(ch);
-    throw;
-  }
-  df::close(ch);
+  df::print_to("PRN", bytes);
 }
 
 // Opens "LPTn:" on channel 10 for a port command; the request stays until the

@@ -7,30 +7,13 @@
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
 #include "platform/runerror.hpp"
+#include "platform/text.hpp"
 
 namespace platform::dospath {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::vector<std::string> split(std::string_view s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == '\\' || c == '/') {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
+// The names of a path, between its "\" and "/" separators.
+std::vector<std::string> split(std::string_view s) { return platform::split(s, "\\/"); }
 
 // Characters that no DOS file name could hold (the separators and the drive
 // colon are taken apart before names are checked).
