@@ -9,6 +9,7 @@
 #include "library/wtked029.hpp"
 #include "library/wtked030.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -87,7 +88,7 @@ TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
     const char* what;
     string record;
     std::vector<string> waiting;  // files still in the spool folder
-    std::vector<string> local;    // undelivered files in the current folder
+    std::vector<string> local;    // undelivered files of this workstation
     string name;
   } cases[] = {
       {"next sequence", "C:\\SPOOL\\_0101041.001", {}, {}, "_0101042.001"},
@@ -99,7 +100,7 @@ TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
   };
   for (const auto& c : cases) {
     for (auto& n : c.waiting) put_file(spool(n), "waiting");
-    for (auto& n : c.local) put_file(host("C:\\VARDO\\" + n), "local");
+    for (auto& n : c.local) put_file(platform::dospath::workdir() / n, "local");
     marker(c.record);
     lib().WFIELD = "_0101001.001";
     lib().WMODE = 0;
@@ -111,7 +112,7 @@ TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
     EXPECT_EQ(marker_record(), pad(left(rec, static_cast<long>(rec.size()) - 12) + c.name, 80)) << c.what;
     for (auto& n : c.waiting) EXPECT_EQ(slurp(spool(n)), "waiting") << c.what;
     for (auto& n : c.waiting) fs::remove(spool(n));
-    for (auto& n : c.local) fs::remove(host("C:\\VARDO\\" + n));
+    for (auto& n : c.local) fs::remove(platform::dospath::workdir() / n);
   }
 }
 
@@ -119,7 +120,8 @@ TEST_F(SpoolNameTest, MassPrintContinuesItsLocalFile) {
   put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
   marker("C:\\SPOOL\\_0101041.001");
   for (const char* n : {"_0101005.001", "_0101007.002", "_0101000.001", "_0201009.001"})
-    put_file(host(string("C:\\VARDO\\") + n), "pages");
+    put_file(platform::dospath::workdir() / n, "pages");
+  put_file(host("C:\\VARDO\\_0101008.001"), "another workstation's");  // not this workstation's work file
   lib().WFIELD = "_0101001.001";
   lib().WMODE = -1;
   WTKED029();
