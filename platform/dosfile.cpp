@@ -751,6 +751,11 @@ void rename(std::string_view from, std::string_view to) {
   if (!std::filesystem::is_regular_file(a.path, ec)) fail(rterr::kFileNotFound, "", "rename", a.dos);
   if (std::filesystem::exists(b.path, ec)) fail(rterr::kFileExists, "", "rename to", b.dos);
   when_free(a, "rename", [&] {
+    // The target's absence is checked again by the rename itself, so that a
+    // file another workstation makes meanwhile is never replaced.
+    if (S().rename_noreplace(a.path.c_str(), b.path.c_str()) == 0) return;
+    if (errno == EEXIST) fail(rterr::kFileExists, "", "rename to", b.dos);
+    if (errno != EINVAL && errno != ENOSYS) fail_errno("rename", "rename", a.dos, errno);
     if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
   });
 }

@@ -1,6 +1,9 @@
 // The spool stem from the report table and the next spool file name.
 #include <gtest/gtest.h>
 
+#include "platform/bios.hpp"
+#include "platform/keyboard.hpp"
+
 #include <fstream>
 #include <sstream>
 
@@ -172,8 +175,13 @@ TEST_F(SpoolNameTest, MarkerHeldByAnotherWorkstationIsWaitedForThenRefused) {
   df::open(20, "VARDO.UNI", df::Mode::Binary);
   df::lock(20);
   lib().WFIELD = "_0101001.001";
+  // A key typed ahead neither shortens the ten waits nor is lost.
+  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+  platform::keyboard::push({'x', 0x2D, 0});
   WTKED029();
   EXPECT_EQ(state().SE, 27);
+  EXPECT_GE(platform::bios::now().seconds - 9 * 3600, 9.0);
+  EXPECT_EQ(platform::keyboard::take()->ch, 'x');
   df::unlock(20);
   df::close(20);
   EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101041.001", 80));
