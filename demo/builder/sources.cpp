@@ -9,6 +9,7 @@ void write_golma(const std::string& text, const std::string& where, const Output
 void write_mutab(const std::string& text, const std::string& where, const Output& out);
 void write_export_definitions(const std::string& text, const std::string& where, const Output& out);
 void write_messages(const std::string& text, const std::string& where, const Output& out);
+void write_groups(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -17,6 +18,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".mutab", write_mutab},
       {".exc", write_export_definitions},
       {".msg", write_messages},
+      {".col", write_groups},
   };
   return kinds;
 }
