@@ -28,6 +28,8 @@ bool used_goods_register(int combination, const std::string& reg) {
   }
 }
 
+void decode(int pass, RowVat& d, const SettlementReading* settlement);
+
 }  // namespace
 
 std::string causal_entry(int n) {
@@ -36,7 +38,13 @@ std::string causal_entry(int n) {
   return c[static_cast<size_t>(n)];
 }
 
-void VDORIGIVA(int pass, RowVat& d) {
+void VDORIGIVA(int pass, RowVat& d) { decode(pass, d, nullptr); }
+
+void VDORIGIVA(int pass, RowVat& d, const SettlementReading& settlement) { decode(pass, d, &settlement); }
+
+namespace {
+
+void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   SharedState& s = state();
   JournalRow row(s.JRREC);
   FirmStatus firm(lib().WROW);
@@ -73,7 +81,11 @@ void VDORIGIVA(int pass, RowVat& d) {
   else if (p67 == "32") mid_assign(d.causal_text, 8, "50");
 
   // 6. VAT on both sides needs the second VAT account.
-  if (d.causal_kind == '8' && row.at(35) != 'C' && firm.blank(FirmStatus::kVatSecond)) d.causal_kind = '5';
+  if (settlement) {
+    if (d.causal_kind == '8' && firm.blank(Field{223, 1})) d.causal_kind = '5';
+  } else if (d.causal_kind == '8' && row.at(35) != 'C' && firm.blank(FirmStatus::kVatSecond)) {
+    d.causal_kind = '5';
+  }
 
   // 7. The pass's amounts. "G" at 57: the VAT columns count as blank.
   d.taxable = pass == 0 ? row.value(JournalRow::kLireAmount) : row.value(JournalRow::kEuroAmount);
@@ -88,7 +100,7 @@ void VDORIGIVA(int pass, RowVat& d) {
     mid_assign(text, 1, mid(causal, 47, 13));
     if (text[2] != '%') mid_assign(text, 1, "   ");
     int a = star_dash(text[3]), b = star_dash(text[8]);
-    if (right(firm.get(FirmStatus::kFiscalYear), 2) <= "12") {
+    if (!settlement && right(firm.get(FirmStatus::kFiscalYear), 2) <= "12") {
       long eight = instr(pad(mid(causal, 8, 2), 2), "8");
       if (eight == 1 && row.blank(JournalRow::kDebit)) a = 1;
       else if (eight == 2 && row.blank(JournalRow::kCredit)) b = 1;
@@ -104,7 +116,7 @@ void VDORIGIVA(int pass, RowVat& d) {
 
   // 9. No VAT handling, or a gross amount to split.
   if (d.vat_mode < '1') return;
-  if (d.vat_mode == '3' && d.register_digit > 0) {
+  if (d.vat_mode == '3' && d.register_digit > (settlement ? settlement->ventilation : 0)) {
     double r = row.value(JournalRow::kRate);
     double a = d.taxable;
     d.vat = fix(a / (r + 100) * r + sgn(a) * 0.5);
@@ -117,7 +129,8 @@ void VDORIGIVA(int pass, RowVat& d) {
   if (d.vat_mode == '4') {
     if (instr(tags, "I50")) {
       p = 50;
-    } else if (row.at(68) == 'I' && is_digit(row.at(69)) && is_digit(row.at(70)) && !is_digit(row.at(71))) {
+    } else if (row.at(68) == 'I' && is_digit(row.at(69)) && (settlement || is_digit(row.at(70))) &&
+               !is_digit(row.at(71))) {
       double q = val(row.at(69, 2));
       std::string marker = s.CODETAB.empty() ? std::string() : s.CODETAB[0];
       if (q >= 20 || marker < "50" || marker == "99") p = q;
@@ -130,5 +143,7 @@ void VDORIGIVA(int pass, RowVat& d) {
   else if (p > 0) share = (100 - fix(p)) / 100;
   d.nondeductible = fix(d.vat * share + sgn(d.vat) * 0.5);
 }
+
+}  // namespace
 
 }  // namespace vardo

@@ -36,4 +36,17 @@ std::string causal_entry(int n);
 // pass 0 = the Lire amounts (47-56, 59-67), 1 = the Euro cents (94-103, 104-113).
 void VDORIGIVA(int pass, RowVat& out);
 
+// The VAT settlement's reading of a row (VDOIVA), which differs in four places:
+//   - a causal kind "8" is taken as "5" when position 223 of WROW is blank,
+//     whatever the register;
+//   - the legacy account rule of causals 500 and above is not applied;
+//   - a gross amount (VAT mode "3") is split only when the register digit is
+//     above `ventilation` (the registers up to it are ventilated instead);
+//   - an "I" + percentage tag needs a digit at 69 and a non-digit at 71; 70 is
+//     not tested.
+struct SettlementReading {
+  int ventilation = 0;  // number of ventilation registers, 0 = none
+};
+void VDORIGIVA(int pass, RowVat& out, const SettlementReading& settlement);
+
 }  // namespace vardo

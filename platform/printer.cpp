@@ -1,9 +1,7 @@
 #include "platform/printer.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,9 +12,8 @@
 
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
+#include "platform/spawn.hpp"
 #include "platform/syscalls.hpp"
-
-extern char** environ;
 
 namespace platform::printer {
 namespace {
@@ -39,26 +36,6 @@ int unavailable() {
   return -1;
 }
 
-// Whether `prog` names a program that can be run (searched on PATH without a "/").
-bool runnable(const std::string& prog) {
-  if (prog.empty()) return false;
-  auto ok = [](const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-  };
-  if (prog.find('/') != std::string::npos) return ok(prog);
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  size_t b = 0;
-  for (;;) {
-    size_t e = p.find(':', b);
-    std::string dir = p.substr(b, e == std::string::npos ? std::string::npos : e - b);
-    if (ok((dir.empty() ? std::string(".") : dir) + "/" + prog)) return true;
-    if (e == std::string::npos) return false;
-    b = e + 1;
-  }
-}
-
 int queue_file(int port) {
   int& fd = g_queue_fd[static_cast<size_t>(port)];
   if (fd >= 0) return fd;
@@ -78,52 +55,14 @@ int queue_file(int port) {
 // accepted the job (it started and exited with status 0).
 bool hand_over(int fd, const std::vector<std::string>& argv) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-  std::filesystem::path log = installation().workdir / "printer.log";
-  posix_spawn_file_actions_t fa;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&fa, fd, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return false;
-  int st = 0;
-  while (::waitpid(pid, &st, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  pid_t pid = spawn::start(argv, {fd, installation().workdir / "printer.log"});
+  return pid > 0 && spawn::wait(pid) == 0;
 }
 
 std::vector<std::string> split_command(std::string_view s, std::string_view setting) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i >= s.size()) break;
-    std::string word;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') {
-      if (s[i] == '"') {
-        size_t e = s.find('"', i + 1);
-        if (e == std::string_view::npos)
-          throw InstallError("printer setting '" + std::string(setting) + "': a quote is not closed");
-        word.append(s.substr(i + 1, e - i - 1));
-        i = e + 1;
-      } else {
-        word += s[i++];
-      }
-    }
-    out.push_back(std::move(word));
-  }
-  return out;
+  auto words = spawn::split_words(s);
+  if (!words) throw InstallError("printer setting '" + std::string(setting) + "': a quote is not closed");
+  return *words;
 }
 
 Sink sink_or_none(int port) {
@@ -206,7 +145,7 @@ int open_port(dospath::Device d) {
       return fd;
     }
     case Sink::Kind::Queue: {
-      if (!runnable(s.argv[0])) return unavailable();
+      if (!spawn::runnable(s.argv[0])) return unavailable();
       int fd = queue_file(port);
       if (fd < 0) return -1;
       int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -257,7 +196,7 @@ bool ready(int port) {
       return true;
     }
     case Sink::Kind::Queue:
-      return runnable(s.argv[0]) && ::access(installation().workdir.c_str(), W_OK) == 0;
+      return spawn::runnable(s.argv[0]) && ::access(installation().workdir.c_str(), W_OK) == 0;
   }
   return false;
 }

@@ -9,6 +9,8 @@ void write_golma(const std::string& text, const std::string& where, const Output
 void write_mutab(const std::string& text, const std::string& where, const Output& out);
 void write_export_definitions(const std::string& text, const std::string& where, const Output& out);
 void write_messages(const std::string& text, const std::string& where, const Output& out);
+void write_vardoivi(const std::string& text, const std::string& where, const Output& out);
+void write_rtf_templates(const std::string& text, const std::string& where, const Output& out);
 void write_groups(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
@@ -18,6 +20,8 @@ const std::vector<SourceKind>& source_kinds() {
       {".mutab", write_mutab},
       {".exc", write_export_definitions},
       {".msg", write_messages},
+      {".ivi", write_vardoivi},
+      {".rtf", write_rtf_templates},
       {".col", write_groups},
   };
   return kinds;

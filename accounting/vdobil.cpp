@@ -1,0 +1,583 @@
+// VDOBIL, the balance computation.
+//
+// Map: helpers; the run's state (Run); set-up; phase 1, the copy of the
+// chart; phase 2, the posting of the journal; phase 3a, the squaring of
+// single-currency accounts; phase 3b, the spreading of the differences; the
+// end of a good run with the rounding-difference account scan; the failure
+// path; VDOBIL.
+//
+// ARCOG.BIL is held in memory for the whole run (the channel is open
+// exclusively, so nobody else can read it meanwhile) and written once at the
+// end of a good run. ARCOG.BIS, when the option keeps the posted amounts, is
+// written during phase 3a and read back at the end.
+#include "accounting/vdobil.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "accounting/firmheader.hpp"
+#include "accounting/postings.hpp"
+#include "accounting/vdorigiva.hpp"
+#include "accounting/vdorn.hpp"
+#include "library/basic.hpp"
+#include "library/lira.hpp"
+#include "library/screentext.hpp"
+#include "library/state.hpp"
+#include "library/stp.hpp"
+#include "library/vdoeur.hpp"
+#include "library/vdogtd.hpp"
+#include "library/wtked004.hpp"
+#include "library/wtked100.hpp"
+#include "library/wtkwait.hpp"
+#include "library/xdate.hpp"
+#include "platform/console.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/runerror.hpp"
+
+namespace vardo {
+
+std::string correction_text(double units) {
+  long long u = static_cast<long long>(fix(units));
+  std::string digits = string_of(4, '0') + number_text(static_cast<double>(u < 0 ? -u : u));
+  if (u >= 0) return right(digits, 4);
+  std::string out = right(digits, 3);
+  out.insert(out.begin(), '-');
+  return out;
+}
+
+namespace {
+
+namespace dosfile = platform::dosfile;
+using BR = BalanceRecord;
+
+// Characters compared in code page 437 order.
+unsigned char uc(char c) { return static_cast<unsigned char>(c); }
+
+constexpr char kLeftGuillemet = '\xAE';   // "«": debit raised by the spreading
+constexpr char kRightGuillemet = '\xAF';  // "»": credit lowered by the spreading
+
+// A status that ends the run.
+struct Stop {
+  int se;
+};
+
+// The columns of one currency in a balance record.
+struct Columns {
+  Field debit, credit, correction;
+};
+constexpr Columns kLire{BR::kLireDebit, BR::kLireCredit, BR::kLireCorrection};
+constexpr Columns kEuro{BR::kEuroDebit, BR::kEuroCredit, BR::kEuroCorrection};
+
+// Adds `amount` to a 12-digit total (a blank total counts as 0).
+void add_to(std::string& rec, Field f, double amount) {
+  BR r(rec);
+  r.set_digits(f, r.value(f) + amount);
+}
+
+void add_correction(std::string& rec, Field f, double units) {
+  BR r(rec);
+  r.set(f, correction_text(r.value(f) + units));
+}
+
+struct Run {
+  SharedState& s = state();
+  LibraryBlock& l = lib();
+
+  // Set-up.
+  char option = 'S';
+  bool keep = false;         // the posted amounts are kept through ARCOG.BIS
+  bool review = false;       // Lire/Euro disagreements are shown and passed over
+  bool was_review_mode = false;  // WMODE came as 100
+  bool return_totals = false;    // run flag "+"
+  int activity = 0;
+  int kind = 0;              // balance kind 0-9
+  std::string bil_name, bis_name;
+  int bil = 0, bis = 0;      // channels, 0 = not open
+  bool bil_made = false, bis_made = false;  // this run opened (and so owns) the file
+  std::string period_from, period_to, journal_first, journal_last;  // YYYYMMDD keys
+
+  // The balance file in memory, record i at index i - 1.
+  std::vector<std::string> recs;
+  double one_sided[2] = {0, 0};  // Lire, Euro cents
+  bool dates_changed = false;
+  bool disagreement = false;     // review mode saw a disagreement: no squaring
+
+  // Phase 3.
+  double diff_lire = 0, diff_euro = 0;  // differences still to spread (credit - debit)
+
+  void progress(long n) {
+    if (l.WSKEY.empty()) return;
+    long w = static_cast<long>(l.WSKEY.size());
+    l.WSKEY = rpad(number_text(static_cast<double>(n)), w);
+    print_at(1, 81 - static_cast<int>(w), l.WSKEY, 7, 0);
+  }
+
+  // A key read without waiting; Esc stops the run.
+  void poll_escape() {
+    platform::peek_input();
+    if (auto k = platform::keyboard::take(); k && k->ch == 27) throw Stop{103};
+  }
+
+  // Opens a work file empty and exclusive on a free channel. A file that the
+  // open refused is not this run's: the failure path leaves it alone.
+  void open_work(const std::string& name, int& channel, bool& made) {
+    std::string n = name;
+    int16_t mode = 129, ch = 0, len = static_cast<int16_t>(BR::kLength);
+    WTKED004(n, mode, ch, len);
+    if (s.SE != 0) throw Stop{s.SE};
+    channel = ch;
+    made = true;
+  }
+
+  // The balance record of an ARCOG record number from the index, or nullptr
+  // when the number lies outside the copied records.
+  std::string* record(int n) {
+    if (n < 1 || static_cast<size_t>(n) > recs.size()) return nullptr;
+    return &recs[static_cast<size_t>(n) - 1];
+  }
+
+  // --- set-up ----------------------------------------------------------------------
+
+  void set_up() {
+    FirmStatus firm(l.WROW);
+    char o = char_at(s.CA, 237);
+    option = o == ' ' || o == '\0' ? 'S' : o;
+    bool euro_firm = firm.at(365) == 'E';
+    keep = option == 'X' || (option == 'N' && euro_firm) || (option == 'L' && !euro_firm);
+    if (l.WMODE == 100) {
+      review = was_review_mode = true;
+      l.WMODE = 0;
+    }
+    char flags = firm.at(364);
+    return_totals = flags == '+';
+    if (flags == '+' || flags == '-') review = true;
+    if (l.WMODE >= 10) {
+      activity = l.WMODE / 10;
+      l.WMODE %= 10;
+    }
+    kind = l.WMODE;
+
+    bil_name = s.FIRMDIR + "ARCOG.BIL";
+    bis_name = s.FIRMDIR + "ARCOG.BIS";
+    open_work(bil_name, bil, bil_made);
+    if (!s.MSG.empty()) {
+      WTKED100();
+      // The title stays until the next message blanks the whole line.
+      s.MSGLEN = 81 - s.MSGCOL;
+    }
+    firm.set(364, option);
+
+    period_from = DATEKEY(firm.get(FirmStatus::kPeriodFrom));
+    period_to = DATEKEY(firm.get(FirmStatus::kPeriodTo));
+    journal_first = DATEKEY(firm.get(FirmStatus::kJournalFirst));
+    journal_last = DATEKEY(firm.get(FirmStatus::kJournalLast));
+  }
+
+  // --- phase 1: the chart ---------------------------------------------------------
+
+  void copy_chart() {
+    long n = dosfile::records(2);
+    int headers = 0;
+    std::string rec;
+    for (long i = 1; i <= n; ++i) {
+      dosfile::get(2, i, rec);
+      if (uc(rec[0]) < 'A') break;
+      poll_escape();
+      progress(i);
+      std::string out = pad(left(rec, 120), BR::kLength);
+      if (rec[0] == 'A') {
+        if (++headers > 3) throw Stop{102};
+        // Columns 9-128: the status positions of this header record, as far
+        // as WROW holds them.
+        long first = status_position(headers, 9);
+        std::string part = mid(l.WROW, first, 120);
+        mid_assign(out, 9, space(120));
+        mid_assign(out, 9, part, static_cast<long>(part.size()));
+        if (headers == 3) {
+          char letter = char_at(l.WROW, 364);
+          if (s.FIRM.size() > 1 && s.FIRM[1].size() >= static_cast<size_t>(kStatusLength))
+            s.FIRM[1][363] = letter;
+          rec[125] = letter;
+          dosfile::put(2, i, rec);
+        }
+      } else {
+        headers = 0;
+        if (rec[0] == 'C') mid_assign(out, 97, space(24));
+      }
+      recs.push_back(out);
+    }
+  }
+
+  // --- phase 2: the journal --------------------------------------------------------
+
+  // Shows a disagreement; in review mode with the row's position and amounts.
+  void show_disagreement(const JournalRow& row, double lire, double lire_vat, double euro, double euro_vat) {
+    s.MSG = "1420";
+    s.SE = 0;
+    WTKED100();
+    if (!review) return;
+    print_at(7, 40, "differenze arrotondamenti impossibile!", 0, 3);
+    print_at(3, 44, row.at(9, 2) + "-" + row.at(11, 2) + "-" + row.at(13, 2), 0, 7);
+    print_at(4, 51, STP(lire, "Z.ZZZ.ZZZ.ZZ9") + " " + STP(lire_vat, "Z.ZZZ.ZZZ.ZZZ"), 15, 0);
+    print_at(5, 51, STP(euro / 100, "ZZ.ZZZ.ZZ9,99") + " " + STP(euro_vat / 100, "ZZ.ZZZ.ZZZ,ZZ"), 15, 0);
+    for (;;) {
+      platform::wait_input(1.0);
+      if (platform::keyboard::take()) break;
+    }
+    s.MSG.clear();
+    WTKED100();
+  }
+
+  // Whether the Lire and Euro amounts of a row with both agree within 999 Lire.
+  void check_currencies(const JournalRow& row) {
+    if (was_review_mode && static_cast<size_t>(s.FIRMX2) < s.PAGEROW.size() &&
+        row.at(3, 12) == mid(s.PAGEROW[static_cast<size_t>(s.FIRMX2)], 3, 12))
+      return;
+    double lire = row.value(JournalRow::kLireAmount), lire_vat = row.value(JournalRow::kLireVat);
+    double euro = row.value(JournalRow::kEuroAmount), euro_vat = row.value(JournalRow::kEuroVat);
+    if (std::fabs(lire - LIRA(euro)) <= 999 && std::fabs(lire_vat - LIRA(euro_vat)) <= 999) return;
+    show_disagreement(row, lire, lire_vat, euro, euro_vat);
+    if (!review) throw Stop{109};
+    disagreement = true;
+  }
+
+  // Posts one slot amount on a record and on its group record.
+  void post(const std::string& account, double amount, bool debit, int pass, bool had_lire, bool had_euro) {
+    const Columns& c = pass == 0 ? kLire : kEuro;
+    Field col = debit ? c.debit : c.credit;
+    auto missing = [&](const std::string& code) {
+      l.WDOCOUT = code + " " + JournalRow(s.JRREC).get(JournalRow::kPosition);
+      throw Stop{-1};
+    };
+    auto apply = [&](std::string& rec) {
+      add_to(rec, col, amount);
+      if (had_lire) rec[126] = '*';
+      if (had_euro) rec[127] = '*';
+    };
+    std::string* rec = record(ACCFIND(account));
+    if (!rec) missing(account);
+    apply(*rec);
+    std::string group = mid(*rec, 14, 3);
+    std::string* grec = record(ACCFIND(group));
+    if (!grec) missing(group);
+    apply(*grec);
+  }
+
+  void post_pass(int pass, bool had_lire, bool had_euro) {
+    RowVat d;
+    VDORIGIVA(pass, d);
+    RowPostings p = posting_slots(d);
+    one_sided[pass] += p.one_sided;
+    for (const Posting& slot : p.slots) post(slot.account, slot.amount, slot.debit, pass, had_lire, had_euro);
+  }
+
+  void post_journal() {
+    const std::string firm_code = left(l.WROW, 6);
+    const std::string fiscal = mid(l.WROW, 86, 12);
+    for (long n = 1;; ++n) {
+      poll_escape();
+      bool got = read_journal_row(n);
+      JournalRow row(s.JRREC);
+      if (!got || row.is_end()) break;
+      if (std::string_view("ABCDEFHX").find(row.kind()) == std::string_view::npos) throw Stop{-1};
+      progress(n);
+      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.get(JournalRow::kFirm) != firm_code) continue;
+      if (activity && VDORN(s.JRREC) != activity) continue;
+      if (kind > 0) {
+        char d = char_at(causal_entry(row.causal_number()), CausalEntry::kBalanceKind.pos);
+        if (uc(d) > '0' && (val(std::string(1, d)) == kind || kind == 3)) continue;
+      }
+      if (row.at(57) == 'G') {
+        row.set(JournalRow::kLireVat, "");
+        row.set(JournalRow::kEuroVat, "");
+      }
+      bool had_lire = uc(row.at(56)) >= '0', had_euro = uc(row.at(103)) >= '0';
+      if (had_lire && had_euro) check_currencies(row);
+      VDOEUR(s.JRREC);
+
+      std::string date = FISCALDATE(row.get(JournalRow::kDate), fiscal);
+      std::string key = DATEKEY(date);
+      if (key < journal_first) {
+        journal_first = key;
+        FirmStatus(l.WROW).set(FirmStatus::kJournalFirst, date);
+        dates_changed = true;
+      } else if (key > journal_last) {
+        journal_last = key;
+        FirmStatus(l.WROW).set(FirmStatus::kJournalLast, date);
+        dates_changed = true;
+      }
+      if (key < period_from || key > period_to) continue;
+      const std::string copy = s.JRREC;
+      post_pass(0, had_lire, had_euro);
+      s.JRREC = copy;
+      post_pass(1, had_lire, had_euro);
+      s.JRREC = copy;
+    }
+  }
+
+  // --- phase 3a: accounts kept in one currency ----------------------------------------
+
+  bool is_account(const std::string& rec) const { return rec[0] == 'C' && uc(rec[8]) >= '0'; }
+
+  // The group record of an account during the squaring; nullptr (left alone)
+  // when the index does not hold it.
+  std::string* group_of(const std::string& rec) { return record(ACCFIND(mid(rec, 14, 3))); }
+
+  void square_accounts() {
+    for (size_t i = 0; i < recs.size(); ++i) {
+      poll_escape();
+      progress(static_cast<long>(i + 1));
+      if (bis) dosfile::put(bis, static_cast<long>(i + 1), recs[i]);
+      std::string& rec = recs[i];
+      if (rec[0] != 'C' || uc(rec[1]) >= 'c') continue;
+      BR r(rec);
+      if (!is_account(rec)) {
+        diff_lire += r.value(BR::kLireCredit) - r.value(BR::kLireDebit);
+        diff_euro += r.value(BR::kEuroCredit) - r.value(BR::kEuroDebit);
+        continue;
+      }
+      bool lire_mark = rec[126] != ' ', euro_mark = rec[127] != ' ';
+      if (lire_mark == euro_mark) continue;
+      // Lire posted: the Euro columns were converted, and the other way round.
+      const Columns& posted = lire_mark ? kLire : kEuro;
+      const Columns& conv = lire_mark ? kEuro : kLire;
+      if (r.value(posted.debit) != r.value(posted.credit)) continue;
+      double cd = r.value(conv.debit), cc = r.value(conv.credit);
+      if (cd == cc) continue;
+      double d = cd - cc;
+      (lire_mark ? diff_euro : diff_lire) += d;
+      Field lowered = d > 0 ? conv.debit : conv.credit;
+      r.set_digits(lowered, d > 0 ? cc : cd);
+      rec[lire_mark ? 126 : 127] = d > 0 ? '<' : '>';
+      // A lowered debit counts down, a lowered credit up.
+      add_correction(rec, conv.correction, -d);
+      if (std::string* g = group_of(rec)) add_to(*g, lowered, -std::fabs(d));
+    }
+  }
+
+  // --- phase 3b: spreading the differences --------------------------------------------
+
+  // Returns true when the differences could not all be spread.
+  bool spread(bool& lire_seen, bool& euro_seen) {
+    double t = 100;
+    int passes = 0;
+    bool first = true;
+    double prev_e[2] = {0, 0}, prev_l[2] = {0, 0};
+    std::vector<double> thresholds;
+    for (;;) {
+      const double start_l = diff_lire, start_e = diff_euro;
+      for (std::string& rec : recs) {
+        if (!is_account(rec)) continue;
+        char m127 = rec[126], m128 = rec[127];
+        bool c127, c128;
+        if (first) {
+          c127 = m127 == '*';
+          c128 = m128 == '*';
+          lire_seen = lire_seen || m127 != ' ';
+          euro_seen = euro_seen || m128 != ' ';
+        } else {
+          c127 = uc(m127) >= uc(kLeftGuillemet);
+          c128 = uc(m128) >= uc(kLeftGuillemet);
+        }
+        if ((start_e != 0 && c127) == (start_l != 0 && c128)) continue;
+        // Lire posted (127): the Euro columns take the unit, else the Lire ones.
+        const Columns& c = c127 ? kEuro : kLire;
+        BR r(rec);
+        double debit = r.value(c.debit), credit = r.value(c.credit);
+        if (debit == credit || (debit <= t && credit <= t) || std::fabs(debit - credit) <= t) continue;
+        int u = sgn(c127 ? start_e : start_l);
+        char& mark = rec[c127 ? 126 : 127];
+        Field moved = debit > t ? c.debit : c.credit;
+        double change = debit > t ? u : -u;
+        r.set_digits(moved, r.value(moved) + change);
+        mark = debit > t ? kLeftGuillemet : kRightGuillemet;
+        (c127 ? diff_euro : diff_lire) -= u;
+        add_correction(rec, c.correction, u);
+        if (std::string* g = group_of(rec)) add_to(*g, moved, change);
+        if (diff_lire == 0 && diff_euro == 0) break;
+      }
+      if (diff_lire == 0 && diff_euro == 0) return false;
+      // A difference back at a value of the two passes before: the threshold halves.
+      auto repeats = [](double d, const double* prev) { return d != 0 && (d == prev[0] || d == prev[1]); };
+      if (repeats(diff_euro, prev_e) || repeats(diff_lire, prev_l)) t = fix(t / 2);
+      prev_e[1] = prev_e[0];
+      prev_e[0] = diff_euro;
+      prev_l[1] = prev_l[0];
+      prev_l[0] = diff_lire;
+      thresholds.push_back(t);
+      first = false;
+      if (t <= 1) return true;
+      if (++passes < 11) continue;
+      size_t k = thresholds.size();
+      bool steady = k >= 3 && thresholds[k - 1] == thresholds[k - 2] && thresholds[k - 2] == thresholds[k - 3];
+      if (steady || passes > 30) return true;
+    }
+  }
+
+  void square() {
+    if (keep) open_work(bis_name, bis, bis_made);
+    square_accounts();
+    if (diff_lire == 0 && diff_euro == 0) return;
+    bool lire_seen = false, euro_seen = false;
+    if (!spread(lire_seen, euro_seen)) return;
+    char currency = char_at(l.WROW, 365);
+    if ((currency == 'E' && !lire_seen) || (currency == 'L' && !euro_seen)) return;
+    s.MSG = "*Quadratura Euro-Lire impossibile";
+    WTKED100();
+    WTKWAIT(5);
+  }
+
+  // --- the end of a good run -------------------------------------------------------------
+
+  // Finds the account on which a printed balance shows the rounding
+  // difference, and its class and group, over the index entries 3..KEYN.
+  void rounding_scan(std::string& rec1) {
+    const int regime = s.REGIME;
+    std::string cls = "3", grp = "300", acc = "99998";
+    if (regime == 1 || regime == 2) grp = "340";
+    else if (regime != 0) {
+      cls = "4";
+      grp = "430";
+    }
+    bool cls_ok = false, grp_ok = false, acc_ok = false;
+    int misses = 1;
+    std::string arc;
+    auto name_of = [&](const std::string& entry) {
+      dosfile::get(2, cvi(mid(entry, 5, 2)), arc);
+      return mid(arc, 18, 31);
+    };
+    for (int n = 3; n <= s.KEYN && !acc_ok;) {
+      std::string e = DE(n);
+      int next = n + 1;
+      if (uc(e[8]) < 'c') {
+        std::string key = rpad(number_text(cvs(e)), 7);
+        if (key[1] == '1' && uc(key[3]) > '2') {
+          std::string name;
+          if (!cls_ok && right(key, 3) == "000") {
+            name = name_of(e);
+            bool memorandum = (instr(name, "ORD") && instr(name, "ONT")) || instr(name, "EPILOGAT");
+            if (memorandum || (regime > 0 && key[3] == cls[0])) {
+              cls_ok = true;
+            } else if (regime == 0) {
+              cls = right(number_text(val(cls) + 1), 1);
+              grp[0] = cls[0];
+            }
+          }
+          if (!grp_ok && key[6] == '1' && mid(key, 4, 3) == grp) {
+            if (name.empty()) name = name_of(e);
+            if (instr(name, "EURO") || regime > 0) grp_ok = true;
+            else grp = right(string_of(3, '0') + number_text(val(grp) + 1), 3);
+          }
+        } else if (key[1] == '2' && mid(key, 3, 5) == acc) {
+          std::string name = name_of(e);
+          if (arc[16] == 'D' || (instr(name, "DIFFERENZ") && (instr(name, "ARROTONDA") || instr(name, "RUNDUNG")))) {
+            acc_ok = true;
+          } else if (++misses > 10) {
+            acc = "C/Dif";
+            acc_ok = true;
+          } else {
+            acc = right(string_of(5, '0') + number_text(val(acc) - 1), 5);
+            next = std::max(3, n - (misses - 1));
+          }
+        }
+      }
+      n = next;
+    }
+    BR r(rec1);
+    r.set(cls_ok ? BR::kRoundClassConfirmed : BR::kRoundClass, cls);
+    r.set(grp_ok ? BR::kRoundGroupConfirmed : BR::kRoundGroup, grp);
+    r.set(acc_ok ? BR::kRoundAccountConfirmed : BR::kRoundAccount, acc);
+  }
+
+  void finish() {
+    FirmStatus firm(l.WROW);
+    if (firm.at(12, 4) == "0101" && firm.at(86, 4) == "0101" && firm.at(98, 4) != "0101") {
+      firm.set(98, 4, "0101");
+      dates_changed = true;
+    }
+    if (!recs.empty() && dates_changed) BR(recs[0]).set(BR::kJournalDates, firm.at(98, 12));
+    if (bis) {
+      std::string kept;
+      for (size_t i = 3; i < recs.size(); ++i) {
+        dosfile::get(bis, static_cast<long>(i + 1), kept);
+        mid_assign(recs[i], 97, mid(kept, 97, 24));
+        mid_assign(recs[i], 129, mid(kept, 129, 24));
+      }
+      dosfile::close(bis);
+      bis = 0;
+      dosfile::kill(bis_name);
+    }
+    if (!recs.empty()) {
+      BR(recs[0]).set(129, 18, "");
+      if (keep) rounding_scan(recs[0]);
+    }
+    for (size_t i = 0; i < recs.size(); ++i) dosfile::put(bil, static_cast<long>(i + 1), recs[i]);
+    dosfile::close(bil);
+    bil = 0;
+  }
+
+  // --- failure ------------------------------------------------------------------------
+
+  // Removes a work file of this run; one that cannot go (another user holds
+  // it) is left to them.
+  static void drop(int& channel, const std::string& name) {
+    try {
+      if (channel) dosfile::close(channel);
+      channel = 0;
+      if (platform::dospath::file_exists(name)) dosfile::kill(name);
+    } catch (const platform::RuntimeError&) {
+    }
+  }
+
+  void fail() {
+    if (bis_made) drop(bis, bis_name);
+    if (bil_made) drop(bil, bil_name);
+    // The year's currency letter goes back to the letter of the stored data.
+    try {
+      if (dosfile::records(2) >= 3) {
+        std::string rec3;
+        dosfile::get(2, 3, rec3);
+        rec3[126] = rec3[127];
+        dosfile::put(2, 3, rec3);
+      }
+    } catch (const platform::RuntimeError&) {
+    }
+  }
+};
+
+}  // namespace
+
+void VDOBIL() {
+  SharedState& s = state();
+  LibraryBlock& l = lib();
+  const std::string jrrec = s.JRREC, arrec = s.ARREC;
+  l.WDOCOUT.clear();
+  Run run;
+  int se = 0;
+  try {
+    run.set_up();
+    run.copy_chart();
+    run.post_journal();
+    if (!run.disagreement) run.square();
+    run.finish();
+  } catch (const Stop& e) {
+    se = e.se;
+  } catch (const platform::RuntimeError& e) {
+    se = e.code;
+  }
+  if (se != 0) run.fail();
+  if (run.return_totals) {
+    s.TOTL = run.one_sided[0];
+    s.TOTE = run.one_sided[1];
+  }
+  s.JRREC = jrrec;
+  s.ARREC = arrec;
+  s.MSG.clear();
+  s.SE = se;
+}
+
+}  // namespace vardo

@@ -1,0 +1,201 @@
+// The balance computation over a full firm year: a Lire journal of 32,767
+// rows over a few hundred accounts, made by the demo builder (every row
+// decoded and posted through the shared slot function, every registration
+// balanced), balanced by VDOBIL in both currencies with the squaring; next to
+// it one pass of plain reads of the same journal through channel 1. The
+// balance run reports its time as a multiple of that pass ("x_plain_reads").
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "accounting/vardotab.hpp"
+#include "accounting/vdobil.hpp"
+#include "demo/builder/demobuild.hpp"
+#include "library/basic.hpp"
+#include "library/state.hpp"
+#include "platform/bios.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
+#include "platform/install.hpp"
+#include "suite/standins.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dosfile = platform::dosfile;
+using namespace vardo;
+
+constexpr int kRows = 32767;
+
+std::string two(int v) { return right(string_of(2, '0') + std::to_string(v), 2); }
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A chart of 6 classes, 60 groups and 420 accounts (among them customers
+// 60001-60060, suppliers 70001-70060 and the VAT accounts) and a journal of sales,
+// purchases and transfers of several rows each, the Lire amounts of which
+// convert to Euro amounts that need squaring.
+demo::FirmSource make_firm() {
+  demo::FirmSource f;
+  f.code = "000077";
+  f.folder = "00077";
+  demo::YearSource y;
+  y.year = 2001;
+  y.current = true;
+  y.euro = false;
+  y.status[12] = "010101311201";
+  y.status[86] = "010101311201";
+  y.status[110] = "BILANCIO GRANDE SRL/";
+  y.status[208] = "1040120301";
+  std::vector<std::string> plain;
+  for (int d = 1; d <= 6; ++d) {
+    y.accounts.push_back({"", std::to_string(d), ' ', "CLASSE " + std::to_string(d), ""});
+    for (int g = 1; g <= 10; ++g) {
+      std::string group = std::to_string(d * 100 + g);
+      y.accounts.push_back({"", group, ' ', "GRUPPO " + group, ""});
+      for (int a = 1; a <= 5; ++a) {
+        std::string code = group + "0" + std::to_string(a);
+        y.accounts.push_back({code, group, ' ', "CONTO " + code, ""});
+        if (code != "10401" && code != "20301") plain.push_back(code);
+      }
+    }
+  }
+  for (int k = 1; k <= 60; ++k) {
+    y.accounts.push_back({std::to_string(60000 + k), "601", ' ', "CLIENTE", ""});
+    y.accounts.push_back({std::to_string(70000 + k), "602", ' ', "FORNITORE", ""});
+  }
+
+  auto pos = [](int i) { return two(i / (99 * 25) + 1) + two(i / 25 % 99 + 1) + two(i % 25 + 1); };
+  auto row = [&](int i, std::map<std::string, std::string> fields, bool more) {
+    fields["pos"] = pos(i);
+    fields["date"] = two(i % 28 + 1) + two(i * 12 / kRows + 1);
+    demo::RowSource r;
+    r.fields = std::move(fields);
+    r.continues = more;
+    y.rows.push_back(std::move(r));
+  };
+  auto acc = [&](int k) { return plain[static_cast<size_t>(k) % plain.size()]; };
+  for (int i = 0; i < kRows;) {
+    long a = 1000 + (i * 7919L) % 4000000;
+    std::string customer = std::to_string(60001 + i % 60), supplier = std::to_string(70001 + i % 60);
+    const std::string other = acc(i), taxable = std::to_string(a * 5), vat = std::to_string(a);
+    switch (i % 4) {
+      case 0:
+        row(i, {{"causal", "010"}, {"debit", customer}, {"credit", other}, {"amount", taxable}, {"rate", "20"},
+                {"vat", vat}},
+            false);
+        ++i;
+        break;
+      case 1:
+        row(i, {{"causal", "020"}, {"debit", other}, {"credit", supplier}, {"amount", taxable}, {"rate", "20"},
+                {"vat", vat}},
+            false);
+        ++i;
+        break;
+      default:
+        // A transfer of three rows, one debit against two credits.
+        if (i + 3 > kRows) {
+          row(i, {{"causal", "050"}, {"debit", other}, {"credit", acc(i + 7)}, {"amount", vat}}, false);
+          ++i;
+          break;
+        }
+        row(i, {{"causal", "050"}, {"debit", acc(i)}, {"amount", std::to_string(2 * a + 1)}}, false);
+        row(i + 1, {{"credit", acc(i + 11)}, {"amount", std::to_string(a)}}, true);
+        row(i + 2, {{"credit", acc(i + 23)}, {"amount", std::to_string(a + 1)}}, true);
+        i += 3;
+    }
+  }
+  f.years.push_back(std::move(y));
+  return f;
+}
+
+// A scratch installation from the demo sources with the firm year written
+// into it and opened on channels 1 and 2 as the menu opens it.
+struct Firm {
+  fs::path root;
+  Firm() {
+    fs::path src = fs::path(__FILE__).parent_path().parent_path() / "demo" / "src";
+    root = fs::temp_directory_path() / ("vardo-balance-bench-" + std::to_string(getpid()));
+    demo::build_installation(src, root);
+    platform::load_installation(root / "vardo.conf");
+    // The empty-file open pauses a second on an old ARCOG.BIL: on this clock it costs nothing.
+    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+    SuiteTables tables = tables_from_vardotab(slurp(root / "C" / "VARDO" / "VARDOTAB"), "01");
+    demo::FirmSource f = make_firm();
+    demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
+    fs::path dir = platform::dospath::resolve("C:RSE00077\\ARCOG").path.parent_path();
+    fs::create_directories(dir);
+    std::string arcog, incog;
+    for (const auto& r : files.arcog) arcog += r;
+    for (const auto& r : files.incog1) incog += r;
+    std::ofstream(dir / "ARCOG", std::ios::binary) << arcog;
+    std::ofstream(dir / "INCOG1", std::ios::binary) << incog;
+    FirmYear fy;
+    fy.code = f.code;
+    fy.folder = f.folder;
+    fy.year = 2001;
+    fy.current = true;
+    open_firm(fy);
+  }
+  ~Firm() {
+    dosfile::close_all();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Firm& firm() {
+  static Firm f;
+  return f;
+}
+
+// One pass of plain reads of the journal on channel 1, as the balance reads it.
+double plain_pass_seconds() {
+  std::string rec;
+  auto t0 = std::chrono::steady_clock::now();
+  for (long r = 1; r <= kRows + 1; ++r) {
+    dosfile::get(1, r, rec);
+    benchmark::DoNotOptimize(rec.data());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Balance(benchmark::State& st) {
+  firm();
+  double spent = 0;
+  for (auto _ : st) {
+    lib().WROW = state().FIRM[1];
+    lib().WMODE = 0;
+    lib().WSKEY = "     ";
+    auto t0 = std::chrono::steady_clock::now();
+    VDOBIL();
+    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (state().SE != 0) st.SkipWithError(("VDOBIL status " + std::to_string(state().SE)).c_str());
+  }
+  double plain = 1e9;
+  for (int k = 0; k < 5; ++k) plain = std::min(plain, plain_pass_seconds());
+  st.counters["plain_read_ms"] = plain * 1000;
+  st.counters["x_plain_reads"] = spent / static_cast<double>(st.iterations()) / plain;
+  st.SetItemsProcessed(st.iterations() * kRows);
+}
+
+void PlainReads(benchmark::State& st) {
+  firm();
+  for (auto _ : st) benchmark::DoNotOptimize(plain_pass_seconds());
+  st.SetItemsProcessed(st.iterations() * kRows);
+}
+
+}  // namespace
+
+BENCHMARK(Balance)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReads)->Unit(benchmark::kMillisecond);
