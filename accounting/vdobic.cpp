@@ -588,16 +588,12 @@ void build(Run& run, bool two) {
 
   int fbe = 0;
   long entries = 0;
-  char highest = '1';
-  std::vector<std::string> built;
-  for (const Pass& pass : passes) {
-    PassResult r = run_pass(run, pass, line, fbe, entries);
-    built.push_back(r.archive);
-    highest = std::max(highest, r.highest);
-  }
+  std::vector<PassResult> built;
+  for (const Pass& pass : passes) built.push_back(run_pass(run, pass, line, fbe, entries));
   s.FIRMDIR = run.firmdir;
-  if (highest > '1')
-    for (const std::string& a : built) mark_activities(run, a, highest);
+  // Each year's collective archive tells how many activities its members bring.
+  for (const PassResult& r : built)
+    if (r.highest > '1') mark_activities(run, r.archive, r.highest);
 
   swap_tables(run, fbe);
   close_work(run, fbe);
@@ -610,6 +606,9 @@ void restore(Run& run, bool full_cleanup) {
   SharedState& s = state();
   if (g_saved.collective > 0) {
     const Saved& saved = g_saved;
+    // An open would make a missing file, empty.
+    if (!platform::dospath::file_exists(run.firmdir + "VARDOFBD"))
+      throw file_failure(191, platform::rterr::kFileNotFound);
     int fbd = open_work(run, run.firmdir + "VARDOFBD", kModeMember, kEntry, 191);
     std::vector<AccKey> table(std::max<size_t>(saved.bound, static_cast<size_t>(saved.KEYN) + 1) + 1);
     try {
