@@ -760,6 +760,25 @@ void rename(std::string_view from, std::string_view to) {
   });
 }
 
+void rename_over(std::string_view from, std::string_view to) {
+  auto a = dospath::resolve(from);
+  auto b = dospath::resolve(to);
+  if (a.device != dospath::Device::None || b.device != dospath::Device::None)
+    fail(rterr::kBadFileName, "", "rename", a.dos);
+  if (a.drive != b.drive) fail(74, "", "rename across drives", a.dos);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(a.path, ec)) fail(rterr::kFileNotFound, "", "rename", a.dos);
+  auto put_in_place = [&] {
+    if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
+  };
+  when_free(a, "rename", [&] {
+    if (std::filesystem::exists(b.path, ec))
+      when_free(b, "rename over", put_in_place);
+    else
+      put_in_place();
+  });
+}
+
 void replace(std::string_view dos_name, std::string_view bytes) {
   auto r = dospath::resolve(dos_name);
   if (r.device != dospath::Device::None) fail(rterr::kBadFileName, "", "replace", r.dos);

@@ -121,6 +121,11 @@ void kill(std::string_view dos_pattern);
 // NAME from AS to: 53 when `from` is missing, 58 when `to` exists, 74 across
 // drives, and the refusals of kill() for a held or read-only `from`.
 void rename(std::string_view from, std::string_view to);
+// NAME from AS to, where `to` may exist: the finished copy `from` takes the
+// place of `to` in one rename, so that a reader sees the old file or the new
+// one, never a mix and never none. 53 when `from` is missing, 74 across
+// drives, and the refusals of kill() for a held or read-only `from` or `to`.
+void rename_over(std::string_view from, std::string_view to);
 // Writes `bytes` as the new content of the file, through a temporary file in
 // the same folder renamed over the old one, so that a reader sees the old file
 // or the new one, never a mix. Writers of one folder are serialised by a lock
