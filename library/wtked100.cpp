@@ -33,8 +33,8 @@ namespace dosfile = platform::dosfile;
 // What the message line keeps for the life of the running program.
 struct MessageLine {
   std::string spec;      // the archive spec: channel digits, display letter, file name ("" = none named)
-  bool one_shot = false; // the spec came with a message number and is forgotten after it
-  bool wide = false;     // the spec ended with "#": a removal takes every level
+  bool one_shot = false; // the archive name came with a message number and is forgotten after it
+  bool wide = false;     // the archive name ended with "#": a removal takes every level
   bool mono = false;     // boxes in monochrome (letter "M" or a video mode other than 3)
   int pending = 0;       // 0, or minus the screen levels a box saved for the next call to remove
   int last_row = 0;      // where the last message was printed (0 = none yet)

@@ -107,6 +107,9 @@ bool eof(int channel);
 std::string line_input(int channel);
 void print_line(int channel, std::string_view text);  // text + CR LF
 void print(int channel, std::string_view text);       // text as it is
+// Opens `dos_name` for output (a file is made empty) on a free channel, prints
+// `text` as it is and closes the channel again, after a failed print too.
+void print_to(std::string_view dos_name, std::string_view text);
 
 // --- deleting, renaming, replacing ----------------------------------------------------
 
@@ -118,6 +121,11 @@ void kill(std::string_view dos_pattern);
 // NAME from AS to: 53 when `from` is missing, 58 when `to` exists, 74 across
 // drives, and the refusals of kill() for a held or read-only `from`.
 void rename(std::string_view from, std::string_view to);
+// NAME from AS to, where `to` may exist: the finished copy `from` takes the
+// place of `to` in one rename, so that a reader sees the old file or the new
+// one, never a mix and never none. 53 when `from` is missing, 74 across
+// drives, and the refusals of kill() for a held or read-only `from` or `to`.
+void rename_over(std::string_view from, std::string_view to);
 // Writes `bytes` as the new content of the file, through a temporary file in
 // the same folder renamed over the old one, so that a reader sees the old file
 // or the new one, never a mix. Writers of one folder are serialised by a lock

@@ -124,4 +124,22 @@ void update(std::string_view dos_name, std::string_view companion, const Change&
   }
 }
 
+void under_lock(std::string_view companion, const std::function<void()>& work) {
+  WriterLock lock(companion);
+  work();
+}
+
+void put_in_place(std::string_view temp, std::string_view dos_name) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      dosfile::rename_over(temp, dos_name);
+      return;
+    } catch (const RuntimeError& e) {
+      // A reader holds the file for the moment of one read.
+      if (e.code != rterr::kPermissionDenied || attempt >= 200) throw;
+    }
+    pause_briefly();
+  }
+}
+
 }  // namespace platform::dosupdate

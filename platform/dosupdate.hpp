@@ -23,4 +23,13 @@ using Change = std::function<std::string(const std::string& current, bool exists
 // run-time's number; the system calls go through the table of syscalls.hpp.
 void update(std::string_view dos_name, std::string_view companion, const Change& change);
 
+// For a writer that makes the new file itself (a copy written beside the old
+// one): runs `work` while holding the writers' lock on `companion`, the lock
+// update() takes, with the same wait and the same 70 when it cannot be had.
+void under_lock(std::string_view companion, const std::function<void()>& work);
+// Puts the finished copy `temp` in the place of `dos_name` with
+// dosfile::rename_over(); while a reader has the file open (70) the rename is
+// tried again for about two seconds. On failure both files stay as they were.
+void put_in_place(std::string_view temp, std::string_view dos_name);
+
 }  // namespace platform::dosupdate

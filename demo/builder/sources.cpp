@@ -11,6 +11,7 @@ void write_export_definitions(const std::string& text, const std::string& where,
 void write_messages(const std::string& text, const std::string& where, const Output& out);
 void write_vardoivi(const std::string& text, const std::string& where, const Output& out);
 void write_rtf_templates(const std::string& text, const std::string& where, const Output& out);
+void write_groups(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -21,6 +22,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".msg", write_messages},
       {".ivi", write_vardoivi},
       {".rtf", write_rtf_templates},
+      {".col", write_groups},
   };
   return kinds;
 }

@@ -1,6 +1,6 @@
 // The firm folder list VDORSX and the statutory-book dates VDOBOD, on copies
-// of the demo installation (five firms, each with its "E" folder for 2026 and
-// its "P" folder for 2025).
+// of the demo installation (six firms, each with its "E" folder for 2026 and,
+// but for firm 6, its "P" folder for 2025).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,19 +105,19 @@ TEST_F(FirmFolders, TheDemoFoldersListedAndSortedByEachOption) {
   };
   const Case cases[] = {
       // Folder order (the listing's own order is by name as well).
-      {"1", "", {"RSE00001", "RSE00002", "RSE00003", "RSE00004", "RSE00005",
+      {"1", "", {"RSE00001", "RSE00002", "RSE00003", "RSE00004", "RSE00005", "RSE00006",
                  "RSP00001", "RSP00002", "RSP00003", "RSP00004", "RSP00005"}},
       // By code: equal codes keep the folder order.
       {"2", "", {"RSE00001 000001", "RSP00001 000001", "RSE00002 000002", "RSP00002 000002",
                  "RSE00003 000003", "RSP00003 000003", "RSE00004 000004", "RSP00004 000004",
-                 "RSE00005 000005", "RSP00005 000005"}},
+                 "RSE00005 000005", "RSP00005 000005", "RSE00006 000006"}},
       // By year, then folder, then code.
       {"312", "RS?0000", {"RSP00001 000001 25", "RSP00002 000002 25", "RSP00003 000003 25", "RSP00004 000004 25",
                           "RSP00005 000005 25", "RSE00001 000001 26", "RSE00002 000002 26", "RSE00003 000003 26",
-                          "RSE00004 000004 26", "RSE00005 000005 26"}},
+                          "RSE00004 000004 26", "RSE00005 000005 26", "RSE00006 000006 26"}},
       // By code first, then by year within each firm; a pattern for one kind.
       {"23", "RSE", {"RSE00001 000001 26", "RSE00002 000002 26", "RSE00003 000003 26", "RSE00004 000004 26",
-                     "RSE00005 000005 26"}},
+                     "RSE00005 000005 26", "RSE00006 000006 26"}},
       {"32", "RS?00004", {"RSP00004 000004 25", "RSE00004 000004 26"}},
       // A pattern with a year keeps the lines of that year.
       {"13", "RS?00004.26", {"RSE00004 000004 26"}},
@@ -148,6 +148,7 @@ TEST_F(FirmFolders, NamesComeFromEachArchiveAndTheListLivesInTheWorkFolder) {
                          : l[7] == '2' ? "BOTTEGA VERDI DI VER"
                          : l[7] == '3' ? "STUDIO BIANCHI DOTT."
                          : l[7] == '4' ? "CANTINA DEL COLLE SR"
+                         : l[7] == '6' ? "ALFA SERVIZI SRL    "
                                        : "ALFA IMPIANTI SRL   ";
       EXPECT_EQ(mid(l, 20, 20), want) << l;
     }
@@ -341,8 +342,8 @@ TEST_F(FirmFolders, TheQueryRefusesGapsAndMissingYears) {
     EXPECT_EQ(state().SE, c.se);
     EXPECT_EQ(screen_text(1, 33), c.line);
     if (c.se == 110) {
-      EXPECT_EQ(screen_text(4, 56), " 1/01/26    30/06/26");  // the current year's dates
-      EXPECT_EQ(screen_text(5, 56), " 1/01/26    30/09/26");  // the latest book's
+      EXPECT_EQ(screen_text(4, 56, 20), " 1/01/26    30/06/26");  // the current year's dates
+      EXPECT_EQ(screen_text(5, 56, 20), " 1/01/26    30/09/26");  // the latest book's
     }
     EXPECT_EQ(arg, c.se == 0 ? "010726300926" : "?");
     EXPECT_TRUE(dosfile::is_open(1) || c.se == 112);
