@@ -6,7 +6,7 @@
 
 #include "library/basic.hpp"
 #include "library/resets.hpp"
-#include "library/sortcore.hpp"
+#include "library/keypause.hpp"
 #include "library/state.hpp"
 #include "library/wtked100.hpp"
 #include "platform/dosfile.hpp"
@@ -62,7 +62,7 @@ void show_for_a_second(const std::string& text, int code) {
   s.MSG = text;
   s.SE = code;
   WTKED100();
-  sortcore::pause(1);
+  pause_or_key(1);
 }
 
 // The failure of a call: SE, and the message the error has.

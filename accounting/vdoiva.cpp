@@ -7,16 +7,10 @@
 #include <string>
 
 #include "accounting/records.hpp"
-#include "accounting/vdoicr.hpp"
-#include "accounting/vdorigiva.hpp"
-#if __has_include("accounting/vdoivi.hpp")
-#include "accounting/vdoivi.hpp"
-#define VARDO_HAS_VDOIVI 1
-#endif
-#if __has_include("accounting/vdoibu.hpp")
 #include "accounting/vdoibu.hpp"
-#define VARDO_HAS_VDOIBU 1
-#endif
+#include "accounting/vdoicr.hpp"
+#include "accounting/vdoivi.hpp"
+#include "accounting/vdorigiva.hpp"
 #include "library/basic.hpp"
 #include "library/state.hpp"
 #include "library/stz.hpp"
@@ -58,20 +52,12 @@ bool annual_kind(char c) { return c == '2' || c == '3' || c == '6' || c == '7'; 
 // above 200, which ends the computation.
 bool ventilation_step(int op) {
   lib().WVATOP = op;
-#ifdef VARDO_HAS_VDOIVI
   VDOIVI();
-#else
-  state().SE = 0;
-#endif
   return state().SE <= 200;
 }
 bool margin_step(int op) {
   lib().WVATOP = op;
-#ifdef VARDO_HAS_VDOIBU
   VDOIBU();
-#else
-  state().SE = 0;
-#endif
   return state().SE <= 200;
 }
 

@@ -125,13 +125,13 @@ void take_causal_line(const std::string& line) {
   }
 }
 
-// A rate line: false (and 211) when a code has no rate.
+// A rate line: false (and 211) when a code is not a rate code 1-22 with a rate.
 bool take_rate_line(const std::string& line) {
   for (int i = 1; i <= kRates; ++i) {
     std::string code = mid(line, 14 + 3 * (i - 1), 2);
     double c = val(code);
     g.rate_list[static_cast<size_t>(i)] = static_cast<float>(c);
-    if (c != 0 && (c != std::trunc(c) || rate_of(static_cast<int>(c)) == 0)) {
+    if (c != 0 && (c != std::trunc(c) || c < 1 || c > kRates || rate_of(static_cast<int>(c)) == 0)) {
       fail(211, "*Aliquota ventilazione " + code + " non prevista");
       return false;
     }
@@ -366,13 +366,13 @@ void create_tables() {
 void take_row() {
   auto& S = state();
   auto& L = lib();
+  L.WVATOP = 0;
   if (!g.tables) {
     create_tables();
     if (!load_table()) return;
   }
   std::string text = g.in_wrow ? L.WROW : S.JRREC;
   JournalRow row(text);
-  L.WVATOP = 0;
   if (row.kind() != 'F') {
     fail_start(214, " tipo record non valido");
     return;

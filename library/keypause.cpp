@@ -8,12 +8,12 @@ namespace vardo {
 
 void pause_or_key(double seconds) {
   const double start = platform::bios::now().seconds;
-  for (;;) {
-    if (!platform::keyboard::empty()) return;
+  while (platform::keyboard::empty()) {
     double passed = platform::bios::now().seconds - start;
     if (passed < 0) passed += 86400;  // past midnight
     if (passed >= seconds) return;
-    if (platform::wait_input(seconds - passed)) return;
+    // Returns early on a key (the loop then ends) or on a click (the wait goes on).
+    platform::wait_input(seconds - passed);
   }
 }
 

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "library/state.hpp"
-#include "platform/bios.hpp"
-#include "platform/console.hpp"
 #include "platform/runerror.hpp"
 
 namespace vardo::sortcore {
@@ -18,16 +16,6 @@ constexpr int kSubscript = 9;          // the run-time's "Subscript out of range
 
 int compare_keys(const Entry& a, const Entry& b, int keylen) {
   return std::memcmp(a.key.data(), b.key.data(), static_cast<size_t>(std::clamp(keylen, 0, kKeyWidth)));
-}
-
-void pause(double seconds) {
-  double start = platform::bios::timer();
-  for (;;) {
-    double gone = platform::bios::timer() - start;
-    if (gone < 0) gone += 86400.0;  // past midnight
-    if (gone >= seconds) return;
-    if (platform::wait_input(seconds - gone)) return;
-  }
 }
 
 void SortCore::reset() {

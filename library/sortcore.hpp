@@ -33,10 +33,6 @@ struct Entry {
 // Order of two keys over their first `keylen` characters, as unsigned bytes.
 int compare_keys(const Entry& a, const Entry& b, int keylen);
 
-// A pause of `seconds` through the platform clock; a key waiting ends it
-// early, as a keypress ended the run-time's pause (the key stays in the buffer).
-void pause(double seconds);
-
 class SortCore {
  public:
   virtual ~SortCore() = default;

@@ -150,6 +150,7 @@ void VDOGTD(int& n, std::string& op) {
         insertion_step(n);
         break;
       case 'I':
+      case 'R':
         dosfile::close(kChannel);
         delete_file();
         g = IndexState{};
@@ -166,11 +167,6 @@ void VDOGTD(int& n, std::string& op) {
         break;
       case 'Q':
         split_again(n);
-        break;
-      case 'R':
-        dosfile::close(kChannel);
-        delete_file();
-        g = IndexState{};
         break;
       default:
         break;

@@ -23,9 +23,11 @@
 
 namespace vardo {
 
-// Uses CA, P21, P22, SE, P4, WSKEY; leaves SE 0 after a start, the notice in
-// WMASK; a hand-over that failed leaves SE 99 and a "*" message in WMASK
-// (shown on the message line). WKEY is "@DOC" and WDOCOUT "" afterwards.
+// Uses CA, P21, P22, SE, P4, WSKEY; leaves SE 0 after a start (or after the
+// user declined the spreadsheet's question), the notice in WMASK; a hand-over
+// that failed leaves SE 99 and a "*" message in WMASK, shown on the message
+// line (without the macro workbook, the archive message that explains it is
+// shown instead). WKEY is "@DOC" and WDOCOUT "" afterwards.
 void VDOWEX();
 
 }  // namespace vardo

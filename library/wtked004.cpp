@@ -1,17 +1,17 @@
-// Sections: pauses; the retry notice; the annual journal; WTKED004.
+// Sections: the retry notice; the annual journal; WTKED004.
 #include "library/wtked004.hpp"
 
 #include <cstdlib>
 
 #include "library/basic.hpp"
 #include "library/dire.hpp"
+#include "library/keypause.hpp"
 #include "library/resets.hpp"
 #include "library/screentext.hpp"
 #include "library/state.hpp"
 #include "library/wtked100.hpp"
 #include "library/wtked608.hpp"
 #include "library/xdate.hpp"
-#include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
@@ -23,21 +23,6 @@ namespace {
 
 namespace dosfile = platform::dosfile;
 using platform::RuntimeError;
-
-// --- pauses ---------------------------------------------------------------------------
-
-// Waits up to `seconds` by the time of day; a key in the type-ahead buffer
-// ends the wait early (the key stays there).
-void pause_for(double seconds) {
-  const double start = platform::bios::now().seconds;
-  for (;;) {
-    if (!platform::keyboard::empty()) return;
-    double passed = platform::bios::now().seconds - start;
-    if (passed < 0) passed += 86400;  // past midnight
-    if (passed >= seconds) return;
-    if (platform::wait_input(seconds - passed)) return;
-  }
-}
 
 // --- the retry notice -------------------------------------------------------------------
 
@@ -268,7 +253,7 @@ void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
     WTKED100();
     s.SE = se;
     if (se > 201) s.MSG = text;
-    pause_for(4);
+    pause_or_key(4);
   }
 }
 
@@ -303,7 +288,7 @@ void WTKED004(std::string& name, int16_t& mode, int16_t& channel, int16_t& recle
     }
     bool existed = DIRE(name) != 0;
     auto pause = [&] {
-      if (!no_pauses) pause_for(1);
+      if (!no_pauses) pause_or_key(1);
     };
 
     for (;;) {

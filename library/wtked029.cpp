@@ -36,7 +36,8 @@ bool lock_marker(int ch) {
     } catch (const platform::RuntimeError& e) {
       if (e.code != platform::rterr::kPermissionDenied || attempt == 9) return false;
     }
-    platform::wait_input(1);
+    // A second for the other workstation, even with keys typed ahead.
+    platform::pass_time(1);
   }
 }
 

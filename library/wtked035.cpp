@@ -1,7 +1,9 @@
 #include "library/wtked035.hpp"
 
 #include "library/basic.hpp"
+#include "library/dire.hpp"
 #include "library/state.hpp"
+#include "library/vdopy.hpp"
 #include "library/wtked028.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
@@ -12,50 +14,32 @@ namespace {
 
 namespace df = platform::dosfile;
 
-// Whether a file can be made in the folder (which ends in "\").
-bool accepts_files(const std::string& folder) {
-  std::string probe = folder + "~.TMP";
-  try {
-    int ch = df::freefile();
-    df::open(ch, probe, df::Mode::Output);
-    df::close(ch);
-    df::kill(probe);
-    return true;
-  } catch (const platform::RuntimeError&) {
-    return false;
-  }
-}
-
-// Copies the local file `local` into `folder` as `target`: first under a
-// temporary name, then renamed into place, never over a file that is there.
-// Returns 0 or the run-time error number.
+// Copies the local file `local` into `folder` as `target`: first quietly
+// (VDOPY, in blocks of 1024 bytes) under a temporary name, then renamed into
+// place, never over a file that is there. A failed copy leaves no temporary
+// file (VDOPY deletes what it made; a refused rename deletes it here).
+// Returns 0 or the error number.
 int deliver(const std::string& local, const std::string& folder, const std::string& target) {
-  std::string temp = folder + "~" + target.substr(1);
-  int in = -1, out = -1;
+  auto& L = lib();
+  const std::string temp = folder + "~" + target.substr(1);
   try {
-    if (platform::dospath::file_exists(temp)) df::kill(temp);
-    in = df::freefile();
-    df::open(in, local, df::Mode::Binary);
-    out = df::freefile();
-    df::open(out, temp, df::Mode::Binary);
-    long size = df::lof(in);
-    std::string block;
-    for (long pos = 1; pos <= size; pos += 1024) {
-      block.assign(static_cast<size_t>(std::min<long>(1024, size - pos + 1)), '\0');
-      df::get_bytes(in, pos, block);
-      df::put_bytes(out, pos, block);
-    }
-    df::close(in);
-    in = -1;
-    df::close(out);
-    out = -1;
+    if (platform::dospath::file_exists(temp)) df::kill(temp);  // left by a delivery that failed
+  } catch (const platform::RuntimeError&) {
+  }
+  // VDOPY takes its block size from WMODE and clears it; WMODE still holds
+  // the mass-print flag that the spool writer reads for the new file.
+  const int mode = L.WMODE;
+  L.WMODE = 1024;
+  std::string source = local, copy = temp + " >NUL";
+  VDOPY(source, copy);
+  L.WMODE = mode;
+  if (state().SE != 0) return state().SE;
+  try {
     df::rename(temp, folder + target);
     return 0;
   } catch (const platform::RuntimeError& e) {
-    if (in > 0) df::close(in);
-    if (out > 0) df::close(out);
     try {
-      if (platform::dospath::file_exists(temp)) df::kill(temp);
+      df::kill(temp);
     } catch (const platform::RuntimeError&) {
     }
     return e.code;
@@ -108,7 +92,7 @@ void WTKED035() {
     prev = right(loc, 12);
   }
   if (folder.empty() || folder.back() != '\\') return;
-  if (!accepts_files(folder)) {
+  if (std::string probe = "@" + folder; !DIRE(probe)) {
     S.SE = 108;
     return;
   }

@@ -3,8 +3,9 @@
 // The spool location is CA 87-159 (the spool folder followed by the name of
 // the spool file last started), or the first line of the marker file when
 // that field is empty. The file it names, when it is still in the current
-// folder and is not the new file in WFIELD, is copied into the spool folder
-// under a temporary name and renamed into place without replacing anything;
+// folder and is not the new file in WFIELD, is copied quietly (VDOPY) into the
+// spool folder under a temporary name and renamed into place without
+// replacing anything (a copy that fails shows VDOPY's message);
 // the local file is deleted only after a complete copy (a stopped mass print,
 // MASSCNT negative, discards it without copying). Then CA 87-159 := the
 // folder + WFIELD and CA position 1 := "*".

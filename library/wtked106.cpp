@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/basic.hpp"
+#include "library/keypause.hpp"
 #include "library/resets.hpp"
 #include "library/sortcore.hpp"
 #include "library/state.hpp"
@@ -31,7 +32,7 @@ void growth_notice(int capacity) {
   for (int c = col; c <= platform::Screen::kCols; ++c) under.push_back(sc.get(row, c));
   std::string text = pad("REDIM tabella Sort (" + std::to_string(capacity) + ")", platform::Screen::kCols - col + 1);
   sc.put_text(row, col, text, kNoticeColour);
-  sortcore::pause(1.0);
+  pause_or_key(1.0);
   for (int c = col; c <= platform::Screen::kCols; ++c) {
     const platform::Cell& cell = under[static_cast<size_t>(c - col)];
     sc.put(row, c, cell.ch, cell.attr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/basic.hpp"
+#include "library/keypause.hpp"
 #include "library/resets.hpp"
 #include "library/sortcore.hpp"
 #include "library/state.hpp"
@@ -52,7 +53,7 @@ class FileSort : public sortcore::SortCore {
     const std::string& k = lib().WSKEY;
     bool named = explicit_start && is_storage_request(k);
     kill_work_files();
-    sortcore::pause(1.0);
+    pause_or_key(1.0);
     int ch = named ? static_cast<int>(val(mid(k, 3, 2))) : dosfile::freefile();
     dosfile::open(ch, kFileName, dosfile::Mode::Random, kPageBytes);
     clear();

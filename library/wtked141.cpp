@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "library/basic.hpp"
+#include "library/keypause.hpp"
 #include "library/pcl5.hpp"
 #include "library/resets.hpp"
 #include "library/state.hpp"
@@ -171,15 +172,7 @@ void emit(const std::string& bytes) {
     return;
   }
   if (bytes.empty()) return;
-  int ch = df::freefile();
-  df::open(ch, "PRN", df::Mode::Output);
-  try {
-    df::print(ch, bytes);
-  } catch (...) {
-    df::close(ch);
-    throw;
-  }
-  df::close(ch);
+  df::print_to("PRN", bytes);
 }
 
 // Opens "LPTn:" on channel 10 for a port command; the request stays until the
@@ -389,16 +382,8 @@ void WTKED141() {
             // Three seconds, or until a key is typed (step 3 then takes it).
             // A headless run whose key script is used up can never press Esc:
             // that counts as the Esc that ends the retries.
-            double start = platform::bios::timer();
-            for (;;) {
-              double passed = std::fmod(platform::bios::timer() - start + 86400.0, 86400.0);
-              if (passed >= 3 || platform::keyboard::front()) break;
-              platform::wait_input(3 - passed);
-              if (script_used_up()) {
-                script_esc = true;
-                break;
-              }
-            }
+            pause_or_key(3);
+            if (platform::keyboard::empty() && script_used_up()) script_esc = true;
           }
           if (se == 103) {
             // An interrupted report still ends its queue job with what it printed.

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 #include "library/basic.hpp"
+#include "library/md.hpp"
 #include "library/state.hpp"
 #include "library/wtked004.hpp"
 #include "library/wtked028.hpp"
@@ -53,16 +53,13 @@ std::string output_name() {
 }
 
 // Makes the folder of a file name (the part before its last "\", when that
-// lies after position 4). Errors are ignored: the open reports them.
+// lies after position 4), through MD: a file of the folder's name goes first.
+// Failures are ignored: the open reports them.
 void make_folder_of(const std::string& name) {
   size_t s = name.rfind('\\');
   if (s == std::string::npos || s + 1 <= 4) return;
-  try {
-    auto r = platform::dospath::resolve(name.substr(0, s));
-    std::error_code ec;
-    std::filesystem::create_directory(r.path, ec);
-  } catch (const platform::RuntimeError&) {
-  }
+  std::string folder = name.substr(0, s);
+  MD(folder);
 }
 
 bool ends_with_ci(const std::string& s, const std::string& tail) {

@@ -84,6 +84,23 @@ bool wait_input(double seconds) {
   return already || any || !keyboard::empty();
 }
 
+void pass_time(double seconds) {
+  const bios::DateTime start = bios::now();
+  auto elapsed = [&start] {
+    bios::DateTime n = bios::now();
+    bool next_day = n.year != start.year || n.month != start.month || n.day != start.day;
+    return n.seconds - start.seconds + (next_day ? 86400.0 : 0.0);
+  };
+  for (;;) {
+    double left = seconds - elapsed();
+    if (left <= 0) return;
+    std::vector<InputEvent> ev;
+    g_backend->flush(screen());
+    g_backend->poll(left, ev);
+    deliver(ev);
+  }
+}
+
 bool take_click() {
   bool c = g_clicked;
   g_clicked = false;

@@ -60,6 +60,10 @@ bool peek_input();
 // Wait: flush and wait up to `seconds` for input (0 = just peek); true when a
 // key or a click arrived during the call or a key was already in the ring.
 bool wait_input(double seconds);
+// Lets `seconds` pass whatever arrives meanwhile: input still enters the ring
+// (and stays there for the program), but a key does not cut the time short.
+// For waits on another workstation, which a typed-ahead key must not shorten.
+void pass_time(double seconds);
 // True once a click has arrived since the last call (then clears the flag).
 bool take_click();
 

@@ -243,6 +243,13 @@ void read_at(Channel& c, char* data, size_t n, off_t at, size_t& got, const std:
   }
 }
 
+// read_at under a brief read lock of the range, where the channel needs one.
+void read_locked(Channel& c, char* data, size_t n, off_t at, size_t& got, const std::string& op) {
+  Brief brief;
+  if (needs_brief(c)) brief.take(c.fd, F_RDLCK, at, static_cast<off_t>(n), op, c.dos);
+  read_at(c, data, n, at, got, op);
+}
+
 void write_at(Channel& c, const char* data, size_t n, off_t at, const std::string& op) {
   size_t done = 0;
   while (done < n) {
@@ -326,11 +333,7 @@ void fill(Channel& c) {
   size_t have = c.buf.size();
   c.buf.resize(have + chunk);
   size_t got = 0;
-  {
-    Brief brief;
-    if (needs_brief(c)) brief.take(c.fd, F_RDLCK, c.pos, static_cast<off_t>(chunk), "read a line of", c.dos);
-    read_at(c, c.buf.data() + have, chunk, c.pos, got, "read a line of");
-  }
+  read_locked(c, c.buf.data() + have, chunk, c.pos, got, "read a line of");
   c.buf.resize(have + got);
   c.pos += static_cast<off_t>(got);
   if (auto z = c.buf.find('\x1a', have); z != std::string::npos) {
@@ -570,11 +573,8 @@ void get(int ch, long rec, std::string& buf) {
   if (rec < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
   buf.assign(static_cast<size_t>(c.reclen), '\0');
   if (c.fd < 0) return;
-  off_t at = static_cast<off_t>(rec - 1) * c.reclen;
-  Brief brief;
-  if (needs_brief(c)) brief.take(c.fd, F_RDLCK, at, c.reclen, op, c.dos);
   size_t got = 0;
-  read_at(c, buf.data(), buf.size(), at, got, op);
+  read_locked(c, buf.data(), buf.size(), static_cast<off_t>(rec - 1) * c.reclen, got, op);
 }
 
 void put(int ch, long rec, std::string_view buf) {
@@ -604,11 +604,8 @@ void get_bytes(int ch, long pos, std::string& buf) {
   if (pos < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
   std::fill(buf.begin(), buf.end(), '\0');
   if (c.fd < 0 || buf.empty()) return;
-  off_t at = static_cast<off_t>(pos - 1);
-  Brief brief;
-  if (needs_brief(c)) brief.take(c.fd, F_RDLCK, at, static_cast<off_t>(buf.size()), op, c.dos);
   size_t got = 0;
-  read_at(c, buf.data(), buf.size(), at, got, op);
+  read_locked(c, buf.data(), buf.size(), static_cast<off_t>(pos - 1), got, op);
 }
 
 void put_bytes(int ch, long pos, std::string_view data) {
@@ -661,6 +658,18 @@ void print(int ch, std::string_view text) {
   if (text.empty()) return;
   write_whole(c, text.data(), text.size(), c.pos, "write to");
   c.pos += static_cast<off_t>(text.size());
+}
+
+void print_to(std::string_view dos_name, std::string_view text) {
+  const int ch = freefile();
+  open(ch, dos_name, Mode::Output);
+  try {
+    print(ch, text);
+  } catch (...) {
+    close(ch);
+    throw;
+  }
+  close(ch);
 }
 
 void print_line(int ch, std::string_view text) {
@@ -742,6 +751,11 @@ void rename(std::string_view from, std::string_view to) {
   if (!std::filesystem::is_regular_file(a.path, ec)) fail(rterr::kFileNotFound, "", "rename", a.dos);
   if (std::filesystem::exists(b.path, ec)) fail(rterr::kFileExists, "", "rename to", b.dos);
   when_free(a, "rename", [&] {
+    // The target's absence is checked again by the rename itself, so that a
+    // file another workstation makes meanwhile is never replaced.
+    if (S().rename_noreplace(a.path.c_str(), b.path.c_str()) == 0) return;
+    if (errno == EEXIST) fail(rterr::kFileExists, "", "rename to", b.dos);
+    if (errno != EINVAL && errno != ENOSYS) fail_errno("rename", "rename", a.dos, errno);
     if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
   });
 }

@@ -107,6 +107,9 @@ bool eof(int channel);
 std::string line_input(int channel);
 void print_line(int channel, std::string_view text);  // text + CR LF
 void print(int channel, std::string_view text);       // text as it is
+// Opens `dos_name` for output (a file is made empty) on a free channel, prints
+// `text` as it is and closes the channel again, after a failed print too.
+void print_to(std::string_view dos_name, std::string_view text);
 
 // --- deleting, renaming, replacing ----------------------------------------------------
 

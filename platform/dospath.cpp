@@ -7,30 +7,13 @@
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
 #include "platform/runerror.hpp"
+#include "platform/text.hpp"
 
 namespace platform::dospath {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::vector<std::string> split(std::string_view s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == '\\' || c == '/') {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
+// The names of a path, between its "\" and "/" separators.
+std::vector<std::string> split(std::string_view s) { return platform::split(s, "\\/"); }
 
 // Characters that no DOS file name could hold (the separators and the drive
 // colon are taken apart before names are checked).
@@ -159,6 +142,20 @@ Resolved resolve_impl(std::string_view dos, bool wild_last, std::string* last) {
   return r;
 }
 
+bool all_digits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A spool file before its delivery, "_SSSSnnn.ppp" (a stem of four characters,
+// the sequence, the part), or the search for a stem's files, "_SSSS*.*".
+bool is_local_spool(std::string_view base, std::string_view ext) {
+  if (base.size() < 6 || base[0] != '_') return false;
+  std::string_view stem = base.substr(1, 4), tail = base.substr(5);
+  if (std::any_of(stem.begin(), stem.end(), [](char c) { return is_wild(static_cast<unsigned char>(c)); })) return false;
+  if (tail == "*") return ext == "*";
+  return tail.size() == 3 && all_digits(tail) && ext.size() == 3 && all_digits(ext);
+}
+
 }  // namespace
 
 Device device_of(std::string_view name) {
@@ -180,6 +177,7 @@ bool is_work_file(std::string_view name) {
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
   if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2") return ext.empty();
   if (base == "VARDORSX") return true;
+  if (is_local_spool(base, ext)) return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }
 

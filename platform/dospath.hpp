@@ -10,9 +10,10 @@
 //
 // Work files that the system keeps under fixed names in its current folder
 // (DIRMSG, VERMSG, ATTMSG, WORKA1, WORKA2, the firm folder list VARDORSX with
-// any extension, and the "RW..." files), named bare, live in the workstation's
-// own work folder, so that two workstations sharing the suite folder never
-// share one.
+// any extension, the "RW..." files and the spool files before their delivery,
+// "_SSSSnnn.ppp", with the search "_SSSS*.*" for them), named bare, live in the
+// workstation's own work folder, so that two workstations sharing the suite
+// folder never share one.
 //
 // Wildcards follow DOS: "*" fills the rest of the name or of the extension,
 // "?" stands for one character or none at the end; "X" is the file X with no

@@ -13,6 +13,7 @@
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "platform/text.hpp"
 
 namespace platform::dosshell {
 
@@ -22,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 // --- the screen teletype ----------------------------------------------------------
 
@@ -210,15 +206,7 @@ bool deliver(const std::string& target, const std::string& out) {
     dospath::Resolved r = dospath::resolve(target);
     if (r.device == dospath::Device::NUL) return true;
     if (r.device != dospath::Device::None) {
-      int ch = dosfile::freefile();
-      dosfile::open(ch, target, dosfile::Mode::Output);
-      try {
-        dosfile::print(ch, out);
-      } catch (...) {
-        dosfile::close(ch);
-        throw;
-      }
-      dosfile::close(ch);
+      dosfile::print_to(target, out);
       return true;
     }
     dosfile::replace(target, out);

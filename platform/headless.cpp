@@ -6,6 +6,7 @@
 
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
+#include "platform/text.hpp"
 
 namespace platform {
 namespace {
@@ -84,25 +85,8 @@ bool integer(std::string_view t, int& v) {
   return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
-std::vector<std::string> split_args(std::string_view t) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : t) {
-    if (c == ',' || c == ' ') {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+// The arguments of a script item, between commas and blanks.
+std::vector<std::string> split_args(std::string_view t) { return split(t, ", "); }
 
 void add_text(std::vector<ScriptItem>& items, const std::string& utf8) {
   for (char c : codepage::utf8_to_cp437(utf8)) {

@@ -4,14 +4,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/text.hpp"
+
 namespace platform {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 // Extended keys: name, plain, shift, ctrl, alt scan codes (character 0).
 struct Extended {

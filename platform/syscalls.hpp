@@ -26,6 +26,10 @@ struct Table {
   int (*lock)(int fd, int cmd, struct flock* fl);                    // fcntl(2) F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK
   int (*flock)(int fd, int op);                                      // flock(2)
   int (*fsync)(int fd);                                              // fsync(2)
+  // rename(2) that fails with EEXIST instead of replacing an existing target
+  // (renameat2 with RENAME_NOREPLACE; where the file system cannot do that,
+  // EINVAL, and the caller falls back to its own check and a plain rename).
+  int (*rename_noreplace)(const char* from, const char* to);
 };
 
 // The calls in use; tests may change single entries.

@@ -89,15 +89,7 @@ CollectResult collect_spool(const std::string& folder, int port) {
     if (!spool_name(name)) continue;
     try {
       std::string stream = spool_to_printer(read_all(f.dos));
-      int ch = df::freefile();
-      df::open(ch, lpt, df::Mode::Output);
-      try {
-        df::print(ch, stream);
-      } catch (...) {
-        df::close(ch);
-        throw;
-      }
-      df::close(ch);
+      df::print_to(lpt, stream);
       if (!platform::printer::end_job(port)) {
         r.messages.push_back(name + ": the print queue of " + lpt + " refused it");
         ++r.failed;

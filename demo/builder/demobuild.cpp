@@ -123,6 +123,19 @@ long ddmmyy_key(const std::string& s) {
 
 std::vector<std::string> source_lines(const std::string& text) { return lines_of(text); }
 
+std::vector<SourceStatement> source_statements(const std::string& text, const std::string& where) {
+  std::vector<SourceStatement> out;
+  int n = 0;
+  for (const std::string& raw : lines_of(text)) {
+    ++n;
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    size_t b = line.find(' ');
+    out.push_back({line.substr(0, b), b == std::string::npos ? "" : trim(line.substr(b)), where + ":" + std::to_string(n)});
+  }
+  return out;
+}
+
 std::map<std::string, std::string> source_fields(const std::string& s, const std::string& where) {
   return key_values(s, where);
 }

@@ -105,6 +105,13 @@ const std::vector<SourceKind>& source_kinds();
 // pairs, a value in double quotes keeping its blanks; a UTF-8 text in code
 // page 437 (BuildError for a character outside it).
 std::vector<std::string> source_lines(const std::string& text);
+// The statement lines of a source, each as its first word, the rest (both
+// trimmed) and its place ("file:line") for messages; blank lines and "#"
+// comments are no statements.
+struct SourceStatement {
+  std::string word, rest, where;
+};
+std::vector<SourceStatement> source_statements(const std::string& text, const std::string& where);
 std::map<std::string, std::string> source_fields(const std::string& s, const std::string& where);
 std::string source_cp437(const std::string& utf8, const std::string& where);
 // Whether a fiscal code, an Italian VAT number or an EU VAT number passes the

@@ -26,13 +26,8 @@ void write_export_definitions(const std::string& text, const std::string& where,
   std::string target, bytes;
   std::vector<Block> blocks;
   int n = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    pos = nl == std::string::npos ? text.size() : nl + 1;
+  for (const std::string& line : source_lines(text)) {
     ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line[0] == '#') continue;
     std::string w = where + ":" + std::to_string(n);
     if (line.rfind("@target ", 0) == 0) {

@@ -32,14 +32,7 @@ std::string golma_archive(const std::string& text, const std::string& where) {
   std::map<int, int> per_firm;  // data type -> records per firm
   std::map<int, Firm> firms;    // position -> firm
   Firm* cur = nullptr;
-  int n = 0;
-  for (const std::string& raw : source_lines(text)) {
-    ++n;
-    const std::string w = where + ":" + std::to_string(n);
-    std::string line = trim(raw);
-    if (line.empty() || line[0] == '#') continue;
-    size_t b = line.find(' ');
-    std::string word = line.substr(0, b), rest = b == std::string::npos ? "" : trim(line.substr(b));
+  for (const auto& [word, rest, w] : source_statements(text, where)) {
     if (word == "@target") continue;
     if (word == "@records") {
       for (auto& [t, c] : source_fields(rest, w)) {

@@ -44,13 +44,8 @@ void write_mutab(const std::string& text, const std::string& where, const Output
   std::string target, table;
   std::map<long, std::string> records;
   long n = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? text.size() + 1 : end + 1;
+  for (const std::string& line : source_lines(text)) {
     ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string w = where + ":" + std::to_string(n);
     std::string l = rtrim(line);
     if (l.empty() || l[0] == '#') continue;

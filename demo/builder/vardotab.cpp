@@ -60,15 +60,7 @@ void write_vardotab(const std::string& text, const std::string& where, const Out
   long causals_from = 0;
   int stage = 0;  // 0 codes, 1 terms, 2 causals
   long last_causal = -1;
-  int n = 0;
-  for (const std::string& raw : source_lines(text)) {
-    ++n;
-    const std::string w = where + ":" + std::to_string(n);
-    std::string line = trim(raw);
-    if (line.empty() || line[0] == '#') continue;
-    size_t b = line.find(' ');
-    std::string word = line.substr(0, b);
-    std::string rest = b == std::string::npos ? "" : trim(line.substr(b));
+  for (const auto& [word, rest, w] : source_statements(text, where)) {
     if (word == "@copy") {
       targets.push_back(rest);
       continue;

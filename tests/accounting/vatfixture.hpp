@@ -14,6 +14,7 @@
 #include "library/basic.hpp"
 #include "library/state.hpp"
 #include "library/stz.hpp"
+#include "library/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
@@ -54,30 +55,42 @@ class VatTest : public SuiteTest {
     SuiteTest::SetUp();
     // Messages that stay on for some seconds pass in simulated time.
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+    start_program();
+    add_table_lines(kCreditCausals);
+  }
+
+  // What a program's start leaves: the message line at row 1, column 33, on
+  // the message archive.
+  void start_program() {
     state().MSGROW = 1;
     state().MSGCOL = 33;
-    add_causals(kCreditCausals);
+    state().MSG = "09AVARDOMSG";
+    WTKED100();
   }
 
   // Rewrites the suite's table files from the demo's source with `lines`
-  // ("causal NNN ...") added in number order; numbers the source already has
-  // keep the source's line.
-  void add_causals(const std::string& lines) {
+  // added: "causal NNN ..." in number order (a number the source already has
+  // keeps the source's line), "code CC ..." after the source's codes.
+  void add_table_lines(const std::string& lines) {
     std::string src = slurp(std::filesystem::path(VARDO_DEMO_SOURCES) / "tables" / "VARDOTAB.tab");
     std::vector<std::string> out;
     std::istringstream in(src);
     for (std::string l; std::getline(in, l);) out.push_back(l);
     std::istringstream add(lines);
     for (std::string l; std::getline(add, l);) {
-      std::string number = l.substr(7, 3);
+      const bool causal = l.rfind("causal ", 0) == 0;
+      const std::string word = causal ? "causal " : "code ";
+      const std::string key = l.substr(word.size(), causal ? 3 : 2);
       bool have = false;
-      size_t at = out.size();
+      size_t at = out.size(), last = 0;
       for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i].rfind("causal ", 0) != 0) continue;
-        std::string n = out[i].substr(7, 3);
-        if (n == number) have = true;
-        if (n > number && at == out.size()) at = i;
+        if (out[i].rfind(word, 0) != 0) continue;
+        std::string k = out[i].substr(word.size(), key.size());
+        if (k == key) have = true;
+        if (causal && k > key && at == out.size()) at = i;
+        last = i + 1;
       }
+      if (!causal) at = last;
       if (!have) out.insert(out.begin() + static_cast<long>(at), l);
     }
     std::string text;

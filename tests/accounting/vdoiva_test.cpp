@@ -90,6 +90,31 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
   }
 }
 
+// The demo's professional (regime 6: the causals' deductible percentages do
+// not apply), quarterly: Q1 fees 110000 against the collaboration 33000 and
+// the whole telephone VAT 1320; Q2 fees 176000 against 44000; Q3 a
+// collaboration 22000, carried as a credit into Q4.
+TEST_F(Settlement, DemoProfessionalQuarterByQuarter) {
+  open_firm(FirmYear{"000003", "00003", 6, 2026, true, "", ""});
+  credit("25", 0);
+  struct Case {
+    const char* request;
+    Figures f;
+  };
+  const Case cases[] = {
+      {"0326", {" 00000110000", " 00000034320", " 00000000000", 75680, " 00000000000"}},
+      {"0626", {" 00000176000", " 00000044000", " 00000000000", 132000, " 00000000000"}},
+      {"0926", {kNone, " 00000022000", " 00000000000", -22000, " 00000022000"}},
+      {"1226", {kNone, kNone, " 00000022000", -22000, " 00000022000"}},
+  };
+  for (const Case& c : cases) {
+    settle(c.request);
+    EXPECT_EQ(state().SE, 0) << c.request << " " << state().MSG;
+    EXPECT_EQ(mid(lib().WROW, 256, 4), c.request);
+    expect(c.f, c.request);
+  }
+}
+
 TEST_F(Settlement, TheCacheHoldsThePeriodsOfTheLastComputation) {
   open_demo_firm();
   settle("1126");
@@ -135,8 +160,7 @@ class PostingRules : public test::VatTest {
   void fresh(bool remove = true) {
     test::reset_all();
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    state().MSGROW = 1;
-    state().MSGCOL = 33;
+    start_program();
     if (!remove) return;
     std::filesystem::remove_all(host("C:\\VARDO\\RSE00009"));
     std::filesystem::remove_all(host("C:\\VARDO\\RSP00009"));
@@ -451,6 +475,54 @@ TEST_F(Settlement, AFailureKeepsOnlyTheCompletedPeriodsAndTheNextCallRecomputes)
   settle("1126");
   EXPECT_EQ(state().SE, 0);
   EXPECT_EQ(cells(), clean);
+}
+
+TEST_F(PostingRules, VentilationAndMarginSchemeResultsGoToTheOutputVat) {
+  add_table_lines(
+      "code U1 rate=22 text=\"22 BENI USATI\"\n"
+      "causal 560 list=0 kind=0 vat=0 sign=1 rules=33 used=1 text=\"COSTO BENE USATO\"\n");
+  struct Case {
+    const char* what;
+    string status, rows;
+    const char* request;
+    Figures f;
+    const char* cell;
+  };
+  // Ventilation: purchases for resale of 600000 gross at 22 % and 400000 at
+  // 10 % split the takings of 1500000 as 900000 and 600000, whose VAT is
+  // 900000 - 737705 and 600000 - 545455: 216840 in all.
+  const string purchases =
+      "row date=1001 causal=020 debit=30101 credit=70001 amount=491803 rate=22 vat=108197\n"
+      "row date=1201 causal=020 debit=30101 credit=70001 amount=363636 rate=10 vat=36364\n";
+  const string takings = "row date=3101 causal=030 debit=10502 credit=40101 amount=1500000\n";
+  // Margin scheme, analytic: an article sold for 1500000 that cost 1000000 has
+  // a margin of 500000 with VAT trunc(500000 x 22 / 122 + 0.5) = 90164.
+  const string article =
+      "row date=1003 causal=010 reg=R7 debit=60001 credit=40101 amount=1500000 rate=U1\n"
+      "row date=1003 causal=560 reg=R7 amount=1000000\n";
+  const string credit = "status 337 \"25 00000000000\"\n";
+  const Case cases[] = {
+      {"ventilated takings", credit + "status 245 AAAA\nstatus 253 1\n", purchases + takings, "0126",
+       {" 00000216840", " 00000144561", " 00000000000", 72279, " 00000000000"}, " 000000072279"},
+      {"a month without takings", credit + "status 245 AAAA\nstatus 253 1\n", purchases + takings, "0226",
+       {" 00000000000", kNone, " 00000000000", 0, " 00000000000"}, " 000000000000"},
+      {"without ventilation the takings have no rate to split", credit, purchases + takings, "0126",
+       {kNone, " 00000144561", " 00000000000", -144561, " 00000144561"}, "-000000144561"},
+      {"the margin of an article", credit + "status 229 2\n", article + purchase("2003", 10000), "0326",
+       {" 00000090164", " 00000010000", " 00000000000", 80164, " 00000000000"}, " 000000080164"},
+      {"margin-scheme rows are not posted as VAT rows", credit + "status 229 2\n", article, "0226",
+       {" 00000000000", kNone, " 00000000000", 0, " 00000000000"}, " 000000000000"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    auto firm = write_firm(small_firm(2026, c.status, c.rows));
+    open(firm, 2026);
+    settle(c.request);
+    EXPECT_EQ(state().SE, 0) << c.what << ": " << state().MSG;
+    expect(c.f, c.what);
+    int month = static_cast<int>(val(left(c.request, 2)));
+    EXPECT_EQ(mid(cache(), 13 * month - 12, 13), c.cell) << c.what;
+  }
 }
 
 }  // namespace

@@ -342,8 +342,8 @@ TEST_F(FirmFolders, TheQueryRefusesGapsAndMissingYears) {
     EXPECT_EQ(state().SE, c.se);
     EXPECT_EQ(screen_text(1, 33), c.line);
     if (c.se == 110) {
-      EXPECT_EQ(screen_text(4, 56), " 1/01/26    30/06/26");  // the current year's dates
-      EXPECT_EQ(screen_text(5, 56), " 1/01/26    30/09/26");  // the latest book's
+      EXPECT_EQ(screen_text(4, 56, 20), " 1/01/26    30/06/26");  // the current year's dates
+      EXPECT_EQ(screen_text(5, 56, 20), " 1/01/26    30/09/26");  // the latest book's
     }
     EXPECT_EQ(arg, c.se == 0 ? "010726300926" : "?");
     EXPECT_TRUE(dosfile::is_open(1) || c.se == 112);

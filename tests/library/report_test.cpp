@@ -14,6 +14,7 @@
 #include "library/wtked142.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/install.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
@@ -234,10 +235,12 @@ TEST_F(ReportTest, CsvColumnsReadBackWithSeparatorsQuotesAndAccents) {
   struct Case {
     string form;
     char sep;
-  } cases[] = {{"0166", ';'}, {"0266", '\t'}};
+    bool file_in_the_way;  // a file named like the export folder, which goes first
+  } cases[] = {{"0166", ';', true}, {"0266", '\t', false}};
   for (const auto& c : cases) {
     test::reset_all();
     script("");
+    if (c.file_in_the_way) std::ofstream(host("C:\\VARDO\\EXPORT")) << "x";
     state().CA = rec80("+") + rec80("$0001,C:\\SPOOL\\") + rec80("$0002,") + rec80("$0003,") +
                  rec80("$0004,C:\\VARDO\\EXPORT\\PROVA.CSV");
     parameters('E');
@@ -292,7 +295,7 @@ TEST_F(ReportTest, SpoolFileWithHeaderIsDeliveredAtTheEnd) {
   EXPECT_EQ(mid(got, 94, 20), "2801001.202612210900");
   EXPECT_EQ(mid(got, 121, 21), "    2\n@T #000001_066\n");
   EXPECT_EQ(mid(got, 142, 7 + 65 + 15), "riga 1\n" + string(65, '\n') + "@T #000002_066\n");
-  EXPECT_FALSE(fs::exists(host("C:\\VARDO\\_BILA001.001")));
+  EXPECT_FALSE(fs::exists(platform::dospath::workdir() / "_BILA001.001"));
   EXPECT_EQ(slurp(host("C:\\VARDO\\VARDO.UNI")), pad("C:\\SPOOL\\_BILA001.001", 80));
 }
 

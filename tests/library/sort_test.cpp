@@ -236,7 +236,7 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
       WTKED106();
     }
     EXPECT_TRUE(seen->seen.empty()) << "no notice while the table has room";
-    double t0 = platform::bios::timer();
+    double t0 = platform::bios::now().seconds;
     w.WSREC = 5000;
     w.WSKEY = "00000";
     WTKED106();
@@ -245,7 +245,7 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
     EXPECT_EQ(seen->seen.front(), before.substr(0, static_cast<size_t>(c.col - 1)) + notice);
     EXPECT_EQ(sc.get(c.row, c.col).attr, 0x1E) << "the line comes back";
     EXPECT_EQ(sc.row_utf8(c.row), before);
-    EXPECT_GE(platform::bios::timer() - t0, 1.0);
+    EXPECT_GE(platform::bios::now().seconds - t0, 1.0);
     // The 801 entries all come back, the new one first.
     w.WSREC = 0;
     WTKED106();
@@ -279,9 +279,9 @@ TEST_F(Sorts, TheFileSortKeepsItsPagesInTheWorkFolder) {
   w.WSORD = 0;
   w.WSREC = -1;
   w.WSKEY = "##12";  // the file number to use
-  double t0 = platform::bios::timer();
+  double t0 = platform::bios::now().seconds;
   WTKED108();
-  EXPECT_GE(platform::bios::timer() - t0, 1.0) << "a second's pause after the deletions";
+  EXPECT_GE(platform::bios::now().seconds - t0, 1.0) << "a second's pause after the deletions";
   EXPECT_FALSE(fs::exists(work / "RWKSORT2.TMP"));
   EXPECT_FALSE(fs::exists(work / "RWKSORTX"));
   EXPECT_TRUE(fs::exists(work / "XRWKSORT"));

@@ -2,6 +2,9 @@
 // page markers and parts, and the delivery into the spool folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +15,9 @@
 #include "library/wtked145.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
+#include "platform/screen.hpp"
+#include "platform/syscalls.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -40,7 +46,9 @@ class SpoolTest : public test::SuiteTest {
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600 + 5 * 60);
     state().CA = string(80, ' ') + pad("$0001,C:\\SPOOL\\", 80);
   }
-  fs::path local(const string& name) const { return host("C:\\VARDO\\" + name); }
+  fs::path suite_file(const string& name) const { return host("C:\\VARDO\\" + name); }
+  // Spool files before their delivery are in the workstation's work folder.
+  fs::path local(const string& name) const { return platform::dospath::workdir() / name; }
   fs::path spool(const string& name) const { return host("C:\\SPOOL\\" + name); }
   // Starts writing spool file `name` on channel 10 as the report start does.
   void start(const string& name, const string& pagelen = "066") {
@@ -59,7 +67,7 @@ class SpoolTest : public test::SuiteTest {
 };
 
 TEST_F(SpoolTest, OneRecordFileInEveryMode) {
-  auto f = local("ONE.TMP");
+  auto f = suite_file("ONE.TMP");
   struct Case {
     const char* what;
     string before;  // "" = no file
@@ -102,13 +110,13 @@ TEST_F(SpoolTest, OneRecordFileInEveryMode) {
     }
   }
   // A name without extension deletes every extension.
-  put_file(local("REP.A"), "1");
-  put_file(local("REP.B"), "2");
+  put_file(suite_file("REP.A"), "1");
+  put_file(suite_file("REP.B"), "2");
   int mode = 0;
   string data;
   WTKED028(mode, "REP", data);
-  EXPECT_FALSE(fs::exists(local("REP.A")));
-  EXPECT_FALSE(fs::exists(local("REP.B")));
+  EXPECT_FALSE(fs::exists(suite_file("REP.A")));
+  EXPECT_FALSE(fs::exists(suite_file("REP.B")));
 }
 
 TEST_F(SpoolTest, HeaderAndPageMarkersByteForByte) {
@@ -204,6 +212,36 @@ TEST_F(SpoolTest, DeliveryCopiesIntoPlaceAndDeletesOnlyAfterACopy) {
     df::close_all();
     fs::remove(local(c.name));
   }
+}
+
+// A disk that is full for the delivery's temporary copy ("~0101042.001").
+ssize_t full_for_temporaries(int fd, const void* buf, size_t n, off_t at) {
+  char link[4096];
+  ssize_t len = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  if (len > 0 && fs::path(string(link, static_cast<size_t>(len))).filename() == "~0101042.001") {
+    errno = ENOSPC;
+    return -1;
+  }
+  return platform::sys::real().pwrite(fd, buf, n, at);
+}
+
+TEST_F(SpoolTest, ACopyThatFailsKeepsTheLocalFileAndSaysWhy) {
+  script("");
+  put_file(local("_0101042.001"), "spool data");
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101042.001", 73));
+  state().SE = 7;
+  lib().WFIELD = "_0101043.001";
+  lib().WMODE = -1;  // a mass print's flag, for the spool writer of the new file
+  platform::sys::table().pwrite = full_for_temporaries;
+  WTKED035();
+  platform::sys::restore();
+  EXPECT_EQ(state().SE, 61);
+  EXPECT_NE(platform::screen().text_utf8().find("*Spazio su disco insufficiente"), string::npos);
+  EXPECT_EQ(slurp(local("_0101042.001")), "spool data");
+  EXPECT_EQ(mid(state().CA, 87, 73), pad("C:\\SPOOL\\_0101042.001", 73));
+  EXPECT_EQ(lib().WMODE, -1);
+  for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
+    EXPECT_NE(e.path().filename().string()[0], '~') << "no temporary file is left";
 }
 
 }  // namespace

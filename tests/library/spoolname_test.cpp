@@ -1,6 +1,9 @@
 // The spool stem from the report table and the next spool file name.
 #include <gtest/gtest.h>
 
+#include "platform/bios.hpp"
+#include "platform/keyboard.hpp"
+
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +12,7 @@
 #include "library/wtked029.hpp"
 #include "library/wtked030.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -87,7 +91,7 @@ TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
     const char* what;
     string record;
     std::vector<string> waiting;  // files still in the spool folder
-    std::vector<string> local;    // undelivered files in the current folder
+    std::vector<string> local;    // undelivered files of this workstation
     string name;
   } cases[] = {
       {"next sequence", "C:\\SPOOL\\_0101041.001", {}, {}, "_0101042.001"},
@@ -99,7 +103,7 @@ TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
   };
   for (const auto& c : cases) {
     for (auto& n : c.waiting) put_file(spool(n), "waiting");
-    for (auto& n : c.local) put_file(host("C:\\VARDO\\" + n), "local");
+    for (auto& n : c.local) put_file(platform::dospath::workdir() / n, "local");
     marker(c.record);
     lib().WFIELD = "_0101001.001";
     lib().WMODE = 0;
@@ -111,7 +115,7 @@ TEST_F(SpoolNameTest, NextNameFromTheMarkerRecord) {
     EXPECT_EQ(marker_record(), pad(left(rec, static_cast<long>(rec.size()) - 12) + c.name, 80)) << c.what;
     for (auto& n : c.waiting) EXPECT_EQ(slurp(spool(n)), "waiting") << c.what;
     for (auto& n : c.waiting) fs::remove(spool(n));
-    for (auto& n : c.local) fs::remove(host("C:\\VARDO\\" + n));
+    for (auto& n : c.local) fs::remove(platform::dospath::workdir() / n);
   }
 }
 
@@ -119,7 +123,8 @@ TEST_F(SpoolNameTest, MassPrintContinuesItsLocalFile) {
   put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
   marker("C:\\SPOOL\\_0101041.001");
   for (const char* n : {"_0101005.001", "_0101007.002", "_0101000.001", "_0201009.001"})
-    put_file(host(string("C:\\VARDO\\") + n), "pages");
+    put_file(platform::dospath::workdir() / n, "pages");
+  put_file(host("C:\\VARDO\\_0101008.001"), "another workstation's");  // not this workstation's work file
   lib().WFIELD = "_0101001.001";
   lib().WMODE = -1;
   WTKED029();
@@ -170,8 +175,13 @@ TEST_F(SpoolNameTest, MarkerHeldByAnotherWorkstationIsWaitedForThenRefused) {
   df::open(20, "VARDO.UNI", df::Mode::Binary);
   df::lock(20);
   lib().WFIELD = "_0101001.001";
+  // A key typed ahead neither shortens the ten waits nor is lost.
+  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+  platform::keyboard::push({'x', 0x2D, 0});
   WTKED029();
   EXPECT_EQ(state().SE, 27);
+  EXPECT_GE(platform::bios::now().seconds - 9 * 3600, 9.0);
+  EXPECT_EQ(platform::keyboard::take()->ch, 'x');
   df::unlock(20);
   df::close(20);
   EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101041.001", 80));

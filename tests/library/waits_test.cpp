@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "library/keypause.hpp"
 #include "library/state.hpp"
 #include "library/wtkinkey.hpp"
 #include "library/wtksleep.hpp"
 #include "library/wtkwait.hpp"
 #include "platform/bios.hpp"
+#include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 #include "tests/support/fixture.hpp"
 
@@ -94,6 +96,35 @@ TEST_F(Waits, InkeyTakesOnlyItsKeys) {
     WTKINKEY();
     EXPECT_EQ(state().KEY, c.want);
     EXPECT_EQ(lib().WKEY, "");
+  }
+}
+
+TEST_F(Waits, APauseEndsOnAKeyThatStaysButNotOnAClick) {
+  struct Case {
+    const char* keys;
+    bool typed_before;  // a key already in the type-ahead buffer
+    double start;       // seconds since midnight
+    double waited;      // simulated seconds
+    bool key_left, click_left;
+  } cases[] = {
+      {"", false, 3600, 2, false, false},
+      {"Wait 1 Enter", false, 3600, 1, true, false},
+      {"", true, 3600, 0, true, false},
+      {"Wait 0.5 Click 3,3", false, 3600, 2, false, true},
+      {"", false, 86399, 2, false, false},  // across midnight the pause keeps its length
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test::reset_all();
+    script(c.keys);
+    platform::bios::set_simulated_clock(2026, 12, 21, c.start);
+    if (c.typed_before) platform::keyboard::push({'a', 30, 0});
+    const double start = clock_seconds();
+    pause_or_key(2);
+    EXPECT_GE(clock_seconds() - start + 1e-6, c.waited);
+    EXPECT_LT(clock_seconds() - start, c.waited + 0.1);
+    EXPECT_EQ(!platform::keyboard::empty(), c.key_left);
+    EXPECT_EQ(platform::take_click(), c.click_left);
   }
 }
 

@@ -152,6 +152,16 @@ TEST_F(DosFiles, WorkFilesNamedBareLieInTheWorkstationsFolder) {
   dosfile::close(3);
   EXPECT_TRUE(std::filesystem::exists(work / "RWVERNOP"));
   EXPECT_EQ(dospath::find_files("RWVERNOP.*").size(), 1u);
+  // Spool files before their delivery, and the search for a stem's files.
+  EXPECT_EQ(dospath::resolve("_0101042.001").path, work / "_0101042.001");
+  EXPECT_EQ(dospath::resolve("_PARS042.002").path, work / "_PARS042.002");
+  EXPECT_EQ(dospath::resolve("_0101042.TXT").path, root_ / "C" / "VARDO" / "_0101042.TXT");
+  EXPECT_EQ(dospath::resolve("VARDO.UNI").path, root_ / "C" / "VARDO" / "VARDO.UNI");  // the marker stays shared
+  dosfile::open(3, "_0101042.001", dosfile::Mode::Output);
+  dosfile::close(3);
+  auto found = dospath::find_files("_0101*.*");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path, work / "_0101042.001");
 }
 
 TEST_F(DosFiles, DevicesNeverBecomeFiles) {

@@ -226,5 +226,25 @@ TEST_F(Sharing, AnOutputOpenEmptiesOnlyAfterTheSharingCheck) {
   EXPECT_EQ(dosfile::lof(1), 128);
 }
 
+// Another workstation makes the target between the existence check and the
+// rename: the rename refuses it and the other file stays as it was.
+TEST_F(Sharing, ARenameNeverReplacesATargetMadeMeanwhile) {
+  static std::string target;
+  target = dospath::resolve("C:\\VARDO\\LATE.DAT").path.string();
+  dosfile::open(1, kFile, dosfile::open_kind(1), 128);
+  dosfile::put(1, 1, "MINE");
+  dosfile::close_all();
+  sys::table().rename_noreplace = [](const char* from, const char* to) -> int {
+    std::ofstream(target, std::ios::binary) << "THEIRS";
+    return sys::real().rename_noreplace(from, to);
+  };
+  EXPECT_EQ(error_of([] { dosfile::rename(kFile, "C:\\VARDO\\LATE.DAT"); }), 58);
+  sys::restore();
+  std::ifstream in(target, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(got, "THEIRS");
+  EXPECT_TRUE(dospath::file_exists(kFile));
+}
+
 }  // namespace
 }  // namespace platform

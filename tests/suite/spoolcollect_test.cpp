@@ -9,6 +9,7 @@
 #include "library/state.hpp"
 #include "library/wtked145.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/install.hpp"
 #include "tests/support/fixture.hpp"
 
@@ -42,7 +43,7 @@ class SpoolCollectTest : public test::SuiteTest {
     put(spool_header("0101", mid(name, 6, 3), "066"));
     for (const auto& l : lines) put(l);
     df::close(10);
-    fs::rename(host("C:\\VARDO\\" + name), host("C:\\SPOOL\\" + name));
+    fs::rename(platform::dospath::workdir() / name, host("C:\\SPOOL\\" + name));
   }
 };
 
