@@ -38,7 +38,7 @@ constexpr long kAccountCells = 2001;         // first byte of the account codes'
 constexpr int kEntry = 10;                   // a key entry
 constexpr float kEndKey = 6099999.0f;
 constexpr int kMemoryEntries = 4000;
-constexpr int kIndexRecord = 128;
+constexpr int kRecord = 128;                // archive and journal records
 
 // Open modes of the file-opening procedure.
 constexpr int kModeGroups = 59;    // VARDOCOL.USE: text input, shared
@@ -236,8 +236,8 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
   s.FIRMDIR = pass.dir;
   const std::string& dir = pass.dir;
   PassResult result;
-  int cos = open_work(run, dir + "ARCOG.COS", kModeNew, kIndexRecord, 197);
-  int jout = open_work(run, dir + "INCOG1" + pass.suffix, kModeNew, kIndexRecord, 197);
+  int cos = open_work(run, dir + "ARCOG.COS", kModeNew, kRecord, 197);
+  int jout = open_work(run, dir + "INCOG1" + pass.suffix, kModeNew, kRecord, 197);
   int cod = open_work(run, s.DATADIR + "VARDOCOD", kModeTable, 20, 196);
   int fba = run.list ? open_work(run, dir + "VARDOFBA", kModeList, 0, 189) : 0;
   int fbc = open_work(run, dir + "VARDOFBC", kModeNew, kBlock, 192);
@@ -293,9 +293,9 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
     // An open would create a missing file in the member's folder.
     if (!platform::dospath::file_exists(journal)) throw access_failure(member, platform::rterr::kFileNotFound, journal);
     int ch = 1;
-    if (!firmfiles::open(journal, kModeMember, ch, kIndexRecord)) throw access_failure(member, s.SE, journal);
+    if (!firmfiles::open(journal, kModeMember, ch, kRecord)) throw access_failure(member, s.SE, journal);
     ch = 2;
-    if (!firmfiles::open(archive, kModeMember, ch, kIndexRecord)) throw access_failure(member, s.SE, archive);
+    if (!firmfiles::open(archive, kModeMember, ch, kRecord)) throw access_failure(member, s.SE, archive);
 
     try {
       std::string r1, r2, r3;
@@ -382,7 +382,7 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
 
   // The collective archive: the header, then every code in code order.
   result.archive = dir + "ARCOG" + pass.suffix;
-  int aout = open_work(run, result.archive, kModeNew, kIndexRecord, 197);
+  int aout = open_work(run, result.archive, kModeNew, kRecord, 197);
   if (pass.number == 1 && fbe == 0) fbe = open_work(run, run.firmdir + "VARDOFBE", kModeNew, kEntry, 190);
   long an = 0;
   std::string rec;
@@ -454,7 +454,7 @@ std::string group_line(Run& run) {
 // the letter of the digit in the archive's series ("A"-"E" or "J"-"N"), or
 // the digit itself, at record 2 columns 127-128 and record 3 columns 9-10.
 void mark_activities(Run& run, const std::string& archive, char highest) {
-  int ch = open_work(run, archive, kModeMember, kIndexRecord, 197);
+  int ch = open_work(run, archive, kModeMember, kRecord, 197);
   try {
     std::string r2, r3;
     dosfile::get(ch, 2, r2);

@@ -213,9 +213,9 @@ TEST_F(Registry, TheIndexIsKeptAcrossAProgramSwitch) {
     EXPECT_EQ(e.status, 0);
   }
   EXPECT_EQ(fixed1.size(), 200u);
-  EXPECT_EQ(cvi(mid(fixed1, 39, 2)), 2 + 5) << "types up to 19: two layout records and the firm list of five";
+  EXPECT_EQ(cvi(mid(fixed1, 39, 2)), 2 + 6) << "types up to 19: two layout records and the firm list of six";
   EXPECT_EQ(cvi(mid(fixed1, 199, 2)), 16) << "records per firm";
-  EXPECT_EQ(fixed2, "000001000002000003000004000005");
+  EXPECT_EQ(fixed2, "000001000002000003000004000005000006");
   EXPECT_EQ(second, "ALFA COSTRUZIONI SRL");
   EXPECT_EQ(state().QFIX1, fixed1);
 
