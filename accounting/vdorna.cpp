@@ -1,29 +1,10 @@
 #include "accounting/vdorna.hpp"
 
 #include "accounting/records.hpp"
+#include "accounting/vdorn.hpp"
 #include "library/basic.hpp"
 
 namespace vardo {
-namespace {
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// Where the activity tag goes in the description (1-based inside it): after
-// "I100" or "I" + two digits (and one blank after either), then after "D" +
-// two digits.
-long tag_position(const std::string& d) {
-  long p = 1;
-  if (mid(d, 1, 4) == "I100")
-    p = 5;
-  else if (char_at(d, 1) == 'I' && digit(char_at(d, 2)) && digit(char_at(d, 3)) && !digit(char_at(d, 4)))
-    p = 4;
-  if (p > 1 && char_at(d, p) == ' ') ++p;
-  if (char_at(d, p) == 'D' && digit(char_at(d, p + 1)) && digit(char_at(d, p + 2)) && !digit(char_at(d, p + 3)))
-    p += 3;
-  return p;
-}
-
-}  // namespace
 
 void VDORNA(std::string& row, const std::string& activity) {
   if (activity.empty() || !(activity > "1")) return;
@@ -42,7 +23,7 @@ void VDORNA(std::string& row, const std::string& activity) {
   }
   std::string d = r.get(JournalRow::kDescription);
   if (char_at(d, 1) == 'R' && char_at(d, 2) >= '1' && char_at(d, 2) <= '9' && char_at(d, 3) == ' ') return;
-  long p = tag_position(d);
+  long p = activity_tag_position(d);
   std::string tag = std::string("R") + a + " ";
   if (p > 1) {
     char before = char_at(d, p - 1);

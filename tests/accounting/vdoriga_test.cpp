@@ -182,7 +182,10 @@ TEST(ActivityNumber, FromTheRegisterOrTheDescriptionTag) {
   };
   const Case cases[] = {{"  ", "R5 X", 1}, {"T3", "R2 spese", 2}, {"R3", "R2 spese", 3}, {"C5", "", 5},
                         {"12", "", 2},     {"D3", "", 1},         {"E4", "R7 x", 7},     {"R0", "", 1},
-                        {"U9", "R0 x", 1}, {"T3", "R2X", 1},      {"T3", "R2", 2},      {"X", "", 1}};
+                        {"U9", "R0 x", 1}, {"T3", "R2X", 1},      {"T3", "R2", 2},      {"X", "", 1},
+                        // the tag after the deduction tags, where collective archives put it
+                        {"U1", "I50 R2 affitto", 2}, {"U1", "I100 D50R3 x", 3}, {"T3", "I50 D40R4 x", 4},
+                        {"U1", "I50R2 x", 2}, {"U1", "I5 R2 x", 1}};
   for (const Case& c : cases) {
     std::string row(128, ' ');
     mid_assign(row, 35, c.reg);
