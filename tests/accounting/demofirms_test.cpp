@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "accounting/firmheader.hpp"
 #include "library/basic.hpp"
@@ -16,18 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> records(const std::string& bytes, size_t len) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i + len <= bytes.size(); i += len) out.push_back(bytes.substr(i, len));
-  return out;
-}
+using test::records;
+using test::slurp;
 
 class DemoFirms : public test::SuiteTest {
  protected:

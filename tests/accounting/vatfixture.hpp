@@ -29,13 +29,6 @@ inline std::string two(int year) {
   return {static_cast<char>('0' + y / 10), static_cast<char>('0' + y % 10)};
 }
 
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The causals that the VAT credit tests use, as table source lines: a use of
 // the credit in a settlement (VAT mode 5, side 2: it lowers the VAT payable),
 // its reversal (side 1), an offset of other taxes and its reversal, a VAT

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -31,6 +30,7 @@
 #include "platform/syscalls.hpp"
 #include "suite/standins.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -38,18 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace sys = platform::sys;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> records(const std::string& bytes, size_t len) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i + len <= bytes.size(); i += len) out.push_back(bytes.substr(i, len));
-  return out;
-}
+using test::records;
+using test::slurp;
 
 std::string two(int v) { return right("0" + std::to_string(v), 2); }
 
@@ -163,12 +153,7 @@ class Balance : public test::SuiteTest {
     if (edit) edit(files_);
     dir_ = "C:RSE" + firm_.folder + "\\";
     fs::remove_all(host(dir_ + "ARCOG").parent_path());
-    fs::create_directories(host(dir_ + "ARCOG").parent_path());
-    std::string arcog, incog;
-    for (const auto& r : files_.arcog) arcog += r;
-    for (const auto& r : files_.incog1) incog += r;
-    std::ofstream(host(dir_ + "ARCOG"), std::ios::binary) << arcog;
-    std::ofstream(host(dir_ + "INCOG1"), std::ios::binary) << incog;
+    test::write_year_files(host(dir_ + "ARCOG").parent_path(), files_);
     FirmYear fy;
     fy.code = firm_.code;
     fy.folder = firm_.folder;

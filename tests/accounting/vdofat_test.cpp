@@ -28,6 +28,7 @@
 #include "platform/screen.hpp"
 #include "suite/standins.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -35,18 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace dosfile = platform::dosfile;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string screen_text(int row, int col = 1, int len = 80) {
-  std::string s;
-  for (int c = col; c < col + len && c <= 80; ++c) s += static_cast<char>(platform::screen().get(row, c).ch);
-  return rtrim(platform::codepage::cp437_to_utf8(s));
-}
+using test::screen_text;
+using test::slurp;
 
 class InvoiceNumbers : public test::SuiteTest {
  protected:
@@ -70,14 +61,11 @@ class InvoiceNumbers : public test::SuiteTest {
     return l;
   }
   void open(const std::string& code, bool current = true) {
-    for (const FirmYear& f : list_firm_years())
-      if (f.code == code && f.current == current) {
-        open_firm(f);
-        state().MSG = "09AVARDOMSG";  // the program names its message archive
-        WTKED100();
-        return;
-      }
-    FAIL() << "no firm " << code;
+    FirmYear f = test::firm_year(code, current);
+    if (f.code.empty()) return;
+    open_firm(f);
+    state().MSG = "09AVARDOMSG";  // the program names its message archive
+    WTKED100();
   }
   int fat(int mode, std::string& key) {
     VDOFAT(mode, key);

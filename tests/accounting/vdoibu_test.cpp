@@ -5,31 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 #include "accounting/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
 #include "library/basic.hpp"
 #include "library/state.hpp"
-#include "library/wtked141.hpp"
-#include "platform/dosfile.hpp"
 #include "platform/install.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
 using std::string;
 using std::vector;
-
-string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The classes U1 (22 %), U2 (10 %) and U3 (20 %); sales, purchases, credit
 // notes, and the linked rows of an article: its cost (class 1), repairs
@@ -82,16 +72,13 @@ class MarginScheme : public test::SuiteTest {
     auto k = std::find_if(kinds.begin(), kinds.end(), [](const demo::SourceKind& s) { return string(s.extension) == ".tab"; });
     ASSERT_NE(k, kinds.end());
     k->write(kTable, "test VARDOTAB", demo::Output{platform::installation().root, platform::installation().drives});
-    tables_ = tables_from_vardotab(slurp(host("C:\\VARDO\\VARDOTAB")), "26");
+    tables_ = tables_from_vardotab(test::slurp(host("C:\\VARDO\\VARDOTAB")), "26");
     S.CAUSAL = tables_.causal;
     S.CODETAB = tables_.codetab;
   }
 
   vector<string> journal(const string& rows) {
-    demo::FirmSource firm = demo::parse_firm(kFirm + rows, "test firm");
-    demo::YearFiles files = demo::make_year_files(firm, firm.years[0], &tables_);
-    files.incog1.pop_back();  // the end mark
-    return files.incog1;
+    return test::journal_rows(kFirm + rows, tables_);
   }
 
   void op(int code) {
@@ -123,25 +110,8 @@ class MarginScheme : public test::SuiteTest {
     return state().TOTE;
   }
 
-  template <class Body>
-  vector<string> printed(Body body) {
-    df::open(10, "C:\\VARDO\\USATI.TXT", df::Mode::Output);
-    state().PRTCMD = 101;  // the report already started: port 1, channel 10 kept
-    WTKED141();
-    state().SE = state().SHOWN = 101;
-    body();
-    df::close(10);
-    string text = slurp(host("C:\\VARDO\\USATI.TXT"));
-    if (!text.empty() && text.back() == '\x1a') text.pop_back();
-    vector<string> lines;
-    for (size_t p = 0; p < text.size();) {
-      size_t e = text.find("\r\n", p);
-      EXPECT_NE(e, string::npos) << "every line ends with CR LF";
-      if (e == string::npos) break;
-      lines.push_back(text.substr(p, e - p));
-      p = e + 2;
-    }
-    return lines;
+  vector<string> printed(const std::function<void()>& body) {
+    return test::printed_lines("C:\\VARDO\\USATI.TXT", body);
   }
   // Margin and VAT of the report's lines (columns 62-76 and 80-94).
   vector<std::pair<string, string>> margins(int code) {

@@ -5,32 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 #include "accounting/vardotab.hpp"
 #include "accounting/vdorigiva.hpp"
 #include "demo/builder/demobuild.hpp"
 #include "library/basic.hpp"
 #include "library/state.hpp"
-#include "library/wtked141.hpp"
-#include "platform/dosfile.hpp"
 #include "platform/install.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
 using std::string;
 using std::vector;
-
-string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The retailer: simplified regime, Euro; purchases of goods (502) from
 // 70001, takings (505) into cash and, unless the row names another, the
@@ -61,7 +51,7 @@ class Ventilation : public test::SuiteTest {
     SuiteTest::SetUp();
     auto& S = state();
     S.DATADIR = "C:\\VARDO\\";
-    tables_ = tables_from_vardotab(slurp(host("C:\\VARDO\\VARDOTAB.26")), "26");
+    tables_ = tables_from_vardotab(test::slurp(host("C:\\VARDO\\VARDOTAB.26")), "26");
     S.CAUSAL = tables_.causal;
     S.CODETAB = tables_.codetab;
   }
@@ -70,10 +60,7 @@ class Ventilation : public test::SuiteTest {
   vector<string> journal(const string& rows, const string& year = "year 2026 current euro") {
     string text = kFirm;
     text.replace(text.find("year 2026 current euro"), 22, year);
-    demo::FirmSource firm = demo::parse_firm(text + rows, "test firm");
-    demo::YearFiles files = demo::make_year_files(firm, firm.years[0], &tables_);
-    files.incog1.pop_back();  // the end mark
-    return files.incog1;
+    return test::journal_rows(text + rows, tables_);
   }
 
   void op(int code) {
@@ -115,25 +102,8 @@ class Ventilation : public test::SuiteTest {
   }
 
   // What the calls print, as the report's lines (CR LF cut off).
-  template <class Body>
-  vector<string> printed(Body body) {
-    df::open(10, "C:\\VARDO\\VENT.TXT", df::Mode::Output);
-    state().PRTCMD = 101;  // the report already started: port 1, channel 10 kept
-    WTKED141();
-    state().SE = state().SHOWN = 101;
-    body();
-    df::close(10);
-    string text = slurp(host("C:\\VARDO\\VENT.TXT"));
-    if (!text.empty() && text.back() == '\x1a') text.pop_back();
-    vector<string> lines;
-    for (size_t p = 0; p < text.size();) {
-      size_t e = text.find("\r\n", p);
-      EXPECT_NE(e, string::npos) << "every line ends with CR LF";
-      if (e == string::npos) break;
-      lines.push_back(text.substr(p, e - p));
-      p = e + 2;
-    }
-    return lines;
+  vector<string> printed(const std::function<void()>& body) {
+    return test::printed_lines("C:\\VARDO\\VENT.TXT", body);
   }
 
   SuiteTables tables_;

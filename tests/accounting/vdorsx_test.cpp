@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <sstream>
 
 #include "accounting/vdobod.hpp"
 #include "accounting/vdorsx.hpp"
@@ -20,6 +19,7 @@
 #include "platform/syscalls.hpp"
 #include "suite/standins.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -27,19 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace dosfile = platform::dosfile;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The screen text of a row from a column, as UTF-8, trailing blanks removed.
-std::string screen_text(int row, int col = 1, int len = 80) {
-  std::string s;
-  for (int c = col; c < col + len && c <= 80; ++c) s += static_cast<char>(platform::screen().get(row, c).ch);
-  return rtrim(platform::codepage::cp437_to_utf8(s));
-}
+using test::screen_text;
+using test::slurp;
 
 class FirmFolders : public test::SuiteTest {
  protected:
@@ -83,12 +72,8 @@ class FirmFolders : public test::SuiteTest {
   }
   // Opens a firm year as the menu does.
   void open(const std::string& code, bool current) {
-    for (const FirmYear& f : list_firm_years())
-      if (f.code == code && f.current == current) {
-        open_firm(f);
-        return;
-      }
-    FAIL() << "no firm year " << code;
+    FirmYear f = test::firm_year(code, current);
+    if (!f.code.empty()) open_firm(f);
   }
   void name_archive() {
     state().MSG = "09AVARDOMSG";

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/state.hpp"
@@ -24,12 +23,7 @@ using std::string;
 
 const string E = "\x1b";
 
-string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 class DriverTest : public test::SuiteTest {
  protected:

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/dire.hpp"
@@ -39,10 +38,7 @@ class Files : public test::SuiteTest {
     SuiteTest::SetUp();
     script("");  // a simulated clock: the pauses of WTKKILL pass at once
   }
-  void make(const std::string& dos, const std::string& text = "x") {
-    fs::create_directories(host(dos).parent_path());
-    std::ofstream(host(dos), std::ios::binary) << text;
-  }
+  void make(const std::string& dos, const std::string& text = "x") { test::put_file(host(dos), text); }
   std::set<std::string> files_in(const std::string& dos_folder) {
     std::set<std::string> out;
     for (auto& n : platform::dospath::folder_files(dos_folder)) out.insert(n);

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/state.hpp"
@@ -33,12 +32,7 @@ const string E = "\x1b";
 // The printer initialisation the print manager builds for a 66-line page.
 const string kInit = "\x12" + E + "CB" + E + "2" + E + "O" + E + "F";
 
-string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 size_t count(const string& s, const string& what) {
   size_t n = 0;

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/state.hpp"
@@ -261,12 +260,7 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
   }
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 TEST_F(Sorts, TheFileSortKeepsItsPagesInTheWorkFolder) {
   fs::path work = platform::dospath::workdir();

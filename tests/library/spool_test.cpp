@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/state.hpp"
@@ -27,17 +25,8 @@ namespace fs = std::filesystem;
 namespace df = platform::dosfile;
 using std::string;
 
-string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void put_file(const fs::path& p, const string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::put_file;
+using test::slurp;
 
 class SpoolTest : public test::SuiteTest {
  protected:

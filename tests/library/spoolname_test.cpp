@@ -4,9 +4,6 @@
 #include "platform/bios.hpp"
 #include "platform/keyboard.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "library/basic.hpp"
 #include "library/state.hpp"
 #include "library/wtked029.hpp"
@@ -22,17 +19,8 @@ namespace fs = std::filesystem;
 namespace df = platform::dosfile;
 using std::string;
 
-string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void put_file(const fs::path& p, const string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::put_file;
+using test::slurp;
 
 // A report-table line: the spooler mark in column 43, the print name in
 // 44-54, the print code in 55-58, padded to 220 characters.

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/dw.hpp"
@@ -32,12 +31,7 @@ AccKey acc(const std::string& e) {
 }
 float key_of(const std::string& e) { return cvs(e); }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 class AccountIndex : public test::SuiteTest {
  protected:

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "library/basic.hpp"
@@ -72,16 +70,8 @@ class Copy : public test::SuiteTest {
     platform::sys::restore();
     SuiteTest::TearDown();
   }
-  void make(const std::string& dos, const std::string& text) {
-    fs::create_directories(host(dos).parent_path());
-    std::ofstream(host(dos), std::ios::binary) << text;
-  }
-  std::string slurp(const std::string& dos) {
-    std::ifstream in(host(dos), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void make(const std::string& dos, const std::string& text) { test::put_file(host(dos), text); }
+  std::string slurp(const std::string& dos) { return test::slurp(host(dos)); }
   bool exists(const std::string& dos) { return fs::is_regular_file(host(dos)); }
   int copy(std::string a, std::string b) {
     g_faults.writes.clear();
@@ -89,11 +79,7 @@ class Copy : public test::SuiteTest {
     return state().SE;
   }
   // The message line from column 33, trailing blanks removed.
-  std::string message() {
-    std::string s;
-    for (int c = 33; c <= 80; ++c) s += static_cast<char>(platform::screen().get(1, c).ch);
-    return rtrim(s);
-  }
+  std::string message() { return rtrim(test::screen_cells(1, 33, 48)); }
   static std::string bytes(size_t n) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + i % 23);

@@ -34,12 +34,7 @@ namespace df = platform::dosfile;
 using std::string;
 using Words = std::vector<string>;
 
-string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 string cp(const string& utf8) { return platform::codepage::utf8_to_cp437(utf8); }
 const string kCsvFilter = "--infilter=Text - txt - csv (StarCalc):59/9,34,3,1";
 
@@ -121,9 +116,7 @@ class HandOver : public test::SuiteTest {
   string path(const string& dos) const { return host(dos).string(); }
   // Screen text of row `r` from `col`, `len` cells, as UTF-8.
   static string row(int r, int col = 1, int len = 80) {
-    string s;
-    for (int c = col; c < col + len && c <= 80; ++c) s += static_cast<char>(platform::screen().get(r, c).ch);
-    return platform::codepage::cp437_to_utf8(s);
+    return platform::codepage::cp437_to_utf8(test::screen_cells(r, col, len));
   }
   static string message() { return rtrim(row(1, 33, 48)); }
 };

@@ -46,10 +46,7 @@ class FileOpening : public test::SuiteTest {
     return state().SE;
   }
 
-  void write_file(const std::string& dos, const std::string& bytes) {
-    std::ofstream out(host(dos), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  void write_file(const std::string& dos, const std::string& bytes) { test::put_file(host(dos), bytes); }
   // -1 when the file is missing, else its length.
   long length_of(const std::string& dos) {
     std::error_code ec;

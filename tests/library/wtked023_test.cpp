@@ -9,8 +9,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "library/basic.hpp"
 #include "library/state.hpp"
@@ -43,16 +41,8 @@ class ParameterFile : public test::SuiteTest {
     platform::sys::restore();
     SuiteTest::TearDown();
   }
-  std::string slurp(const std::string& dos) {
-    std::ifstream in(host(dos), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  void put_file(const std::string& dos, const std::string& bytes) {
-    fs::create_directories(host(dos).parent_path());
-    std::ofstream(host(dos), std::ios::binary | std::ios::trunc) << bytes;
-  }
+  std::string slurp(const std::string& dos) { return test::slurp(host(dos)); }
+  void put_file(const std::string& dos, const std::string& bytes) { test::put_file(host(dos), bytes); }
   // Record k (from 1) of a file's bytes.
   static std::string rec(const std::string& bytes, long k) { return mid(bytes, (k - 1) * 80 + 1, 80); }
   int call(int mode, std::string& par) {

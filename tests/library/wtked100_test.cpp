@@ -40,12 +40,8 @@ class MessageLine : public test::SuiteTest {
     return state().SE;
   }
   // Screen text of `row` from `col`, `len` characters, as UTF-8.
-  static std::string text(int row, int col, int len) {
-    std::string s;
-    for (int c = col; c < col + len; ++c) s += static_cast<char>(platform::screen().get(row, c).ch);
-    return cp437_to_utf8(s);
-  }
-  static std::string line() { return rtrim(text(1, 33, 48)); }
+  static std::string text(int row, int col, int len) { return cp437_to_utf8(test::screen_cells(row, col, len)); }
+  static std::string line() { return test::screen_text(1, 33, 48); }
   int beeps() const { return backend_->beeps(); }
   void name_archive() { show("09AVARDOMSG"); }
   // Installs a headless back end that prints the screen where the script says "Screen".

@@ -21,14 +21,6 @@ using FieldEditor = test::SuiteTest;
 
 constexpr int kRow = 5, kCol = 10;
 
-std::string cells(int row, int col, int len) {
-  std::string out;
-  for (int c = col; c < col + len; ++c) out += static_cast<char>(platform::screen().get(row, c).ch);
-  return out;
-}
-
-std::string message_line() { return rtrim(platform::codepage::cp437_to_utf8(cells(1, 1, 80))); }
-
 struct Setup {
   int type;
   const char* mask;
@@ -219,12 +211,12 @@ TEST_F(FieldEditor, KeysAgainstCellsAndScreen) {
     }
     EXPECT_DOUBLE_EQ(L.WAUXDbl, c.out.waux);
     if (c.out.shown) {
-      EXPECT_EQ(cells(kRow, kCol, c.in.len), c.out.shown);
+      EXPECT_EQ(test::screen_cells(kRow, kCol, c.in.len), c.out.shown);
     }
     if (std::string(c.out.message).empty()) {
-      EXPECT_EQ(message_line(), "");
+      EXPECT_EQ(test::screen_text(1), "");
     } else {
-      const std::string& where = between.empty() ? message_line() : between;
+      const std::string& where = between.empty() ? test::screen_text(1) : between;
       EXPECT_NE(where.find(c.out.message), std::string::npos) << where;
     }
     EXPECT_TRUE(backend->script_done());
@@ -239,7 +231,7 @@ TEST_F(FieldEditor, RequiredFieldIsNeverAcceptedEmpty) {
   state().FLDTYPE = 225;
   state().FLDAUX = 1500;
   EXPECT_THROW(WTKED602(), platform::RunEnded);
-  EXPECT_EQ(message_line().find("** Dato mancante"), 32u);
+  EXPECT_EQ(test::screen_text(1).find("** Dato mancante"), 32u);
 }
 
 TEST_F(FieldEditor, WarningIsAcceptedOnTheSecondEnter) {
@@ -323,15 +315,15 @@ TEST_F(FieldEditor, ColumnDisplayAndMessageClearing) {
   state().MSGLEN = 14;
   WTKED602();
   // The cursor stood on the field's third column when the last key came.
-  EXPECT_EQ(cells(3, 70, 2), "03");
+  EXPECT_EQ(test::screen_cells(3, 70, 2), "03");
   EXPECT_EQ(platform::screen().get(3, 70).attr, colour_attribute(14, 1));
   // h = 3 > code 1: no closing message call, the old message stays.
-  EXPECT_EQ(message_line().find("an old message"), 32u);
+  EXPECT_EQ(test::screen_text(1).find("an old message"), 32u);
 
   script("Enter");
   state().FLDTYPE = 30;
   WTKED602();
-  EXPECT_EQ(message_line(), "");  // cleared by the closing message call
+  EXPECT_EQ(test::screen_text(1), "");  // cleared by the closing message call
 }
 
 }  // namespace

@@ -16,14 +16,7 @@ namespace {
 
 class DosFiles : public vardo::test::SuiteTest {};
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using vardo::test::error_of;
 
 TEST_F(DosFiles, PathsResolveAgainstDrivesAndCurrentFolders) {
   auto drive = root_ / "C";

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
@@ -17,25 +15,14 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using vardo::test::screen_cells;
+using vardo::test::slurp;
 
 class DosShell : public vardo::test::SuiteTest {
  protected:
-  void make(const std::string& dos, const std::string& text = "x") {
-    std::ofstream(host(dos), std::ios::binary) << text;
-  }
-  std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void make(const std::string& dos, const std::string& text = "x") { vardo::test::put_file(host(dos), text); }
   bool read_only(const std::string& dos) {
     return (fs::status(host(dos)).permissions() & fs::perms::owner_write) == fs::perms::none;
-  }
-  std::string row_text(int row, int col, int len) {
-    std::string s;
-    for (int c = col; c < col + len; ++c) s += static_cast<char>(screen().get(row, c).ch);
-    return s;
   }
 };
 
@@ -108,9 +95,9 @@ TEST_F(DosShell, AnUnknownCommandAnswersAtTheCursorInTheCellsAttributes) {
     screen().cursor_col = 10;
     auto before = vardo::test::tree_digest(root_ / "C");
     EXPECT_EQ(dosshell::run(c.line), 1) << c.line;
-    EXPECT_EQ(row_text(5, 10, static_cast<int>(unknown.size())), unknown) << c.line;
+    EXPECT_EQ(screen_cells(5, 10, static_cast<int>(unknown.size())), unknown) << c.line;
     EXPECT_EQ(screen().get(5, 10).attr, 0x00) << c.line;  // invisible where the cells were
-    EXPECT_EQ(row_text(5, 1, 9), std::string(9, ' ')) << c.line;
+    EXPECT_EQ(screen_cells(5, 1, 9), std::string(9, ' ')) << c.line;
     EXPECT_EQ(screen().cursor_row, 6) << c.line;
     EXPECT_EQ(screen().cursor_col, 1) << c.line;
     EXPECT_EQ(vardo::test::tree_digest(root_ / "C"), before) << c.line;
@@ -132,7 +119,7 @@ TEST_F(DosShell, ARedirectionThatCannotBeMadeIsAnsweredOnTheScreen) {
   screen().cursor_row = 3;
   screen().cursor_col = 1;
   EXPECT_EQ(dosshell::run("ATTRIB +R C:\\VARDO\\A.DAT >C:\\NOWHERE\\OUT.TXT"), 1);
-  EXPECT_EQ(row_text(3, 1, 15), "Errore nella cr");
+  EXPECT_EQ(screen_cells(3, 1, 15), "Errore nella cr");
   EXPECT_FALSE(fs::exists(host("C:\\NOWHERE")));
   // A read-only target is not overwritten either.
   make("C:\\VARDO\\OLD.TXT", "old");

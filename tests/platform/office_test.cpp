@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/dospath.hpp"
@@ -19,14 +18,8 @@ namespace fs = std::filesystem;
 using office::Result;
 using Words = std::vector<std::string>;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using vardo::test::put_file;
+using vardo::test::slurp;
 
 class Office : public vardo::test::SuiteTest {
  protected:
@@ -36,8 +29,8 @@ class Office : public vardo::test::SuiteTest {
     set("office.writer", "printf W:%s\\n {args}");
     set("office.calc", "printf C:%s\\n {args}");
     set("office.viewer", "printf V:%s\\n {file}");
-    write(host("C:\\VARDO\\VARDO.DOC"), "{\\rtf1 x}");
-    write(host("C:\\VARDO\\VARDO.TXT"), "testo\r\n");
+    put_file(host("C:\\VARDO\\VARDO.DOC"), "{\\rtf1 x}");
+    put_file(host("C:\\VARDO\\VARDO.TXT"), "testo\r\n");
   }
   void TearDown() override {
     EXPECT_TRUE(office::settle(30));
@@ -59,7 +52,7 @@ class Office : public vardo::test::SuiteTest {
 
 TEST_F(Office, ProgramFilesAndSwitchesBecomeArgumentVectors) {
   const std::string csv_filter = "--infilter=Text - txt - csv (StarCalc):59/9,34,3,1";
-  write(host("C:\\VARDO\\VARDO.CSV"), "a;b\r\n");
+  put_file(host("C:\\VARDO\\VARDO.CSV"), "a;b\r\n");
   struct Case {
     std::string command, tag;
     Words argv;
@@ -111,7 +104,7 @@ TEST_F(Office, WhatCannotBeStartedIsNotStarted) {
 TEST_F(Office, PrivateCopyOutlivesTheOriginalUntilTheProgramEnds) {
   // The program reads the file after the system has deleted its own name:
   // tail shows what it read, and lives until timeout ends it.
-  write(host("C:\\VARDO\\VARDO.TXT"), "riga del rapporto\r\n");
+  put_file(host("C:\\VARDO\\VARDO.TXT"), "riga del rapporto\r\n");
   set("office.writer", "timeout 2 tail -f {file}");
   EXPECT_EQ(office::run({"WINWORD.EXE /q C:\\VARDO\\VARDO.TXT", "", {"C:\\VARDO\\VARDO.TXT"}}), Result::Started);
   fs::remove(host("C:\\VARDO\\VARDO.TXT"));
@@ -149,7 +142,7 @@ TEST_F(Office, PdfPrinterCountsOnlyWhenThePdfExists) {
     fs::remove(log());
     set("office.pdf", c.converter);
     set("office.pdf.timeout", c.timeout);
-    write(pdf, "%PDF stale");  // a PDF from before never counts
+    put_file(pdf, "%PDF stale");  // a PDF from before never counts
     EXPECT_EQ(office::run({c.command, c.program, {}}), c.result) << c.converter << " " << c.command;
     const bool made = c.result == Result::Started;
     EXPECT_EQ(fs::exists(pdf), made) << c.converter;

@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
@@ -20,12 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace df = dosfile;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vardo::test::error_of;
+using vardo::test::slurp;
 
 class PrinterTest : public vardo::test::SuiteTest {
  protected:
@@ -40,14 +33,6 @@ class PrinterTest : public vardo::test::SuiteTest {
   }
   void set_port(int port, const std::string& value) {
     installation().values["printer.lpt" + std::to_string(port)] = value;
-  }
-  static int code_of(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const RuntimeError& e) {
-      return e.code;
-    }
-    return 0;
   }
   // OPEN name FOR OUTPUT AS #ch: PRINT #ch, text; CLOSE #ch.
   static void print_to(const std::string& name, const std::string& text) {
@@ -99,12 +84,12 @@ TEST_F(PrinterTest, PortsThatCannotPrintAreUnavailable) {
   set_port(3, "queue:no-such-print-command-here -d X");
   for (int port = 1; port <= 3; ++port) {
     std::string name = "LPT" + std::to_string(port) + ":";
-    EXPECT_EQ(code_of([&] { df::open(7, name, df::Mode::Output); }), rterr::kDeviceUnavailable) << name;
+    EXPECT_EQ(error_of([&] { df::open(7, name, df::Mode::Output); }), rterr::kDeviceUnavailable) << name;
     EXPECT_FALSE(printer::ready(port)) << name;
     EXPECT_FALSE(df::is_open(7));
   }
   installation().values.erase("printer.lpt2");
-  EXPECT_EQ(code_of([] { df::open(7, "LPT2:", df::Mode::Output); }), rterr::kDeviceUnavailable);
+  EXPECT_EQ(error_of([] { df::open(7, "LPT2:", df::Mode::Output); }), rterr::kDeviceUnavailable);
   EXPECT_FALSE(printer::ready(2));
 }
 
@@ -152,7 +137,7 @@ TEST_F(PrinterTest, FailedWriteLeavesThePortFileAsItWas) {
   df::open(10, "LPT1:", df::Mode::Output);
   df::print(10, "prima\r\n");
   sys::table().write = half_then_full;
-  EXPECT_EQ(code_of([] { df::print(10, "seconda riga\r\n"); }), rterr::kDiskFull);
+  EXPECT_EQ(error_of([] { df::print(10, "seconda riga\r\n"); }), rterr::kDiskFull);
   EXPECT_EQ(slurp(out), "prima\r\n");
   sys::restore();
   df::print(10, "seconda riga\r\n");  // the driver's retry: the line is there once
@@ -164,7 +149,7 @@ TEST_F(PrinterTest, DevicesAreWrittenDirectly) {
   set_port(2, "device:/dev/full");
   set_port(3, "device:/dev/null");
   df::open(7, "LPT2:", df::Mode::Output);
-  EXPECT_EQ(code_of([] { df::print(7, "x"); }), rterr::kDiskFull);
+  EXPECT_EQ(error_of([] { df::print(7, "x"); }), rterr::kDiskFull);
   df::close(7);
   print_to("LPT3:", "x");
   EXPECT_TRUE(printer::ready(3));

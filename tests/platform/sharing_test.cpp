@@ -24,14 +24,7 @@ class Sharing : public vardo::test::SuiteTest {
   }
 };
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using vardo::test::error_of;
 
 const char* kFile = "C:\\VARDO\\SHARED.DAT";
 

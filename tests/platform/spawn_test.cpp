@@ -6,20 +6,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/fixture.hpp"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vardo::test::slurp;
 
 class Spawn : public ::testing::Test {
  protected:

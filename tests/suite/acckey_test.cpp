@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "demo/builder/demobuild.hpp"
 #include "library/basic.hpp"
@@ -19,6 +17,7 @@
 #include "suite/dispatcher.hpp"
 #include "suite/standins.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -28,12 +27,7 @@ namespace dosfile = platform::dosfile;
 
 constexpr float kEnd = 6099999.0f;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 struct Code {
   std::string code;
@@ -61,12 +55,6 @@ class MenuIndex : public test::SuiteTest {
   void TearDown() override {
     program_table().clear();
     test::SuiteTest::TearDown();
-  }
-  FirmYear firm1() {
-    for (const auto& f : list_firm_years())
-      if (f.code == "000001" && f.current) return f;
-    ADD_FAILURE() << "demo firm 1 missing";
-    return {};
   }
   static void set_bound(int n) {
     if (n) platform::installation().values["acckey.memory"] = std::to_string(n);
@@ -108,13 +96,7 @@ class MenuIndex : public test::SuiteTest {
       files.arcog.push_back(rec);
       personal->push_back({a.code, static_cast<int>(files.arcog.size())});
     }
-    fs::path dir = host("C:RSE00099\\ARCOG").parent_path();
-    fs::create_directories(dir);
-    std::string arcog, incog;
-    for (auto& r : files.arcog) arcog += r;
-    for (auto& r : files.incog1) incog += r;
-    std::ofstream(dir / "ARCOG", std::ios::binary) << arcog;
-    std::ofstream(dir / "INCOG1", std::ios::binary) << incog;
+    test::write_year_files(host("C:RSE00099\\ARCOG").parent_path(), files);
     FirmYear fy;
     fy.code = f.code;
     fy.folder = f.folder;
@@ -125,7 +107,7 @@ class MenuIndex : public test::SuiteTest {
 };
 
 TEST_F(MenuIndex, TheTableOfTheDemoFirmIsLaidOutInKeyRanges) {
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   const SharedState& s = state();
   std::string h = header();
   EXPECT_EQ(mid(h, 5, 2), std::string(2, '\0')) << "all in memory: no overflow file";
@@ -168,7 +150,7 @@ TEST_F(MenuIndex, LookupsFindEveryGroupAndAccountInMemoryAndPastTheBound) {
   for (int bound : {0, 12, 5, 1}) {
     test::reset_all();
     set_bound(bound);
-    open_firm(firm1());
+    open_firm(test::firm_year("000001"));
     const SharedState& s = state();
     bool split = bound && bound < s.KEYN + 1;
     EXPECT_EQ(dosfile::is_open(11), split) << bound;
@@ -237,7 +219,7 @@ TEST_F(MenuIndex, ALargeChartWithPersonalDataAndCancelledEntries) {
 
 TEST_F(MenuIndex, TheOverflowFileServesTheNextProgram) {
   set_bound(5);
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   std::vector<Code> codes = chart();
   int found = 0;
   program_table()[kPrintManager] = [&] {
@@ -257,7 +239,7 @@ TEST_F(MenuIndex, EachWorkstationHasItsOwnOverflowFileAndAnotherFirmDropsIt) {
   set_bound(5);
   auto& inst = platform::installation();
   inst.workdir = root_ / "work" / "ws1";
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   fs::path first = overflow_file();
   std::string image = slurp(first);
   ASSERT_FALSE(image.empty());
@@ -267,7 +249,7 @@ TEST_F(MenuIndex, EachWorkstationHasItsOwnOverflowFileAndAnotherFirmDropsIt) {
   reset_state();
   reset_modules();
   inst.workdir = root_ / "work" / "ws2";
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   fs::path second = overflow_file();
   EXPECT_NE(first, second);
   EXPECT_EQ(slurp(first), image) << "the first workstation's file is untouched";

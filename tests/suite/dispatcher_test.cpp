@@ -9,6 +9,7 @@
 #include "platform/screen.hpp"
 #include "suite/standins.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -28,16 +29,10 @@ class Dispatcher : public test::SuiteTest {
     program_table().clear();
     test::SuiteTest::TearDown();
   }
-  FirmYear firm1() {
-    for (const auto& f : list_firm_years())
-      if (f.code == "000001" && f.current) return f;
-    ADD_FAILURE() << "demo firm 1 missing";
-    return {};
-  }
 };
 
 TEST_F(Dispatcher, ASwitchChainKeepsTheSharedStateAndChannelsAndResetsTheRest) {
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   dosfile::open(10, "C:\\VARDO\\OUT.TXT", dosfile::Mode::Output);
   dosfile::open(11, "C:\\VARDO\\VARDOIND", dosfile::Mode::Random, 10);
   dosfile::open(12, "C:\\VARDO\\SCRATCH", dosfile::Mode::Random, 10);
@@ -100,7 +95,7 @@ TEST_F(Dispatcher, ReturnAndPreviewRulesOfTheExitHandover) {
   };
   for (const auto& c : cases) {
     reset_state();
-    open_firm(firm1());
+    open_firm(test::firm_year("000001"));
     SharedState& s = state();
     s.CALLPGM = 0;
     s.PRTCODE = 3101;
@@ -120,7 +115,7 @@ TEST_F(Dispatcher, ReturnAndPreviewRulesOfTheExitHandover) {
 }
 
 TEST_F(Dispatcher, FirmDiskWritesTheRequestLetterBackIntoTheArchive) {
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   SharedState& s = state();
   s.CALLPGM = 0;
   s.SE = 101;
@@ -135,7 +130,7 @@ TEST_F(Dispatcher, FirmDiskWritesTheRequestLetterBackIntoTheArchive) {
 }
 
 TEST_F(Dispatcher, TheMenuStandInFillsWhatThePrintManagerNeeds) {
-  open_firm(firm1());
+  open_firm(test::firm_year("000001"));
   const SharedState& s = state();
   EXPECT_GT(s.CA.size(), 13u * 80);  // the last record loses its trailing blanks
   EXPECT_EQ(s.CA.substr(0, 1), "+");

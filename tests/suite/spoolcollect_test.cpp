@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "library/basic.hpp"
 #include "library/state.hpp"
 #include "library/wtked145.hpp"
@@ -20,12 +17,7 @@ namespace fs = std::filesystem;
 namespace df = platform::dosfile;
 using std::string;
 
-string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 class SpoolCollectTest : public test::SuiteTest {
  protected:

@@ -11,14 +11,17 @@
 #include <sstream>
 
 #include "demo/builder/demobuild.hpp"
+#include "library/basic.hpp"
 #include "library/resets.hpp"
 #include "library/state.hpp"
 #include "platform/bios.hpp"
+#include "platform/codepage.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/install.hpp"
 #include "platform/mouse.hpp"
+#include "platform/runerror.hpp"
 #include "platform/screen.hpp"
 
 extern char** environ;
@@ -87,12 +90,6 @@ RunResult run_command(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&fa);
   close(out_fd);
   close(err_fd);
-  auto slurp = [](const char* n) {
-    std::ifstream in(n, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
   r.out = slurp(out_name);
   r.err = slurp(err_name);
   unlink(out_name);
@@ -105,10 +102,7 @@ std::string tree_digest(const fs::path& dir) {
   for (auto& e : fs::recursive_directory_iterator(dir)) {
     std::string rel = fs::relative(e.path(), dir).string();
     if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string data = ss.str();
+      std::string data = slurp(e.path());
       entries.push_back(rel + ":" + std::to_string(std::hash<std::string>{}(data)));
     } else {
       entries.push_back(rel + "/");
@@ -118,6 +112,44 @@ std::string tree_digest(const fs::path& dir) {
   std::string all;
   for (auto& e : entries) all += e + "\n";
   return all;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void put_file(const fs::path& p, const std::string& bytes) {
+  std::error_code ec;
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> records(const std::string& bytes, size_t len) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i + len <= bytes.size(); i += len) out.push_back(bytes.substr(i, len));
+  return out;
+}
+
+std::string screen_cells(int row, int col, int len) {
+  std::string s;
+  for (int c = col; c < col + len && c <= platform::Screen::kCols; ++c) s += static_cast<char>(platform::screen().get(row, c).ch);
+  return s;
+}
+
+std::string screen_text(int row, int col, int len) {
+  return rtrim(platform::codepage::cp437_to_utf8(screen_cells(row, col, len)));
+}
+
+int error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const platform::RuntimeError& e) {
+    return e.code;
+  }
+  return 0;
 }
 
 }  // namespace vardo::test

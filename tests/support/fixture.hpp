@@ -5,8 +5,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/headless.hpp"
 
@@ -39,5 +42,31 @@ RunResult run_command(const std::vector<std::string>& argv);
 
 // Hash of every file below a folder (names, sizes, contents) to tell "no file changed".
 std::string tree_digest(const std::filesystem::path& dir);
+
+// --- files ---------------------------------------------------------------------------------------
+
+// The whole file as bytes; empty when it cannot be read.
+std::string slurp(const std::filesystem::path& p);
+
+// Writes `bytes` as the whole file, making its folder first where it is missing.
+void put_file(const std::filesystem::path& p, const std::string& bytes);
+
+// The fixed-length records of a file's bytes; a trailing piece shorter than
+// `len` is not a record.
+std::vector<std::string> records(const std::string& bytes, size_t len);
+
+// --- screen --------------------------------------------------------------------------------------
+
+// The code page 437 characters of `len` cells of a screen row from `col`,
+// stopping at column 80.
+std::string screen_cells(int row, int col = 1, int len = 80);
+
+// The same cells as UTF-8, trailing blanks removed.
+std::string screen_text(int row, int col = 1, int len = 80);
+
+// --- errors --------------------------------------------------------------------------------------
+
+// The code of the run-time error that `f` raises, or 0 when it raises none.
+int error_of(const std::function<void()>& f);
 
 }  // namespace vardo::test

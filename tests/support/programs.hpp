@@ -1,0 +1,78 @@
+// Helpers for the tests of the suite's programs: firm years of the
+// installation and of firm sources, and what a program prints into a report.
+// Header-only, apart from fixture.hpp, so that the tests that do not use them
+// do not link the programs' code (the print driver, the menu stand-in) and
+// its start-up.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "accounting/vardotab.hpp"
+#include "demo/builder/demobuild.hpp"
+#include "library/state.hpp"
+#include "library/wtked141.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
+#include "suite/standins.hpp"
+#include "tests/support/fixture.hpp"
+
+namespace vardo::test {
+
+// A year of a firm of the installation in use as the menu lists it: the
+// current one, or the first past one listed when `current` is false. A failure
+// of the test and an empty FirmYear when the installation has no such year.
+inline FirmYear firm_year(const std::string& code, bool current = true) {
+  for (const FirmYear& f : list_firm_years())
+    if (f.code == code && f.current == current) return f;
+  ADD_FAILURE() << "no firm year " << code << (current ? " (current)" : " (past)");
+  return {};
+}
+
+// The journal rows of the first year of a firm source, posted with `tables`
+// by the demo builder, without the end mark.
+inline std::vector<std::string> journal_rows(const std::string& source, const SuiteTables& tables) {
+  demo::FirmSource firm = demo::parse_firm(source, "test firm");
+  demo::YearFiles files = demo::make_year_files(firm, firm.years[0], &tables);
+  files.incog1.pop_back();  // the end mark
+  return files.incog1;
+}
+
+// Writes a firm year's archives as the folder's ARCOG and INCOG1 (the folder
+// made where it is missing).
+inline void write_year_files(const std::filesystem::path& dir, const demo::YearFiles& files) {
+  std::string arcog, incog;
+  for (const auto& r : files.arcog) arcog += r;
+  for (const auto& r : files.incog1) incog += r;
+  put_file(dir / "ARCOG", arcog);
+  put_file(dir / "INCOG1", incog);
+}
+
+// Runs `body` as the part of a report already started on port 1 (channel 10
+// kept open, on the DOS file `dos`) and returns the lines it printed, CR LF
+// cut off and the end-of-file mark dropped. Every line must end with CR LF.
+inline std::vector<std::string> printed_lines(const std::string& dos, const std::function<void()>& body) {
+  namespace df = platform::dosfile;
+  df::open(10, dos, df::Mode::Output);
+  state().PRTCMD = 101;  // the report already started: port 1, channel 10 kept
+  WTKED141();
+  state().SE = state().SHOWN = 101;
+  body();
+  df::close(10);
+  std::string text = slurp(platform::dospath::resolve(dos).path);
+  if (!text.empty() && text.back() == '\x1a') text.pop_back();
+  std::vector<std::string> lines;
+  for (size_t p = 0; p < text.size();) {
+    size_t e = text.find("\r\n", p);
+    EXPECT_NE(e, std::string::npos) << "every line ends with CR LF";
+    if (e == std::string::npos) break;
+    lines.push_back(text.substr(p, e - p));
+    p = e + 2;
+  }
+  return lines;
+}
+
+}  // namespace vardo::test
