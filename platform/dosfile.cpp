@@ -741,7 +741,9 @@ void kill(std::string_view dos_pattern) {
   }
 }
 
-void rename(std::string_view from, std::string_view to) {
+// The two names of a rename, after the checks both kinds of rename make:
+// files (not devices) on one drive, the source an existing file.
+static std::pair<dospath::Resolved, dospath::Resolved> rename_names(std::string_view from, std::string_view to) {
   auto a = dospath::resolve(from);
   auto b = dospath::resolve(to);
   if (a.device != dospath::Device::None || b.device != dospath::Device::None)
@@ -749,6 +751,12 @@ void rename(std::string_view from, std::string_view to) {
   if (a.drive != b.drive) fail(74, "", "rename across drives", a.dos);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(a.path, ec)) fail(rterr::kFileNotFound, "", "rename", a.dos);
+  return {a, b};
+}
+
+void rename(std::string_view from, std::string_view to) {
+  auto [a, b] = rename_names(from, to);
+  std::error_code ec;
   if (std::filesystem::exists(b.path, ec)) fail(rterr::kFileExists, "", "rename to", b.dos);
   when_free(a, "rename", [&] {
     // The target's absence is checked again by the rename itself, so that a
@@ -761,13 +769,8 @@ void rename(std::string_view from, std::string_view to) {
 }
 
 void rename_over(std::string_view from, std::string_view to) {
-  auto a = dospath::resolve(from);
-  auto b = dospath::resolve(to);
-  if (a.device != dospath::Device::None || b.device != dospath::Device::None)
-    fail(rterr::kBadFileName, "", "rename", a.dos);
-  if (a.drive != b.drive) fail(74, "", "rename across drives", a.dos);
+  auto [a, b] = rename_names(from, to);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(a.path, ec)) fail(rterr::kFileNotFound, "", "rename", a.dos);
   auto put_in_place = [&] {
     if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
   };
