@@ -32,7 +32,7 @@ namespace df = platform::dosfile;
 
 constexpr double kEuroThreshold = 2608;   // a balance above it is paid (Euro cents)
 constexpr double kLireThreshold = 50499;  // the same in whole Lire
-constexpr long kCacheLength = 156;        // VARDOFCN record 1: twelve cells
+constexpr long kCacheLength = kVatCacheLength;
 constexpr long kCellWidth = 13;           // sign place + 12 digits
 const std::string kNothingCarried = " 00000000000";
 // 0.99 as the run-time keeps it in single precision.
@@ -249,14 +249,27 @@ bool Settlement::choose_year() {
 
 // --- the cache ----------------------------------------------------------------------------------
 
+}  // namespace
+
+int open_vat_cache(int& channel) {
+  SharedState& s = state();
+  std::string name = s.FIRMDIR + "VARDOFCN" + s.YEAREXT;
+  int16_t mode = 20, ch = 0, reclen = static_cast<int16_t>(kVatCacheLength);
+  WTKED004(name, mode, ch, reclen);
+  if (s.SE == 102) s.SE = 0;  // made now: an empty cache
+  if (s.SE != 0) {
+    if (df::is_open(ch)) df::close(ch);
+    return s.SE;
+  }
+  channel = ch;
+  return 0;
+}
+
+namespace {
+
 void Settlement::open_cache() {
-  std::string name = s_.FIRMDIR + "VARDOFCN" + s_.YEAREXT;
-  int16_t mode = 20, channel = 0, reclen = static_cast<int16_t>(kCacheLength);
-  WTKED004(name, mode, channel, reclen);
-  if (s_.SE == 102) s_.SE = 0;
-  if (s_.SE != 0) {
-    const int se = s_.SE;
-    if (df::is_open(channel)) df::close(channel);
+  int channel = 0;
+  if (const int se = open_vat_cache(channel); se != 0) {
     s_.SE = 0;
     show_for_ten_seconds("*VARDOFCN accesso inibito Err=" + number_text(se));
     return;

@@ -50,4 +50,12 @@ namespace vardo {
 
 void VDOIVA();
 
+// Length of VARDOFCN's record 1: twelve cells of 13 characters.
+constexpr long kVatCacheLength = 156;
+
+// Opens the firm year's VAT cache VARDOFCN (FIRMDIR + "VARDOFCN" + YEAREXT,
+// shared, made when missing) on a free channel. Returns 0 with the channel,
+// or the open's status with nothing left open (SE keeps that status).
+int open_vat_cache(int& channel);
+
 }  // namespace vardo

@@ -30,7 +30,7 @@ namespace df = platform::dosfile;
 
 constexpr long kWidth = 128;   // a table line
 constexpr long kPrinted = 104; // the columns that are printed
-constexpr long kCacheLength = 156;
+constexpr long kCacheLength = kVatCacheLength;
 
 std::string two(int n) {
   n = ((n % 100) + 100) % 100;
@@ -132,13 +132,8 @@ void History::recompute() {
 
 void History::settlement_lines() {
   auto open = [&]() -> bool {
-    std::string name = s_.FIRMDIR + "VARDOFCN" + s_.YEAREXT;
-    int16_t mode = 20, channel = 0, reclen = static_cast<int16_t>(kCacheLength);
-    WTKED004(name, mode, channel, reclen);
-    if (s_.SE == 102) s_.SE = 0;
-    if (s_.SE != 0) {
-      const int se = s_.SE;
-      if (df::is_open(channel)) df::close(channel);
+    int channel = 0;
+    if (const int se = open_vat_cache(channel); se != 0) {
       show("*VARDOFCN accesso inibito Err=" + number_text(se));
       WTKWAIT(10);
       return false;
