@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "accounting/vardotab.hpp"
-#include "accounting/vdobil.hpp"
+#include "accounting/archives/vardotab.hpp"
+#include "accounting/balance/vdobil.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

@@ -1,7 +1,7 @@
 // The text helpers sit under every record field and every printed figure.
 #include <benchmark/benchmark.h>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 static void NumberText(benchmark::State& st) {
   double x = 1234567.89;

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "library/state.hpp"
-#include "library/wtked106.hpp"
-#include "library/wtked108.hpp"
+#include "library/core/state.hpp"
+#include "library/index/wtked106.hpp"
+#include "library/index/wtked108.hpp"
 #include "platform/bios.hpp"
 #include "platform/install.hpp"
 

@@ -1,4 +1,4 @@
-// Small text helpers of the platform layer (the layers above have library/basic.hpp).
+// Small text helpers of the platform layer (the layers above have library/core/basic.hpp).
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "suite/dispatcher.hpp"
 
-#include "library/progswitch.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"

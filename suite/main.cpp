@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "library/progswitch.hpp"
+#include "library/core/progswitch.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/headless.hpp"

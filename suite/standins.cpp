@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <map>
 
-#include "accounting/firmheader.hpp"
-#include "accounting/vardotab.hpp"
-#include "library/basic.hpp"
-#include "library/progswitch.hpp"
-#include "library/wtked023.hpp"
-#include "library/state.hpp"
-#include "library/vdogtd.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/archives/vardotab.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked023.hpp"
+#include "library/index/vdogtd.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
@@ -99,7 +99,7 @@ int full_year(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
 // or 16-17 when no fiscal year is set):
 //   CAUSAL(n)   columns 12-80 of the causal record numbered n
 //   CODETAB(0)  yy, the table year
-//   CODETAB(k)  the rate and exemption codes in file order (accounting/vardotab.hpp)
+//   CODETAB(k)  the rate and exemption codes in file order (accounting/archives/vardotab.hpp)
 // REGIME is column 12 of the firm's VARDOCOD record.
 SuiteTables read_suite_tables(const std::string& status) {
   std::string yy = mid(status, 86, 2) > "00" ? mid(status, 90, 2) : mid(status, 16, 2);

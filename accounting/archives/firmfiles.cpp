@@ -1,12 +1,12 @@
-#include "accounting/firmfiles.hpp"
+#include "accounting/archives/firmfiles.hpp"
 
 #include <algorithm>
 
-#include "library/screentext.hpp"
-#include "library/keypause.hpp"
-#include "library/state.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/keypause.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"

@@ -1,8 +1,8 @@
-#include "accounting/firmheader.hpp"
+#include "accounting/archives/firmheader.hpp"
 
 #include <algorithm>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/dosfile.hpp"
 
 namespace vardo {

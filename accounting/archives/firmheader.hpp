@@ -14,7 +14,7 @@
 #include <array>
 #include <string>
 
-#include "accounting/records.hpp"
+#include "accounting/archives/records.hpp"
 
 namespace vardo {
 

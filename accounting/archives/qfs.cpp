@@ -1,14 +1,14 @@
 // Sections: the state of the two twins; errors and messages; opening and the
 // index scan; look-up; the entry points.
-#include "accounting/qfs.hpp"
+#include "accounting/archives/qfs.hpp"
 
 #include <algorithm>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/keypause.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/input/keypause.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

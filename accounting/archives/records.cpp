@@ -1,9 +1,9 @@
-#include "accounting/records.hpp"
+#include "accounting/archives/records.hpp"
 
 #include <cmath>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 
 namespace vardo {

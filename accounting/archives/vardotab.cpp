@@ -1,6 +1,6 @@
-#include "accounting/vardotab.hpp"
+#include "accounting/archives/vardotab.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 

@@ -1,19 +1,19 @@
 // VDOBOD. Sections: dates and years; reading the firm's years; the failure
 // display; the call.
-#include "accounting/vdobod.hpp"
+#include "accounting/archives/vdobod.hpp"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "accounting/firmfiles.hpp"
-#include "accounting/vdorsx.hpp"
-#include "library/basic.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtkmouse.hpp"
-#include "library/xdate.hpp"
+#include "accounting/archives/firmfiles.hpp"
+#include "accounting/archives/vdorsx.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/xdate.hpp"
+#include "library/input/wtkmouse.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

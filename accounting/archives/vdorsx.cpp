@@ -1,16 +1,16 @@
 // VDORSX. Sections: names and small steps; the listing and its passes, one
 // method a step; the call.
-#include "accounting/vdorsx.hpp"
+#include "accounting/archives/vdorsx.hpp"
 
 #include <cctype>
 #include <vector>
 
-#include "accounting/firmfiles.hpp"
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/state.hpp"
-#include "library/wtked106.hpp"
-#include "library/wtkkill.hpp"
+#include "accounting/archives/firmfiles.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/wtkkill.hpp"
+#include "library/index/wtked106.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

@@ -1,9 +1,9 @@
-#include "accounting/postings.hpp"
+#include "accounting/balance/postings.hpp"
 
-#include "accounting/firmheader.hpp"
-#include "accounting/records.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/archives/records.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 

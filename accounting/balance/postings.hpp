@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "accounting/vdorigiva.hpp"
+#include "accounting/vat/vdorigiva.hpp"
 
 namespace vardo {
 

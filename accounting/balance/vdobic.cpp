@@ -1,7 +1,7 @@
 // Sections: the saved table and the failures; channels, names and deletions;
 // one pass (members, chart, journal, the ordered archive); the build; the
 // restore; VDOBIC.
-#include "accounting/vdobic.hpp"
+#include "accounting/balance/vdobic.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "accounting/firmfiles.hpp"
-#include "accounting/records.hpp"
-#include "accounting/vdorna.hpp"
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/vdogtd.hpp"
-#include "library/wtked100.hpp"
+#include "accounting/archives/firmfiles.hpp"
+#include "accounting/archives/records.hpp"
+#include "accounting/balance/vdorna.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/index/vdogtd.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

@@ -10,28 +10,28 @@
 // exclusively, so nobody else can read it meanwhile) and written once at the
 // end of a good run. ARCOG.BIS, when the option keeps the posted amounts, is
 // written during phase 3a and read back at the end.
-#include "accounting/vdobil.hpp"
+#include "accounting/balance/vdobil.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "accounting/firmheader.hpp"
-#include "accounting/postings.hpp"
-#include "accounting/vdorigiva.hpp"
-#include "accounting/vdorn.hpp"
-#include "library/basic.hpp"
-#include "library/lira.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/stp.hpp"
-#include "library/vdoeur.hpp"
-#include "library/vdogtd.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtkwait.hpp"
-#include "library/xdate.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/balance/postings.hpp"
+#include "accounting/journal/vdorn.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/stp.hpp"
+#include "library/format/xdate.hpp"
+#include "library/index/vdogtd.hpp"
+#include "library/input/wtkwait.hpp"
+#include "library/money/lira.hpp"
+#include "library/money/vdoeur.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

@@ -10,7 +10,7 @@
 #pragma once
 #include <string>
 
-#include "accounting/records.hpp"
+#include "accounting/archives/records.hpp"
 
 namespace vardo {
 

@@ -1,16 +1,16 @@
 // Sections: texts and small helpers; the check of a line; the file step;
 // VDOCOL.
-#include "accounting/vdocol.hpp"
+#include "accounting/balance/vdocol.hpp"
 
 #include <cstdint>
 #include <optional>
 
-#include "accounting/firmfiles.hpp"
-#include "accounting/firmheader.hpp"
-#include "library/basic.hpp"
-#include "library/keypause.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
+#include "accounting/archives/firmfiles.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/input/keypause.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/dosupdate.hpp"

@@ -1,8 +1,8 @@
-#include "accounting/vdorna.hpp"
+#include "accounting/balance/vdorna.hpp"
 
-#include "accounting/records.hpp"
-#include "accounting/vdorn.hpp"
-#include "library/basic.hpp"
+#include "accounting/archives/records.hpp"
+#include "accounting/journal/vdorn.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 

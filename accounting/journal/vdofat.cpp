@@ -1,7 +1,7 @@
 // VDOFAT. Sections: slots and entries; the year's files and journals; the
 // index file; classifying rows; the call (loading, recording, lists, checks,
 // the viewer); the modes.
-#include "accounting/vdofat.hpp"
+#include "accounting/journal/vdofat.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,19 +9,19 @@
 #include <optional>
 #include <vector>
 
-#include "accounting/firmfiles.hpp"
-#include "accounting/vdoriga.hpp"
-#include "accounting/vdorigiva.hpp"
-#include "accounting/vpr.hpp"
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtkkill.hpp"
-#include "library/wtkmousx.hpp"
-#include "library/wtkview.hpp"
-#include "library/xdate.hpp"
+#include "accounting/archives/firmfiles.hpp"
+#include "accounting/journal/vdoriga.hpp"
+#include "accounting/journal/vpr.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/wtkkill.hpp"
+#include "library/format/xdate.hpp"
+#include "library/input/wtkmousx.hpp"
+#include "library/screen/wtked100.hpp"
+#include "library/screen/wtkview.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

@@ -1,13 +1,13 @@
-#include "accounting/vdoriga.hpp"
+#include "accounting/journal/vdoriga.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "accounting/vdorigiva.hpp"
-#include "library/basic.hpp"
-#include "library/sta.hpp"
-#include "library/state.hpp"
-#include "library/vdoeur.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/sta.hpp"
+#include "library/money/vdoeur.hpp"
 
 namespace vardo {
 namespace {

@@ -1,6 +1,6 @@
-#include "accounting/vdorn.hpp"
+#include "accounting/journal/vdorn.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 

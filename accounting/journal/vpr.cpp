@@ -1,6 +1,6 @@
-#include "accounting/vpr.hpp"
+#include "accounting/journal/vpr.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 

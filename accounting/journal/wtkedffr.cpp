@@ -1,7 +1,7 @@
-#include "accounting/wtkedffr.hpp"
+#include "accounting/journal/wtkedffr.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 

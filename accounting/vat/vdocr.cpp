@@ -1,18 +1,18 @@
 // Sections: credit-use rows; the cache (open, build, read); VDOCR.
-#include "accounting/vdocr.hpp"
+#include "accounting/vat/vdocr.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "accounting/vdorigiva.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/ste.hpp"
-#include "library/vdoeur.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtkwait.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/wtkwait.hpp"
+#include "library/money/ste.hpp"
+#include "library/money/vdoeur.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

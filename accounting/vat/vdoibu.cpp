@@ -1,22 +1,22 @@
 // Sections: the machine's state; errors; the classes from VARDOTAB; the
 // month tables; classifying a row; counting a row; closing a month (the three
 // margins); the report; VDOIBU.
-#include "accounting/vdoibu.hpp"
+#include "accounting/vat/vdoibu.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "accounting/records.hpp"
-#include "accounting/vdorigiva.hpp"
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/stp.hpp"
-#include "library/stq.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked141.hpp"
+#include "accounting/archives/records.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/stp.hpp"
+#include "library/format/stq.hpp"
+#include "library/print/wtked141.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

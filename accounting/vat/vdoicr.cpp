@@ -1,13 +1,13 @@
-#include "accounting/vdoicr.hpp"
+#include "accounting/vat/vdoicr.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/state.hpp"
-#include "library/wtked004.hpp"
-#include "library/xdate.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/xdate.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

@@ -1,25 +1,25 @@
 // Sections: helpers; the run and its set-up; the annual firm's year and
 // journal; the cache; the period loop; the journal scan; posting one row; the
 // end of the run.
-#include "accounting/vdoiva.hpp"
+#include "accounting/vat/vdoiva.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "accounting/records.hpp"
-#include "accounting/vdoibu.hpp"
-#include "accounting/vdoicr.hpp"
-#include "accounting/vdoivi.hpp"
-#include "accounting/vdorigiva.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/stz.hpp"
-#include "library/vdoeur.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtkkill.hpp"
-#include "library/wtkwait.hpp"
-#include "library/xdate.hpp"
+#include "accounting/archives/records.hpp"
+#include "accounting/vat/vdoibu.hpp"
+#include "accounting/vat/vdoicr.hpp"
+#include "accounting/vat/vdoivi.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/files/wtkkill.hpp"
+#include "library/format/stz.hpp"
+#include "library/format/xdate.hpp"
+#include "library/input/wtkwait.hpp"
+#include "library/money/vdoeur.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

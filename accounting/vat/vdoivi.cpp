@@ -1,7 +1,7 @@
 // Sections: the machine's state; errors; the rate table and VARDOIVI; taking
 // a row; the computation (shares, takings, VAT, the pick rule); months and
 // the December adjustment; totals; the report; the transfer list; VDOIVI.
-#include "accounting/vdoivi.hpp"
+#include "accounting/vat/vdoivi.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "accounting/records.hpp"
-#include "accounting/vdorigiva.hpp"
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/stp.hpp"
-#include "library/stq.hpp"
-#include "library/stz.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked141.hpp"
+#include "accounting/archives/records.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/stp.hpp"
+#include "library/format/stq.hpp"
+#include "library/format/stz.hpp"
+#include "library/print/wtked141.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

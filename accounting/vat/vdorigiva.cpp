@@ -1,9 +1,9 @@
-#include "accounting/vdorigiva.hpp"
+#include "accounting/vat/vdorigiva.hpp"
 
-#include "accounting/firmheader.hpp"
-#include "accounting/records.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/archives/records.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 namespace {

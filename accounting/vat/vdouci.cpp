@@ -1,23 +1,23 @@
 // Sections: table lines; the settlement recomputed; the settlement lines;
 // the walk with the running balances; printing; VDOUCI.
-#include "accounting/vdouci.hpp"
+#include "accounting/vat/vdouci.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "accounting/vdocr.hpp"
-#include "accounting/vdoiva.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/stq.hpp"
-#include "library/stz.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtked141.hpp"
-#include "library/wtkwait.hpp"
-#include "library/xdate.hpp"
+#include "accounting/vat/vdocr.hpp"
+#include "accounting/vat/vdoiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/stq.hpp"
+#include "library/format/stz.hpp"
+#include "library/format/xdate.hpp"
+#include "library/input/wtkwait.hpp"
+#include "library/print/wtked141.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"

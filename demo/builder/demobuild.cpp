@@ -6,12 +6,12 @@
 #include <set>
 #include <sstream>
 
-#include "accounting/firmheader.hpp"
-#include "accounting/postings.hpp"
-#include "accounting/vdorigiva.hpp"
-#include "library/state.hpp"
-#include "library/wtked634.hpp"
-#include "library/basic.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/balance/postings.hpp"
+#include "accounting/vat/vdorigiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/taxcodes/wtked634.hpp"
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
 

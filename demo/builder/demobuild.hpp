@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "accounting/vardotab.hpp"
+#include "accounting/archives/vardotab.hpp"
 
 namespace vardo::demo {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo::demo {
 namespace {

@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/codepage.hpp"
 
 namespace vardo::demo {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo::demo {
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo::demo {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo::demo {
 namespace {

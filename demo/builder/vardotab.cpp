@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo::demo {
 namespace {

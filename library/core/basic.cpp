@@ -1,4 +1,4 @@
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 #include <cmath>
 #include <cstdio>

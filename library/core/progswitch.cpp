@@ -1,7 +1,7 @@
-#include "library/progswitch.hpp"
+#include "library/core/progswitch.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 
 namespace vardo {

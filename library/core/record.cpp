@@ -1,6 +1,6 @@
-#include "library/record.hpp"
+#include "library/core/record.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 

@@ -1,4 +1,4 @@
-#include "library/resets.hpp"
+#include "library/core/resets.hpp"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "library/state.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 

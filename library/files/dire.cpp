@@ -1,6 +1,6 @@
-#include "library/dire.hpp"
+#include "library/files/dire.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/dosdir.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

@@ -1,4 +1,4 @@
-#include "library/drb.hpp"
+#include "library/files/drb.hpp"
 
 #include "platform/bios.hpp"
 

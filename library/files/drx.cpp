@@ -1,7 +1,7 @@
-#include "library/drx.hpp"
+#include "library/files/drx.hpp"
 
-#include "library/basic.hpp"
-#include "library/drb.hpp"
+#include "library/core/basic.hpp"
+#include "library/files/drb.hpp"
 #include "platform/dosdir.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"

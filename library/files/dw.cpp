@@ -1,6 +1,6 @@
-#include "library/dw.hpp"
+#include "library/files/dw.hpp"
 
-#include "library/vdogtd.hpp"
+#include "library/index/vdogtd.hpp"
 
 namespace vardo {
 

@@ -1,6 +1,6 @@
-#include "library/md.hpp"
+#include "library/files/md.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/dosdir.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

@@ -1,14 +1,14 @@
 // Sections: block size and buffer; names and switches; the copy; the clean-up;
 // the message; VDOPY.
-#include "library/vdopy.hpp"
+#include "library/files/vdopy.hpp"
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/keypause.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/keypause.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

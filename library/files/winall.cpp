@@ -1,9 +1,9 @@
-#include "library/winall.hpp"
+#include "library/files/winall.hpp"
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/state.hpp"
-#include "library/windesk.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/windesk.hpp"
 #include "platform/codepage.hpp"
 
 namespace vardo {

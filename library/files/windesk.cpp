@@ -1,8 +1,8 @@
-#include "library/windesk.hpp"
+#include "library/files/windesk.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked041.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked041.hpp"
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
 

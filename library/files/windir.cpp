@@ -1,4 +1,4 @@
-#include "library/windir.hpp"
+#include "library/files/windir.hpp"
 
 namespace vardo {
 

@@ -1,16 +1,16 @@
-#include "library/winpath.hpp"
+#include "library/files/winpath.hpp"
 
 #include <optional>
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/drx.hpp"
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/windir.hpp"
-#include "platform/dosshell.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/drx.hpp"
+#include "library/files/windir.hpp"
+#include "library/screen/screentext.hpp"
 #include "platform/dospath.hpp"
+#include "platform/dosshell.hpp"
 #include "platform/screen.hpp"
 
 namespace vardo {

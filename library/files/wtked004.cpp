@@ -1,17 +1,17 @@
 // Sections: the retry notice; the annual journal; WTKED004.
-#include "library/wtked004.hpp"
+#include "library/files/wtked004.hpp"
 
 #include <cstdlib>
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/keypause.hpp"
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtked608.hpp"
-#include "library/xdate.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/format/xdate.hpp"
+#include "library/input/keypause.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
+#include "library/screen/wtked608.hpp"
 #include "platform/codepage.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"

@@ -1,18 +1,18 @@
 // Sections: records of the parameter string; the snapshot; choosing the file;
 // the second copy; reading; writing; WTKED023.
-#include "library/wtked023.hpp"
+#include "library/files/wtked023.hpp"
 
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/state.hpp"
-#include "library/winall.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked027.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/winall.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/files/wtked027.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/dosupdate.hpp"

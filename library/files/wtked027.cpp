@@ -1,7 +1,7 @@
-#include "library/wtked027.hpp"
+#include "library/files/wtked027.hpp"
 
-#include "library/dire.hpp"
-#include "library/state.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
 #include "platform/dosdir.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

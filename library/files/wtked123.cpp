@@ -1,6 +1,6 @@
-#include "library/wtked123.hpp"
+#include "library/files/wtked123.hpp"
 
-#include "library/wtked023.hpp"
+#include "library/files/wtked023.hpp"
 
 namespace vardo {
 

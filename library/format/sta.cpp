@@ -1,6 +1,6 @@
-#include "library/sta.hpp"
+#include "library/format/sta.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 namespace {

@@ -1,4 +1,4 @@
-#include "library/stb.hpp"
+#include "library/format/stb.hpp"
 
 namespace vardo {
 

@@ -1,6 +1,6 @@
-#include "library/stc.hpp"
+#include "library/format/stc.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 namespace {

@@ -1,7 +1,7 @@
-#include "library/std.hpp"
+#include "library/format/std.hpp"
 
-#include "library/basic.hpp"
-#include "library/stz.hpp"
+#include "library/core/basic.hpp"
+#include "library/format/stz.hpp"
 
 namespace vardo {
 

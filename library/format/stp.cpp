@@ -1,7 +1,7 @@
-#include "library/stp.hpp"
+#include "library/format/stp.hpp"
 
-#include "library/basic.hpp"
-#include "library/wtked633.hpp"
+#include "library/core/basic.hpp"
+#include "library/format/wtked633.hpp"
 
 namespace vardo {
 

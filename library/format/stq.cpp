@@ -1,7 +1,7 @@
-#include "library/stq.hpp"
+#include "library/format/stq.hpp"
 
-#include "library/basic.hpp"
-#include "library/wtked633.hpp"
+#include "library/core/basic.hpp"
+#include "library/format/wtked633.hpp"
 
 namespace vardo {
 

@@ -1,9 +1,9 @@
-#include "library/stu.hpp"
+#include "library/format/stu.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/ste.hpp"
-#include "library/wtked633.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/wtked633.hpp"
+#include "library/money/ste.hpp"
 
 namespace vardo {
 

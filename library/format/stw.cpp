@@ -1,4 +1,4 @@
-#include "library/stw.hpp"
+#include "library/format/stw.hpp"
 
 namespace vardo {
 

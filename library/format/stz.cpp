@@ -1,8 +1,8 @@
-#include "library/stz.hpp"
+#include "library/format/stz.hpp"
 
 #include <cstdlib>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 namespace vardo {
 

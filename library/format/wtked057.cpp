@@ -1,10 +1,10 @@
-#include "library/wtked057.hpp"
+#include "library/format/wtked057.hpp"
 
 #include <cstdlib>
 #include <string>
 
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 namespace {

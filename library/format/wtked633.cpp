@@ -3,12 +3,12 @@
 //   2. number modes (3x-8x): normalising the value, the layout under the mask
 //   3. text modes (10, 20) and the fiscal code / VAT number display (9x)
 //   4. the entry point: mode dispatch and the choice of the mask
-#include "library/wtked633.hpp"
+#include "library/format/wtked633.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/bios.hpp"
 
 namespace vardo {

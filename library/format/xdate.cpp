@@ -1,11 +1,11 @@
 // Sections: year rules and month lengths; small helpers; month, quarter and
 // period; steps; ranges and fiscal years; conversions; dates for printing.
-#include "library/xdate.hpp"
+#include "library/format/xdate.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/bios.hpp"
 
 namespace vardo {

@@ -1,9 +1,9 @@
-#include "library/sortcore.hpp"
+#include "library/index/sortcore.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "library/state.hpp"
+#include "library/core/state.hpp"
 #include "platform/runerror.hpp"
 
 namespace vardo::sortcore {

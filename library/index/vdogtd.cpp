@@ -1,10 +1,10 @@
-#include "library/vdogtd.hpp"
+#include "library/index/vdogtd.hpp"
 
 #include <algorithm>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

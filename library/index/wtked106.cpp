@@ -1,14 +1,14 @@
-#include "library/wtked106.hpp"
+#include "library/index/wtked106.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/keypause.hpp"
-#include "library/resets.hpp"
-#include "library/sortcore.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/index/sortcore.hpp"
+#include "library/input/keypause.hpp"
 #include "platform/screen.hpp"
 
 namespace vardo {

@@ -1,15 +1,15 @@
-#include "library/wtked108.hpp"
+#include "library/index/wtked108.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/keypause.hpp"
-#include "library/resets.hpp"
-#include "library/sortcore.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/index/sortcore.hpp"
+#include "library/input/keypause.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

@@ -1,4 +1,4 @@
-#include "library/keypause.hpp"
+#include "library/input/keypause.hpp"
 
 #include "platform/bios.hpp"
 #include "platform/console.hpp"

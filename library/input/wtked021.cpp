@@ -1,4 +1,4 @@
-#include "library/wtked021.hpp"
+#include "library/input/wtked021.hpp"
 
 #include "platform/bios.hpp"
 

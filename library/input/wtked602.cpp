@@ -1,18 +1,18 @@
-#include "library/wtked602.hpp"
+#include "library/input/wtked602.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/wtked018.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtked603.hpp"
-#include "library/wtked604.hpp"
-#include "library/wtkmouse.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/input/wtked603.hpp"
+#include "library/input/wtked604.hpp"
+#include "library/input/wtkmouse.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked018.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/keys.hpp"

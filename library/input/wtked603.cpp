@@ -1,9 +1,9 @@
-#include "library/wtked603.hpp"
+#include "library/input/wtked603.hpp"
 
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 namespace {

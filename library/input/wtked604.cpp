@@ -1,7 +1,7 @@
-#include "library/wtked604.hpp"
+#include "library/input/wtked604.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 namespace {

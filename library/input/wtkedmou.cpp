@@ -1,11 +1,11 @@
-#include "library/wtkedmou.hpp"
+#include "library/input/wtkedmou.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtkmouse.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/input/wtkmouse.hpp"
 
 namespace vardo {
 namespace {

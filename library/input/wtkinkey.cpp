@@ -1,6 +1,6 @@
-#include "library/wtkinkey.hpp"
+#include "library/input/wtkinkey.hpp"
 
-#include "library/state.hpp"
+#include "library/core/state.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"
 

@@ -1,6 +1,6 @@
 // Sections: the built-in hot-spot lists; module state; building the map;
 // the commands; the wait.
-#include "library/wtkmouse.hpp"
+#include "library/input/wtkmouse.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtkmousx.hpp"
-#include "library/wtkpalet.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/input/wtkmousx.hpp"
+#include "library/screen/wtkpalet.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"

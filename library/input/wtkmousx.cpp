@@ -1,9 +1,9 @@
-#include "library/wtkmousx.hpp"
+#include "library/input/wtkmousx.hpp"
 
 #include <cmath>
 #include <cstdint>
 
-#include "library/resets.hpp"
+#include "library/core/resets.hpp"
 #include "platform/bios.hpp"
 #include "platform/mouse.hpp"
 

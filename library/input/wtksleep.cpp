@@ -1,9 +1,9 @@
-#include "library/wtksleep.hpp"
+#include "library/input/wtksleep.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "library/wtkmousx.hpp"
+#include "library/input/wtkmousx.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"

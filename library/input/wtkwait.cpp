@@ -1,4 +1,4 @@
-#include "library/wtkwait.hpp"
+#include "library/input/wtkwait.hpp"
 
 #include <algorithm>
 

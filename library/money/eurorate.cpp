@@ -1,7 +1,7 @@
-#include "library/eurorate.hpp"
+#include "library/money/eurorate.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 

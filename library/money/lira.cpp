@@ -1,8 +1,8 @@
-#include "library/lira.hpp"
+#include "library/money/lira.hpp"
 
-#include "library/basic.hpp"
-#include "library/eurorate.hpp"
-#include "library/resets.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/money/eurorate.hpp"
 
 namespace vardo {
 namespace {

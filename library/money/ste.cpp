@@ -1,9 +1,9 @@
-#include "library/ste.hpp"
+#include "library/money/ste.hpp"
 
-#include "library/basic.hpp"
-#include "library/euro.hpp"
-#include "library/lira.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/money/euro.hpp"
+#include "library/money/lira.hpp"
 
 namespace vardo {
 

@@ -1,14 +1,14 @@
-#include "library/vdoeur.hpp"
+#include "library/money/vdoeur.hpp"
 
 #include <cmath>
 
-#include "library/basic.hpp"
-#include "library/euro.hpp"
-#include "library/lira.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/stz.hpp"
-#include "library/vdovel.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/format/stz.hpp"
+#include "library/money/euro.hpp"
+#include "library/money/lira.hpp"
+#include "library/money/vdovel.hpp"
 
 namespace vardo {
 namespace {

@@ -1,9 +1,9 @@
-#include "library/vdovel.hpp"
+#include "library/money/vdovel.hpp"
 
-#include "library/basic.hpp"
-#include "library/keypause.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/input/keypause.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/screen.hpp"
 
 namespace vardo {

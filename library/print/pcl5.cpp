@@ -1,8 +1,8 @@
-#include "library/pcl5.hpp"
+#include "library/print/pcl5.hpp"
 
 #include <array>
 
-#include "library/resets.hpp"
+#include "library/core/resets.hpp"
 
 namespace vardo {
 namespace {

@@ -1,18 +1,18 @@
 // Sections: settings fields; messages and the start notice; INI files;
 // starting a program; VDOWEX.
-#include "library/vdowex.hpp"
+#include "library/print/vdowex.hpp"
 
 #include <cstdint>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked063.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtksleep.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/wtksleep.hpp"
+#include "library/print/wtked063.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/office.hpp"
 #include "platform/runerror.hpp"

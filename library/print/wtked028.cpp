@@ -1,6 +1,6 @@
-#include "library/wtked028.hpp"
+#include "library/print/wtked028.hpp"
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

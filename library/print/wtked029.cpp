@@ -1,11 +1,11 @@
-#include "library/wtked029.hpp"
+#include "library/print/wtked029.hpp"
 
 #include <algorithm>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked035.hpp"
-#include "library/wtkwait.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/input/wtkwait.hpp"
+#include "library/print/wtked035.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

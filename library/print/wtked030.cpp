@@ -1,11 +1,11 @@
-#include "library/wtked030.hpp"
+#include "library/print/wtked030.hpp"
 
 #include <cstdint>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/stc.hpp"
-#include "library/wtked004.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/stc.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

@@ -1,13 +1,13 @@
 // Sections: RTF text; the marker lines; WTKED063.
-#include "library/wtked063.hpp"
+#include "library/print/wtked063.hpp"
 
 #include <cstdint>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtkwait.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/wtkwait.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"

@@ -1,21 +1,21 @@
 // Sections: driver state; readiness tests; status texts; commands; the
 // alignment prompt; printing a line; WTKED141 itself (the status loop).
-#include "library/wtked141.hpp"
+#include "library/print/wtked141.hpp"
 
 #include <cmath>
 #include <optional>
 
-#include "library/basic.hpp"
-#include "library/keypause.hpp"
-#include "library/pcl5.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtked035.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtked143.hpp"
-#include "library/wtked145.hpp"
-#include "library/wtked146.hpp"
-#include "library/wtked602.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/input/keypause.hpp"
+#include "library/input/wtked602.hpp"
+#include "library/print/pcl5.hpp"
+#include "library/print/wtked035.hpp"
+#include "library/print/wtked143.hpp"
+#include "library/print/wtked145.hpp"
+#include "library/print/wtked146.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"

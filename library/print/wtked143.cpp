@@ -1,6 +1,6 @@
-#include "library/wtked143.hpp"
+#include "library/print/wtked143.hpp"
 
-#include "library/resets.hpp"
+#include "library/core/resets.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 

@@ -1,14 +1,14 @@
 // Sections: definitions (reading the VARDOEXC block), matching a line against
 // a pattern, applying a template, the replacements, the final rewrite of the
 // output file into columns, and WTKED146 itself.
-#include "library/wtked146.hpp"
+#include "library/print/wtked146.hpp"
 
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/progswitch.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"

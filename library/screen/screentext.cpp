@@ -1,4 +1,4 @@
-#include "library/screentext.hpp"
+#include "library/screen/screentext.hpp"
 
 #include <algorithm>
 

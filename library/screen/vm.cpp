@@ -1,4 +1,4 @@
-#include "library/vm.hpp"
+#include "library/screen/vm.hpp"
 
 #include "platform/screen.hpp"
 

@@ -1,10 +1,10 @@
-#include "library/wtked009.hpp"
+#include "library/screen/wtked009.hpp"
 
 #include <utility>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/screentext.hpp"
+#include "library/core/basic.hpp"
+#include "library/screen/screentext.hpp"
 
 namespace vardo {
 namespace {

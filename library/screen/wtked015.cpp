@@ -1,4 +1,4 @@
-#include "library/wtked015.hpp"
+#include "library/screen/wtked015.hpp"
 
 namespace vardo {
 

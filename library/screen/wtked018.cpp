@@ -1,4 +1,4 @@
-#include "library/wtked018.hpp"
+#include "library/screen/wtked018.hpp"
 
 #include "platform/screen.hpp"
 

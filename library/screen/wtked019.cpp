@@ -1,10 +1,10 @@
-#include "library/wtked019.hpp"
+#include "library/screen/wtked019.hpp"
 
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/screentext.hpp"
-#include "library/wtked018.hpp"
+#include "library/core/basic.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked018.hpp"
 
 namespace vardo {
 

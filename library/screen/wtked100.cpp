@@ -1,22 +1,22 @@
 // Sections: module state; the archive spec; box control records; drawing a
 // box and its buttons; ARCHMSG; WTKED100.
-#include "library/wtked100.hpp"
+#include "library/screen/wtked100.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/dire.hpp"
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/vm.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked015.hpp"
-#include "library/wtked021.hpp"
-#include "library/wtked608.hpp"
-#include "library/wtkmouse.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/wtked021.hpp"
+#include "library/input/wtkmouse.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/vm.hpp"
+#include "library/screen/wtked015.hpp"
+#include "library/screen/wtked608.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"

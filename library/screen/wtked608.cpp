@@ -1,11 +1,11 @@
-#include "library/wtked608.hpp"
+#include "library/screen/wtked608.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
+#include "library/core/resets.hpp"
+#include "library/screen/screentext.hpp"
 #include "platform/bios.hpp"
 #include "platform/screen.hpp"
 

@@ -1,8 +1,8 @@
-#include "library/wtked609.hpp"
+#include "library/screen/wtked609.hpp"
 
 #include <algorithm>
 
-#include "library/resets.hpp"
+#include "library/core/resets.hpp"
 #include "platform/dosfile.hpp"
 
 namespace vardo {

@@ -1,4 +1,4 @@
-#include "library/wtkpalet.hpp"
+#include "library/screen/wtkpalet.hpp"
 
 #include "platform/screen.hpp"
 

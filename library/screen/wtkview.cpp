@@ -1,22 +1,22 @@
 // Sections: the request; drawing (frame, key bar, page); paging; search; the
 // main loop.
-#include "library/wtkview.hpp"
+#include "library/screen/wtkview.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/wtked004.hpp"
-#include "library/wtked009.hpp"
-#include "library/wtked019.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtked602.hpp"
-#include "library/wtked608.hpp"
-#include "library/wtked609.hpp"
-#include "library/wtkedmou.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/input/wtked602.hpp"
+#include "library/input/wtkedmou.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked009.hpp"
+#include "library/screen/wtked019.hpp"
+#include "library/screen/wtked100.hpp"
+#include "library/screen/wtked608.hpp"
+#include "library/screen/wtked609.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"

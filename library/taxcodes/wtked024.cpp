@@ -1,9 +1,9 @@
-#include "library/wtked024.hpp"
+#include "library/taxcodes/wtked024.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked025.hpp"
-#include "library/wtked631.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/taxcodes/wtked025.hpp"
+#include "library/taxcodes/wtked631.hpp"
 
 namespace vardo {
 namespace {

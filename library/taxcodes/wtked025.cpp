@@ -1,8 +1,8 @@
-#include "library/wtked025.hpp"
+#include "library/taxcodes/wtked025.hpp"
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked631.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/taxcodes/wtked631.hpp"
 
 namespace vardo {
 

@@ -1,10 +1,10 @@
-#include "library/wtked631.hpp"
+#include "library/taxcodes/wtked631.hpp"
 
 #include <string>
 #include <string_view>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 namespace {

@@ -4,14 +4,14 @@
 //   3. check characters
 //   4. descriptions from MUTAB01 and MUTAB02
 //   5. the entry point
-#include "library/wtked634.hpp"
+#include "library/taxcodes/wtked634.hpp"
 
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtked633.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/format/wtked633.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"

@@ -1,9 +1,9 @@
-#include "library/wtkedfnr.hpp"
+#include "library/taxcodes/wtkedfnr.hpp"
 
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 
 namespace vardo {
 

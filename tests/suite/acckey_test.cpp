@@ -7,11 +7,11 @@
 #include <random>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/progswitch.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/vdogtd.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/index/vdogtd.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
 #include "suite/dispatcher.hpp"

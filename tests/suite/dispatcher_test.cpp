@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/progswitch.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/screen.hpp"
 #include "suite/standins.hpp"

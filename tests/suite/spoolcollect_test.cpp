@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked145.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked145.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/install.hpp"

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/console.hpp"

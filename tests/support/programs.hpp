@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "accounting/vardotab.hpp"
+#include "accounting/archives/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/state.hpp"
-#include "library/wtked141.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked141.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "suite/standins.hpp"

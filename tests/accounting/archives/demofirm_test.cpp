@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "accounting/firmheader.hpp"
-#include "accounting/vardotab.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/archives/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {

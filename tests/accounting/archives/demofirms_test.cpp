@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "accounting/firmheader.hpp"
-#include "library/basic.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "library/core/basic.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {

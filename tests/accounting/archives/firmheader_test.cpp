@@ -1,11 +1,11 @@
-#include "accounting/firmheader.hpp"
+#include "accounting/archives/firmheader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 #include "tests/support/fixture.hpp"
 

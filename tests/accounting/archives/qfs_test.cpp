@@ -1,6 +1,6 @@
 // The registry archive reader and writer on a copy of the demo installation
 // and on small archives made by the demo's registry writer.
-#include "accounting/qfs.hpp"
+#include "accounting/archives/qfs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "demo/builder/golmaarc.hpp"
-#include "library/basic.hpp"
-#include "library/progswitch.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/screen.hpp"
 #include "suite/dispatcher.hpp"

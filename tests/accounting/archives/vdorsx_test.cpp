@@ -7,11 +7,11 @@
 #include <functional>
 #include <fstream>
 
-#include "accounting/vdobod.hpp"
-#include "accounting/vdorsx.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
+#include "accounting/archives/vdobod.hpp"
+#include "accounting/archives/vdorsx.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

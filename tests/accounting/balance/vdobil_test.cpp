@@ -1,7 +1,7 @@
 // The balance computation VDOBIL over firm years made by the demo builder:
 // the totals it posts, the squaring of the converted currency, the rounding
 // account, its filters and statuses, and what it leaves on disk when it stops.
-#include "accounting/vdobil.hpp"
+#include "accounting/balance/vdobil.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,17 +11,17 @@
 #include <map>
 #include <sstream>
 
-#include "accounting/firmheader.hpp"
-#include "accounting/postings.hpp"
-#include "accounting/vardotab.hpp"
-#include "accounting/vdorigiva.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/archives/vardotab.hpp"
+#include "accounting/balance/postings.hpp"
+#include "accounting/vat/vdorigiva.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/lira.hpp"
-#include "library/state.hpp"
-#include "library/vdoeur.hpp"
-#include "library/wtked100.hpp"
-#include "library/xdate.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/xdate.hpp"
+#include "library/money/lira.hpp"
+#include "library/money/vdoeur.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/headless.hpp"

@@ -10,10 +10,10 @@
 #include <optional>
 #include <sstream>
 
-#include "accounting/firmfiles.hpp"
-#include "accounting/vdocol.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "accounting/archives/firmfiles.hpp"
+#include "accounting/balance/vdocol.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
 #include "suite/standins.hpp"

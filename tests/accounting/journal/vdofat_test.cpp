@@ -13,13 +13,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "accounting/vdofat.hpp"
-#include "accounting/vpr.hpp"
-#include "accounting/wtkedffr.hpp"
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
+#include "accounting/journal/vdofat.hpp"
+#include "accounting/journal/vpr.hpp"
+#include "accounting/journal/wtkedffr.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"

@@ -1,16 +1,16 @@
 // The journal-row line, the long description and the activity number.
-#include "accounting/vdoriga.hpp"
+#include "accounting/journal/vdoriga.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "accounting/records.hpp"
-#include "accounting/vardotab.hpp"
-#include "accounting/vdorn.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "accounting/archives/records.hpp"
+#include "accounting/archives/vardotab.hpp"
+#include "accounting/journal/vdorn.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {

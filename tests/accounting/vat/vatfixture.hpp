@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "accounting/vdoiva.hpp"
+#include "accounting/vat/vdoiva.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/stz.hpp"
-#include "library/wtked100.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/stz.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"

@@ -6,16 +6,16 @@
 #include <memory>
 #include <sstream>
 
-#include "accounting/vdocr.hpp"
-#include "accounting/vdouci.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked141.hpp"
+#include "accounting/vat/vdocr.hpp"
+#include "accounting/vat/vdouci.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked141.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen.hpp"
 #include "platform/syscalls.hpp"
-#include "tests/accounting/vatfixture.hpp"
+#include "tests/accounting/vat/vatfixture.hpp"
 
 namespace vardo {
 namespace {

@@ -1,16 +1,16 @@
 // The used-goods margin scheme VDOIBU: a dealer's rows made by the demo
 // builder with a table file of used-goods classes written by the demo's own
 // table writer, fed as the VAT settlement feeds them; margins worked out by hand.
-#include "accounting/vdoibu.hpp"
+#include "accounting/vat/vdoibu.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "accounting/vardotab.hpp"
+#include "accounting/archives/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/install.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/programs.hpp"

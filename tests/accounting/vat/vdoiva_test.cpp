@@ -5,14 +5,14 @@
 
 #include <map>
 
-#include "accounting/vdoicr.hpp"
-#include "accounting/vdoiva.hpp"
-#include "library/basic.hpp"
-#include "library/euro.hpp"
-#include "library/state.hpp"
-#include "library/stz.hpp"
+#include "accounting/vat/vdoicr.hpp"
+#include "accounting/vat/vdoiva.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/stz.hpp"
+#include "library/money/euro.hpp"
 #include "platform/syscalls.hpp"
-#include "tests/accounting/vatfixture.hpp"
+#include "tests/accounting/vat/vatfixture.hpp"
 
 namespace vardo {
 namespace {

@@ -1,17 +1,17 @@
 // The ventilation step VDOIVI: rows of a small retailer made by the demo
 // builder with the demo's table file and ventilation table, fed as the VAT
 // settlement feeds them; the figures worked out by hand.
-#include "accounting/vdoivi.hpp"
+#include "accounting/vat/vdoivi.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "accounting/vardotab.hpp"
-#include "accounting/vdorigiva.hpp"
+#include "accounting/archives/vardotab.hpp"
+#include "accounting/vat/vdorigiva.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "platform/install.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/programs.hpp"

@@ -1,11 +1,11 @@
-#include "accounting/vdorigiva.hpp"
+#include "accounting/vat/vdorigiva.hpp"
 
 #include <gtest/gtest.h>
 
-#include "accounting/firmheader.hpp"
-#include "accounting/postings.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
+#include "accounting/archives/firmheader.hpp"
+#include "accounting/balance/postings.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {

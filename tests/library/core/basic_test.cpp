@@ -1,10 +1,10 @@
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "library/record.hpp"
+#include "library/core/record.hpp"
 
 namespace vardo {
 namespace {

@@ -1,6 +1,6 @@
 // Copying files: names and switches, blocks, verification, failed copies and
 // the messages, a copy onto its own source.
-#include "library/vdopy.hpp"
+#include "library/files/vdopy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
 #include "platform/dosshell.hpp"
 #include "platform/install.hpp"
 #include "platform/screen.hpp"

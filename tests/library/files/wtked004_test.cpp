@@ -1,5 +1,5 @@
 // File opening with sharing and retries, and the annual journal.
-#include "library/wtked004.hpp"
+#include "library/files/wtked004.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "accounting/vardotab.hpp"
+#include "accounting/archives/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
-#include "library/dire.hpp"
-#include "library/state.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dire.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"

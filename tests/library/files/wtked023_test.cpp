@@ -1,6 +1,6 @@
 // The parameter file: read, change, write back and read again; where it lies;
 // two processes writing; failed writes; damaged files.
-#include "library/wtked023.hpp"
+#include "library/files/wtked023.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked027.hpp"
-#include "library/wtked123.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/wtked027.hpp"
+#include "library/files/wtked123.hpp"
 #include "platform/dosdir.hpp"
 #include "platform/dospath.hpp"
 #include "platform/dosshell.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/xdate.hpp"
+#include "library/format/xdate.hpp"
 #include "platform/bios.hpp"
 #include "tests/support/fixture.hpp"
 

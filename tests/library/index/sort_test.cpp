@@ -5,10 +5,10 @@
 #include <fstream>
 #include <random>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked106.hpp"
-#include "library/wtked108.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/index/wtked106.hpp"
+#include "library/index/wtked108.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"

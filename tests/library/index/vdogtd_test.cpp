@@ -1,14 +1,14 @@
-#include "library/vdogtd.hpp"
+#include "library/index/vdogtd.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "library/basic.hpp"
-#include "library/dw.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/files/dw.hpp"
 #include "platform/dosfile.hpp"
 #include "tests/support/fixture.hpp"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "library/keypause.hpp"
-#include "library/state.hpp"
-#include "library/wtkinkey.hpp"
-#include "library/wtksleep.hpp"
-#include "library/wtkwait.hpp"
+#include "library/core/state.hpp"
+#include "library/input/keypause.hpp"
+#include "library/input/wtkinkey.hpp"
+#include "library/input/wtksleep.hpp"
+#include "library/input/wtkwait.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/keyboard.hpp"

@@ -1,13 +1,13 @@
-#include "library/wtked602.hpp"
+#include "library/input/wtked602.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/screen/screentext.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/headless.hpp"

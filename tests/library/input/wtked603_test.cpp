@@ -1,10 +1,10 @@
-#include "library/wtked603.hpp"
+#include "library/input/wtked603.hpp"
 
 #include <gtest/gtest.h>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked604.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/input/wtked604.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {

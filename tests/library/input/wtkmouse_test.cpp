@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/wtkedmou.hpp"
-#include "library/wtkmouse.hpp"
-#include "library/wtkmousx.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/input/wtkedmou.hpp"
+#include "library/input/wtkmouse.hpp"
+#include "library/input/wtkmousx.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/mouse.hpp"

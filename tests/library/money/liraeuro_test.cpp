@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/euro.hpp"
-#include "library/lira.hpp"
-#include "library/resets.hpp"
-#include "library/state.hpp"
-#include "library/ste.hpp"
-#include "library/vdoeur.hpp"
-#include "library/vdovel.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/money/euro.hpp"
+#include "library/money/lira.hpp"
+#include "library/money/ste.hpp"
+#include "library/money/vdoeur.hpp"
+#include "library/money/vdovel.hpp"
 #include "platform/headless.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"

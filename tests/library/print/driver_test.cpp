@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked141.hpp"
-#include "library/wtked142.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked141.hpp"
+#include "library/print/wtked142.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/install.hpp"
 #include "platform/keyboard.hpp"

@@ -1,8 +1,8 @@
-#include "library/pcl5.hpp"
+#include "library/print/pcl5.hpp"
 
 #include <gtest/gtest.h>
 
-#include "library/resets.hpp"
+#include "library/core/resets.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {

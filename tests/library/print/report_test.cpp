@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked141.hpp"
-#include "library/wtked142.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked141.hpp"
+#include "library/print/wtked142.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked028.hpp"
-#include "library/wtked035.hpp"
-#include "library/wtked145.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked028.hpp"
+#include "library/print/wtked035.hpp"
+#include "library/print/wtked145.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"

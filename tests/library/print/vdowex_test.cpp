@@ -1,7 +1,7 @@
 // The hand-over of a finished report to the office programs (VDOWEX) and the
 // RTF document (WTKED063), on the demo installation. The office programs are
 // stand-ins that print the arguments they get into the office log.
-#include "library/vdowex.hpp"
+#include "library/print/vdowex.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked063.hpp"
-#include "library/wtked100.hpp"
-#include "library/wtked141.hpp"
-#include "library/wtked142.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked063.hpp"
+#include "library/print/wtked141.hpp"
+#include "library/print/wtked142.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"

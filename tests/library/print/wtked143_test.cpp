@@ -1,4 +1,4 @@
-#include "library/wtked143.hpp"
+#include "library/print/wtked143.hpp"
 
 #include <gtest/gtest.h>
 

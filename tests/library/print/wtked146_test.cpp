@@ -1,9 +1,9 @@
-#include "library/wtked146.hpp"
+#include "library/print/wtked146.hpp"
 
 #include <gtest/gtest.h>
 
 #include "demo/builder/exportdefs.hpp"
-#include "library/state.hpp"
+#include "library/core/state.hpp"
 #include "platform/codepage.hpp"
 #include "platform/install.hpp"
 #include "tests/support/fixture.hpp"

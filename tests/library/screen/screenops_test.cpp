@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "library/basic.hpp"
-#include "library/screentext.hpp"
-#include "library/wtked009.hpp"
-#include "library/wtked015.hpp"
-#include "library/wtked018.hpp"
-#include "library/wtked019.hpp"
-#include "library/wtked608.hpp"
+#include "library/core/basic.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked009.hpp"
+#include "library/screen/wtked015.hpp"
+#include "library/screen/wtked018.hpp"
+#include "library/screen/wtked019.hpp"
+#include "library/screen/wtked608.hpp"
 #include "platform/bios.hpp"
 #include "platform/screen.hpp"
 #include "tests/support/fixture.hpp"

@@ -1,5 +1,5 @@
 // The message line and the message archive, on the headless screen.
-#include "library/wtked100.hpp"
+#include "library/screen/wtked100.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "demo/builder/demobuild.hpp"
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked608.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/screen/wtked608.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"

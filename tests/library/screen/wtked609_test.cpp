@@ -1,8 +1,8 @@
-#include "library/wtked609.hpp"
+#include "library/screen/wtked609.hpp"
 
 #include <gtest/gtest.h>
 
-#include "library/basic.hpp"
+#include "library/core/basic.hpp"
 #include "platform/dosfile.hpp"
 #include "tests/support/fixture.hpp"
 

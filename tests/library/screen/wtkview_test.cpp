@@ -1,14 +1,14 @@
-#include "library/wtkview.hpp"
+#include "library/screen/wtkview.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "library/basic.hpp"
-#include "library/screentext.hpp"
-#include "library/state.hpp"
-#include "library/wtked100.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/codepage.hpp"
 #include "platform/dosfile.hpp"

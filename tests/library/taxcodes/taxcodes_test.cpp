@@ -5,14 +5,14 @@
 #include <fstream>
 #include <string>
 
-#include "library/basic.hpp"
-#include "library/state.hpp"
-#include "library/wtked024.hpp"
-#include "library/wtked025.hpp"
-#include "library/wtked036.hpp"
-#include "library/wtked631.hpp"
-#include "library/wtked634.hpp"
-#include "library/wtkedfnr.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/taxcodes/wtked024.hpp"
+#include "library/taxcodes/wtked025.hpp"
+#include "library/taxcodes/wtked036.hpp"
+#include "library/taxcodes/wtked631.hpp"
+#include "library/taxcodes/wtked634.hpp"
+#include "library/taxcodes/wtkedfnr.hpp"
 #include "platform/dospath.hpp"
 #include "tests/support/fixture.hpp"
 
