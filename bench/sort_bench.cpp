@@ -98,18 +98,18 @@ void run_sort(benchmark::State& st, void (*sort)()) {
   long checksum = 0;
   for (auto _ : st) {
     auto t0 = Clock::now();
-    vardo::LibraryBlock& w = vardo::lib();
-    w.WSORD = 0;
+    vardo::LibraryBlock& L = vardo::lib();
+    L.WSORD = 0;
     for (const Pair& p : pairs()) {
-      w.WSREC = p.rec;
-      w.WSKEY = p.key;
+      L.WSREC = p.rec;
+      L.WSKEY = p.key;
       sort();
     }
     for (;;) {
-      w.WSREC = 0;
+      L.WSREC = 0;
       sort();
-      if (w.WSREC == 0) break;
-      checksum += w.WSREC;
+      if (L.WSREC == 0) break;
+      checksum += L.WSREC;
     }
     spent += std::chrono::duration<double>(Clock::now() - t0).count();
   }

@@ -10,7 +10,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 bool all_digits(std::string_view s) {
   for (char c : s)
@@ -30,16 +30,16 @@ bool spool_name(std::string_view n) {
 }
 
 std::string read_all(const std::string& name) {
-  int ch = df::freefile();
-  df::open(ch, name, df::Mode::Binary);
-  std::string data(static_cast<size_t>(df::lof(ch)), '\0');
+  int ch = dosfile::freefile();
+  dosfile::open(ch, name, dosfile::Mode::Binary);
+  std::string data(static_cast<size_t>(dosfile::lof(ch)), '\0');
   try {
-    if (!data.empty()) df::get_bytes(ch, 1, data);
+    if (!data.empty()) dosfile::get_bytes(ch, 1, data);
   } catch (...) {
-    df::close(ch);
+    dosfile::close(ch);
     throw;
   }
-  df::close(ch);
+  dosfile::close(ch);
   return data;
 }
 
@@ -89,13 +89,13 @@ CollectResult collect_spool(const std::string& folder, int port) {
     if (!spool_name(name)) continue;
     try {
       std::string stream = spool_to_printer(read_all(f.dos));
-      df::print_to(lpt, stream);
+      dosfile::print_to(lpt, stream);
       if (!platform::printer::end_job(port)) {
         r.messages.push_back(name + ": the print queue of " + lpt + " refused it");
         ++r.failed;
         continue;
       }
-      df::kill(f.dos);
+      dosfile::kill(f.dos);
       r.messages.push_back(name + ": printed on " + lpt);
       ++r.printed;
     } catch (const platform::RuntimeError& e) {

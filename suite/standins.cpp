@@ -190,7 +190,7 @@ void drop_account_index() {
 // Builds ACCKEY(), KEYA..KEYN and, when needed, the overflow file, for the
 // firm whose general archive is open on channel 2 and whose folder is `firmdir`.
 void build_account_index(const std::string& firmdir) {
-  SharedState& s = state();
+  SharedState& S = state();
   long n = dosfile::records(2);
   std::vector<AccKey> head;
   struct Item {
@@ -259,11 +259,11 @@ void build_account_index(const std::string& firmdir) {
   }
   std::string h = mks(0.0f) + ext + mki(static_cast<int16_t>(total)) + mki(static_cast<int16_t>(memory));
   std::copy(h.begin(), h.end(), all[0].begin());
-  s.ACCKEY = std::move(all);
-  s.KEYA = 4;
-  s.KEYB = 4 + static_cast<int>(groups.size());
-  s.KEYC = s.KEYB + static_cast<int>(accounts.size()) - 1;
-  s.KEYN = s.KEYC;
+  S.ACCKEY = std::move(all);
+  S.KEYA = 4;
+  S.KEYB = 4 + static_cast<int>(groups.size());
+  S.KEYC = S.KEYB + static_cast<int>(accounts.size()) - 1;
+  S.KEYN = S.KEYC;
 }
 
 }  // namespace
@@ -334,7 +334,7 @@ std::vector<FirmYear> list_firm_years() {
 }
 
 void open_firm(const FirmYear& f) {
-  SharedState& s = state();
+  SharedState& S = state();
   std::string firmdir = std::string("C:RS") + (f.current ? "E" : "P") + f.folder + "\\";
   std::string arcog = firmdir + "ARCOG" + f.ext;
   std::string incog = firmdir + "INCOG1" + f.ext;
@@ -378,38 +378,38 @@ void open_firm(const FirmYear& f) {
     dosfile::close(2);
     stop(std::string("Indice dei conti non costruibile: ") + e.what());
   }
-  s.CA = ca;
-  s.DATADIR = data_dir();
-  s.FIRMDIR = firmdir;
-  s.YEAREXT = f.ext;
-  s.FIRM.assign(2, std::string());
-  s.FIRM[1] = status_from_header(f.code, header);
-  s.FIRMX = 1;
-  s.FIRMX2 = 0;
-  s.CALLPGM = kMenuProgram;
-  s.NEXTPGM = kPrintManager;
-  s.PRTCODE = g_options.prtcode;
-  s.MASSCNT = 0;
-  s.MASSLIST.clear();
-  s.MASSPAR.clear();
-  s.FIRMDISK = 0;
-  s.SQCHK = 0;
-  s.REGIME = f.regime;
-  s.JPAGE1 = s.JPAGE3 = 0;
-  s.MOUSESAV = 0;
-  s.PAGEROW.assign(29, std::string());
-  s.CODETAB.assign(1, std::string());
-  s.JPAGE.clear();
-  s.PAGEIX.clear();
-  s.CAUSAL.clear();
-  s.ARREC = space(kArchiveRecord);
-  s.JRREC = space(kArchiveRecord);
-  s.MSG.clear();
+  S.CA = ca;
+  S.DATADIR = data_dir();
+  S.FIRMDIR = firmdir;
+  S.YEAREXT = f.ext;
+  S.FIRM.assign(2, std::string());
+  S.FIRM[1] = status_from_header(f.code, header);
+  S.FIRMX = 1;
+  S.FIRMX2 = 0;
+  S.CALLPGM = kMenuProgram;
+  S.NEXTPGM = kPrintManager;
+  S.PRTCODE = g_options.prtcode;
+  S.MASSCNT = 0;
+  S.MASSLIST.clear();
+  S.MASSPAR.clear();
+  S.FIRMDISK = 0;
+  S.SQCHK = 0;
+  S.REGIME = f.regime;
+  S.JPAGE1 = S.JPAGE3 = 0;
+  S.MOUSESAV = 0;
+  S.PAGEROW.assign(29, std::string());
+  S.CODETAB.assign(1, std::string());
+  S.JPAGE.clear();
+  S.PAGEIX.clear();
+  S.CAUSAL.clear();
+  S.ARREC = space(kArchiveRecord);
+  S.JRREC = space(kArchiveRecord);
+  S.MSG.clear();
   install_suite_tables(tables);
 }
 
 void menu_program() {
-  SharedState& s = state();
+  SharedState& S = state();
   // Back from a print that the command line asked for: the run is over.
   if (g_handed_over && g_options.prtcode != 0) end_suite(0);
   std::vector<FirmYear> firms = list_firm_years();
@@ -426,7 +426,7 @@ void menu_program() {
     g_handed_over = true;
     switch_program(kPrintManager);
   }
-  std::string incoming = s.MSG;
+  std::string incoming = S.MSG;
   if (g_selected >= firms.size()) g_selected = 0;
   const int first_row = 4, rows = 19;
   for (;;) {
@@ -472,7 +472,7 @@ void menu_program() {
 }
 
 void print_manager_placeholder() {
-  SharedState& s = state();
+  SharedState& S = state();
   auto& sc = platform::screen();
   const std::string& firm = current_firm_record();
   sc.clear(kNormal);
@@ -480,10 +480,10 @@ void print_manager_placeholder() {
   centre(1, "Gestione stampe", kBar);
   text(3, 3, "Ditta:     " + left(firm, 6) + "  " + firm_name(firm), kNormal);
   std::string yy = mid(firm, 90, 2);
-  text(4, 3, "Anno:      " + std::to_string(full_year(static_cast<int>(val(yy)))) + "  (" + s.FIRMDIR +
-                 (s.YEAREXT.empty() ? "" : " " + s.YEAREXT) + ")", kNormal);
-  text(5, 3, "Stampa:    " + std::to_string(s.PRTCODE), kNormal);
-  text(6, 3, "Messaggio: " + left(s.MSG, 60), kNormal);
+  text(4, 3, "Anno:      " + std::to_string(full_year(static_cast<int>(val(yy)))) + "  (" + S.FIRMDIR +
+                 (S.YEAREXT.empty() ? "" : " " + S.YEAREXT) + ")", kNormal);
+  text(5, 3, "Stampa:    " + std::to_string(S.PRTCODE), kNormal);
+  text(6, 3, "Messaggio: " + left(S.MSG, 60), kNormal);
   text(8, 3, "Il menu delle stampe non e' ancora disponibile.", kTitle);
   fill(25, kBar);
   text(25, 2, "Esc ritorna al menu", kBar);
@@ -492,7 +492,7 @@ void print_manager_placeholder() {
     platform::BiosKey k = wait_key(click_row);
     if (k.ch == 27) break;
   }
-  s.MSG.clear();
+  S.MSG.clear();
   return_to_caller(kPrintManager);
 }
 

@@ -42,9 +42,9 @@ void show(const std::string& text, double seconds) {
 
 namespace {
 void message_place(int& row, int& col) {
-  const SharedState& s = state();
-  row = s.MSGROW == 0 ? 1 : s.MSGROW;
-  col = s.MSGROW == 0 ? 33 : std::clamp(s.MSGCOL, 1, platform::Screen::kCols);
+  const SharedState& S = state();
+  row = S.MSGROW == 0 ? 1 : S.MSGROW;
+  col = S.MSGROW == 0 ? 33 : std::clamp(S.MSGCOL, 1, platform::Screen::kCols);
 }
 }  // namespace
 

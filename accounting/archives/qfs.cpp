@@ -58,9 +58,9 @@ ModuleReset reset_qfs{"QFS", [] {
 [[noreturn]] void raise(int code, const std::string& what) { throw RuntimeError(code, what, "GOLMAARC"); }
 
 void show_for_a_second(const std::string& text, int code) {
-  SharedState& s = state();
-  s.MSG = text;
-  s.SE = code;
+  SharedState& S = state();
+  S.MSG = text;
+  S.SE = code;
   WTKED100();
   pause_or_key(1);
 }
@@ -170,16 +170,16 @@ void open(Registry& r) {
     if (r.writer) dosfile::kill(r.name);
     raise(platform::rterr::kFileNotFound, "open");
   }
-  SharedState& s = state();
-  if (standard(r) && !s.QFIX1.empty()) {
-    r.types = s.QFIX1;
-    r.firms = s.QFIX2;
+  SharedState& S = state();
+  if (standard(r) && !S.QFIX1.empty()) {
+    r.types = S.QFIX1;
+    r.firms = S.QFIX2;
     return;
   }
   scan(r);
-  if (standard(r) && s.QFIX1.empty() && s.QFIX2.empty()) {
-    s.QFIX1 = r.types;
-    s.QFIX2 = r.firms;
+  if (standard(r) && S.QFIX1.empty() && S.QFIX2.empty()) {
+    S.QFIX1 = r.types;
+    S.QFIX2 = r.firms;
   }
 }
 

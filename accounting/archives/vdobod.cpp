@@ -78,23 +78,23 @@ Outcome year_failure(const std::string& yy) {
 
 // Waits for a key or a click; the key's code (Enter -1, Esc 11, F1-F10 1-10).
 int wait_key() {
-  SharedState& s = state();
-  LibraryBlock& lb = lib();
-  std::string keep = lb.WKEY;
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  std::string keep = L.WKEY;
   int code = 0;
   while (code == 0) {
-    s.KEY = 0;
+    S.KEY = 0;
     WTKMOUSE();
-    if (s.KEY != 0) {
-      code = s.KEY;
-    } else if (lb.WKEY.size() == 2) {
-      code = static_cast<unsigned char>(lb.WKEY[1]) - 58;
-    } else if (lb.WKEY.size() == 1) {
-      code = lb.WKEY[0] == 13 ? -1 : lb.WKEY[0] == 27 ? 11 : 100;
+    if (S.KEY != 0) {
+      code = S.KEY;
+    } else if (L.WKEY.size() == 2) {
+      code = static_cast<unsigned char>(L.WKEY[1]) - 58;
+    } else if (L.WKEY.size() == 1) {
+      code = L.WKEY[0] == 13 ? -1 : L.WKEY[0] == 27 ? 11 : 100;
     }
   }
-  lb.WKEY = keep;
-  s.KEY = code;
+  L.WKEY = keep;
+  S.KEY = code;
   return code;
 }
 
@@ -121,9 +121,9 @@ class BookDates {
     std::string opt = "312";
     std::string sel = "RS?" + folder_number;
     VDORSX(opt, sel);
-    SharedState& s = state();
-    if (s.SHOWN != 0 || s.SE != 0) {
-      int status = s.SE != 0 ? s.SE : s.SHOWN;
+    SharedState& S = state();
+    if (S.SHOWN != 0 || S.SE != 0) {
+      int status = S.SE != 0 ? S.SE : S.SHOWN;
       outcome_ = failure(status, "*Ditta inaccessibile in uno degli esercizi Err" + number_text(status), 1843);
       return false;
     }
@@ -342,14 +342,14 @@ std::string folder_of(const std::string& code) {
 }
 
 void reopen_current() {
-  SharedState& s = state();
-  if (s.FIRMDIR.empty()) return;
-  int se = s.SE;
+  SharedState& S = state();
+  if (S.FIRMDIR.empty()) return;
+  int se = S.SE;
   int ch = kJournalChannel;
-  firmfiles::open(s.FIRMDIR + "INCOG1" + s.YEAREXT, kModeReopen, ch, 128);
+  firmfiles::open(S.FIRMDIR + "INCOG1" + S.YEAREXT, kModeReopen, ch, 128);
   ch = kArchiveChannel;
-  firmfiles::open(s.FIRMDIR + "ARCOG" + s.YEAREXT, kModeReopen, ch, 128);
-  s.SE = se;
+  firmfiles::open(S.FIRMDIR + "ARCOG" + S.YEAREXT, kModeReopen, ch, 128);
+  S.SE = se;
 }
 
 void show_failure(const Outcome& o, const std::string& current, const std::string& latest) {
@@ -367,26 +367,26 @@ void show_failure(const Outcome& o, const std::string& current, const std::strin
 }  // namespace
 
 void VDOBOD(std::string& arg) {
-  SharedState& s = state();
+  SharedState& S = state();
   std::string a = arg;
   bool zero = !a.empty() && a[0] == '!';
   if (zero) a.erase(0, 1);
   bool storing = a.size() == 12 || a.size() == 18;
   if (!a.empty() && a != "?" && !storing) {
     show_failure(failure(100, "*VDOBOD parametro errato"), {}, {});
-    s.SE = 100;
+    S.SE = 100;
     return;
   }
   show_text(storing ? "Aggiornamento date bollato..." : "Ricerca data ultimo bollato...");
 
-  std::string own = s.FIRM.size() > 1 ? left(s.FIRM[1], 6) : std::string();
+  std::string own = S.FIRM.size() > 1 ? left(S.FIRM[1], 6) : std::string();
   std::string code = a.size() == 18 ? left(a, 6) : own;
   std::string dates = storing ? right(a, 12) : std::string();
   bool current_firm = code == own;
-  std::string folder = a.size() == 18 && !current_firm ? folder_of(code) : mid(s.FIRMDIR, 6, 5);
+  std::string folder = a.size() == 18 && !current_firm ? folder_of(code) : mid(S.FIRMDIR, 6, 5);
   if (folder.size() != 5) {
     show_failure(failure(100, "*VDOBOD parametro errato"), {}, {});
-    s.SE = 100;
+    S.SE = 100;
     return;
   }
 
@@ -394,17 +394,17 @@ void VDOBOD(std::string& arg) {
   firmfiles::close(kArchiveChannel);
   BookDates book(code);
   bool ok = book.list(folder) &&
-            book.scan(zero, current_firm ? s.FIRMDIR : std::string(), current_firm ? s.YEAREXT : std::string());
+            book.scan(zero, current_firm ? S.FIRMDIR : std::string(), current_firm ? S.YEAREXT : std::string());
   if (ok && a == "?") ok = book.query();
   if (ok && storing) ok = book.store(zero, dates);
   reopen_current();
   if (!ok) {
     show_failure(book.outcome(), book.current(), book.latest());
-    s.SE = book.outcome().status;
+    S.SE = book.outcome().status;
     return;
   }
   arg = book.latest();
-  s.SE = 0;
+  S.SE = 0;
 }
 
 }  // namespace vardo

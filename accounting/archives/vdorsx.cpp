@@ -160,7 +160,7 @@ class Listing {
 
   // The outcome as VDORSX leaves it.
   void finish(const Failed* failed, bool stopped) {
-    SharedState& s = state();
+    SharedState& S = state();
     bool none = !failed && !stopped && empty_;
     if (failed || none || stopped) kill_files("VARDORSX.*");
     else drop_work_files();
@@ -175,8 +175,8 @@ class Listing {
       }
       if (!text.empty()) firmfiles::show(text, 2);
     }
-    s.SHOWN = shown;
-    s.SE = se;
+    S.SHOWN = shown;
+    S.SE = se;
   }
 
  private:
@@ -300,25 +300,25 @@ class Listing {
       if (static_cast<int>(l.size()) != len) throw Failed{6, 99};
     int ch = 0;
     if (!firmfiles::open(kTmp, kModeScratch, ch, len)) throw Failed{6, state().SE};
-    LibraryBlock& lb = lib();
+    LibraryBlock& L = lib();
     std::vector<std::string> sorted;
     try {
-      lb.WSORD = 0;
-      lb.WSKEY.clear();
-      lb.WSREC = static_cast<int>(-static_cast<long>(lines.size()));
+      L.WSORD = 0;
+      L.WSKEY.clear();
+      L.WSREC = static_cast<int>(-static_cast<long>(lines.size()));
       WTKED106();
       for (size_t n = 0; n < lines.size(); ++n) {
         dosfile::put(ch, static_cast<long>(n + 1), lines[n]);
-        lb.WSREC = static_cast<int>(n + 1);
-        lb.WSKEY = sort_key(lines[n], digit);
+        L.WSREC = static_cast<int>(n + 1);
+        L.WSKEY = sort_key(lines[n], digit);
         WTKED106();
       }
       for (;;) {
-        lb.WSREC = 0;
+        L.WSREC = 0;
         WTKED106();
-        if (lb.WSREC == 0) break;
+        if (L.WSREC == 0) break;
         std::string rec;
-        dosfile::get(ch, lb.WSREC, rec);
+        dosfile::get(ch, L.WSREC, rec);
         sorted.push_back(rec);
       }
       dosfile::close(ch);

@@ -232,13 +232,13 @@ struct PassResult {
 };
 
 PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fbe, long& entries) {
-  SharedState& s = state();
-  s.FIRMDIR = pass.dir;
+  SharedState& S = state();
+  S.FIRMDIR = pass.dir;
   const std::string& dir = pass.dir;
   PassResult result;
   int cos = open_work(run, dir + "ARCOG.COS", kModeNew, kRecord, 197);
   int jout = open_work(run, dir + "INCOG1" + pass.suffix, kModeNew, kRecord, 197);
-  int cod = open_work(run, s.DATADIR + "VARDOCOD", kModeTable, 20, 196);
+  int cod = open_work(run, S.DATADIR + "VARDOCOD", kModeTable, 20, 196);
   int fba = run.list ? open_work(run, dir + "VARDOFBA", kModeList, 0, 189) : 0;
   int fbc = open_work(run, dir + "VARDOFBC", kModeNew, kBlock, 192);
   try {
@@ -273,7 +273,7 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
     bool current_folder = false;
     if (pass.number == 1 && p == 1) {
       where = run.firmdir;
-      ext = s.YEAREXT;
+      ext = S.YEAREXT;
       if (!platform::dospath::file_exists(where + "ARCOG" + ext)) throw member_failure(195, member);
     } else {
       std::string past = folder_of(dir, 'P', folder), now = folder_of(dir, 'E', folder);
@@ -293,9 +293,9 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
     // An open would create a missing file in the member's folder.
     if (!platform::dospath::file_exists(journal)) throw access_failure(member, platform::rterr::kFileNotFound, journal);
     int ch = 1;
-    if (!firmfiles::open(journal, kModeMember, ch, kRecord)) throw access_failure(member, s.SE, journal);
+    if (!firmfiles::open(journal, kModeMember, ch, kRecord)) throw access_failure(member, S.SE, journal);
     ch = 2;
-    if (!firmfiles::open(archive, kModeMember, ch, kRecord)) throw access_failure(member, s.SE, archive);
+    if (!firmfiles::open(archive, kModeMember, ch, kRecord)) throw access_failure(member, S.SE, archive);
 
     try {
       std::string r1, r2, r3;
@@ -428,8 +428,8 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
 
 // The group line of the current firm; a Failure when there is none.
 std::string group_line(Run& run) {
-  SharedState& s = state();
-  const std::string name = s.DATADIR + "VARDOCOL.USE";
+  SharedState& S = state();
+  const std::string name = S.DATADIR + "VARDOCOL.USE";
   if (!platform::dospath::file_exists(name)) throw Failure{199, "*Non esistono ditte collegate"};
   int ch = open_work(run, name, kModeGroups, 0, 198);
   const std::string key = left(run.code, 3) + "." + mid(run.code, 4, 3);
@@ -484,7 +484,7 @@ AccKey end_entry() { return to_entry(mks(kEndKey) + std::string(6, '\0')); }
 // Saves the firm's table (in the module and VARDOFBD) and puts the
 // collective table of VARDOFBE into ACCKEY.
 void swap_tables(Run& run, int fbe) {
-  SharedState& s = state();
+  SharedState& S = state();
   Saved saved;
   try {
     // The whole table comes into memory: the collective table takes the
@@ -495,8 +495,8 @@ void swap_tables(Run& run, int fbe) {
   } catch (const RuntimeError& e) {
     throw file_failure(191, e.code);
   }
-  if (s.ACCKEY.empty()) s.ACCKEY.resize(1);
-  saved.header = s.ACCKEY[0];
+  if (S.ACCKEY.empty()) S.ACCKEY.resize(1);
+  saved.header = S.ACCKEY[0];
   std::string ext(saved.header.begin() + 4, saved.header.begin() + 6);
   if (ext != std::string(2, '\0') && ext != "  ") {
     const int total = cvi(std::string(saved.header.begin() + 6, saved.header.begin() + 8));
@@ -504,18 +504,18 @@ void swap_tables(Run& run, int fbe) {
                     mki(static_cast<int16_t>(total)) + mki(static_cast<int16_t>(total));
     saved.header = to_entry(h);
   }
-  saved.KEYA = s.KEYA;
-  saved.KEYB = s.KEYB;
-  saved.KEYC = s.KEYC;
-  saved.KEYN = s.KEYN;
-  saved.bound = s.ACCKEY.size() - 1;
+  saved.KEYA = S.KEYA;
+  saved.KEYB = S.KEYB;
+  saved.KEYC = S.KEYC;
+  saved.KEYN = S.KEYN;
+  saved.bound = S.ACCKEY.size() - 1;
 
-  const int keep = std::clamp(s.KEYN, 0, static_cast<int>(s.ACCKEY.size()) - 1);
+  const int keep = std::clamp(S.KEYN, 0, static_cast<int>(S.ACCKEY.size()) - 1);
   int fbd = open_work(run, run.firmdir + "VARDOFBD", kModeNew, kEntry, 191);
   run.wrote_saved = true;
   try {
     for (int i = 1; i <= keep; ++i) {
-      const AccKey& e = s.ACCKEY[static_cast<size_t>(i)];
+      const AccKey& e = S.ACCKEY[static_cast<size_t>(i)];
       dosfile::put(fbd, i, std::string(e.begin(), e.end()));
     }
   } catch (const RuntimeError& e) {
@@ -558,15 +558,15 @@ void swap_tables(Run& run, int fbe) {
   }
   saved.collective = n;
   g_saved = saved;
-  s.ACCKEY = std::move(table);
-  s.KEYA = 4;
-  s.KEYB = keyb;
-  s.KEYC = s.KEYN = n;
+  S.ACCKEY = std::move(table);
+  S.KEYA = 4;
+  S.KEYB = keyb;
+  S.KEYC = S.KEYN = n;
 }
 
 void build(Run& run, bool two) {
-  SharedState& s = state();
-  const std::string status = s.FIRM.at(1);
+  SharedState& S = state();
+  const std::string status = S.FIRM.at(1);
   const std::string yy = mid(status, 86, 2) > "00" ? mid(status, 90, 2) : mid(status, 16, 2);
   const int year = static_cast<int>(val(yy)) + (yy < "50" ? 2000 : 1900);
   const std::string previous = right("0" + std::to_string((year - 1) % 100), 2);
@@ -575,7 +575,7 @@ void build(Run& run, bool two) {
   firmfiles::close(2);
   const std::string line = group_line(run);
 
-  std::vector<Pass> passes{{1, yy, s.YEAREXT.empty() ? ".COL" : ".C" + mid(s.YEAREXT, 2, 2), run.firmdir}};
+  std::vector<Pass> passes{{1, yy, S.YEAREXT.empty() ? ".COL" : ".C" + mid(S.YEAREXT, 2, 2), run.firmdir}};
   if (two) {
     Pass second{2, previous, ".C" + previous, folder_of(run.firmdir, 'P')};
     std::vector<std::string> files;
@@ -590,7 +590,7 @@ void build(Run& run, bool two) {
   long entries = 0;
   std::vector<PassResult> built;
   for (const Pass& pass : passes) built.push_back(run_pass(run, pass, line, fbe, entries));
-  s.FIRMDIR = run.firmdir;
+  S.FIRMDIR = run.firmdir;
   // Each year's collective archive tells how many activities its members bring.
   for (const PassResult& r : built)
     if (r.highest > '1') mark_activities(run, r.archive, r.highest);
@@ -603,7 +603,7 @@ void build(Run& run, bool two) {
 // --- the restore ------------------------------------------------------------------------------------
 
 void restore(Run& run, bool full_cleanup) {
-  SharedState& s = state();
+  SharedState& S = state();
   if (g_saved.collective > 0) {
     const Saved& saved = g_saved;
     // An open would make a missing file, empty.
@@ -630,15 +630,15 @@ void restore(Run& run, bool full_cleanup) {
     } catch (const RuntimeError& e) {
       throw file_failure(191, e.code);
     }
-    s.ACCKEY = std::move(table);
-    s.KEYA = saved.KEYA;
-    s.KEYB = saved.KEYB;
-    s.KEYC = saved.KEYC;
-    s.KEYN = saved.KEYN;
+    S.ACCKEY = std::move(table);
+    S.KEYA = saved.KEYA;
+    S.KEYB = saved.KEYB;
+    S.KEYC = saved.KEYC;
+    S.KEYN = saved.KEYN;
     g_saved = Saved{};
   }
-  if (s.KEYN >= 0 && static_cast<size_t>(s.KEYN) + 1 < s.ACCKEY.size())
-    s.ACCKEY[static_cast<size_t>(s.KEYN) + 1] = end_entry();
+  if (S.KEYN >= 0 && static_cast<size_t>(S.KEYN) + 1 < S.ACCKEY.size())
+    S.ACCKEY[static_cast<size_t>(S.KEYN) + 1] = end_entry();
   if (full_cleanup) {
     remove_files(run.firmdir + "ARCOG.BIL");
     remove_in_kinds(run, {"VARDOFBA", "VARDOFBC", "VARDOFBD", "VARDOFBE", "ARCOG.C*", "INCOG1.C*"});
@@ -649,21 +649,21 @@ void restore(Run& run, bool full_cleanup) {
 // Every failure: channels closed, FIRMDIR back, the partial collective files
 // and the work files gone; the message shown until a key is pressed.
 void fail(Run& run, const Failure& f) {
-  SharedState& s = state();
+  SharedState& S = state();
   close_all(run);
-  s.FIRMDIR = run.firmdir;
+  S.FIRMDIR = run.firmdir;
   remove_in_kinds(run, {"ARCOG.C*", "INCOG1.C*", "VARDOFBC", "VARDOFBE"});
   if (run.list) remove_in_kinds(run, {"VARDOFBA"});
   if (run.wrote_saved) remove_files(run.firmdir + "VARDOFBD");
-  s.MSG = f.text;
-  s.SE = 0;
+  S.MSG = f.text;
+  S.SE = 0;
   WTKED100();
   for (;;) {
     platform::wait_input(3600);
     if (platform::keyboard::take()) break;
     if (platform::take_click()) break;
   }
-  s.SE = f.status;
+  S.SE = f.status;
 }
 
 }  // namespace
@@ -671,17 +671,17 @@ void fail(Run& run, const Failure& f) {
 // --- VDOBIC -------------------------------------------------------------------------------------------
 
 void VDOBIC() {
-  SharedState& s = state();
+  SharedState& S = state();
   const int mode = lib().WMODE;
   const bool two = mode >= 10 || mode <= -10;
   Run run;
-  run.firmdir = s.FIRMDIR;
-  run.code = left(s.FIRM.at(1), 6);
+  run.firmdir = S.FIRMDIR;
+  run.code = left(S.FIRM.at(1), 6);
   run.list = mode % 10 == -2;
   const char kind = char_at(run.firmdir, 5);
   run.kinds = {kind};
   if (two && kind != 'P') run.kinds.push_back('P');
-  s.SE = 0;
+  S.SE = 0;
   try {
     if (mode < 0)
       build(run, two);
@@ -694,8 +694,8 @@ void VDOBIC() {
     fail(run, file_failure(197, e.code));
     return;
   }
-  s.FIRMDIR = run.firmdir;
-  s.SE = 0;
+  S.FIRMDIR = run.firmdir;
+  S.SE = 0;
 }
 
 }  // namespace vardo

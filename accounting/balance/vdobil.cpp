@@ -84,8 +84,8 @@ void add_correction(std::string& rec, Field f, double units) {
 }
 
 struct Run {
-  SharedState& s = state();
-  LibraryBlock& l = lib();
+  SharedState& S = state();
+  LibraryBlock& L = lib();
 
   // Set-up.
   char option = 'S';
@@ -110,10 +110,10 @@ struct Run {
   double diff_lire = 0, diff_euro = 0;  // differences still to spread (credit - debit)
 
   void progress(long n) {
-    if (l.WSKEY.empty()) return;
-    long w = static_cast<long>(l.WSKEY.size());
-    l.WSKEY = rpad(number_text(static_cast<double>(n)), w);
-    print_at(1, 81 - static_cast<int>(w), l.WSKEY, 7, 0);
+    if (L.WSKEY.empty()) return;
+    long w = static_cast<long>(L.WSKEY.size());
+    L.WSKEY = rpad(number_text(static_cast<double>(n)), w);
+    print_at(1, 81 - static_cast<int>(w), L.WSKEY, 7, 0);
   }
 
   // A key read without waiting; Esc stops the run.
@@ -128,7 +128,7 @@ struct Run {
     std::string n = name;
     int16_t mode = 129, ch = 0, len = static_cast<int16_t>(BR::kLength);
     WTKED004(n, mode, ch, len);
-    if (s.SE != 0) throw Stop{s.SE};
+    if (S.SE != 0) throw Stop{S.SE};
     channel = ch;
     made = true;
   }
@@ -143,31 +143,31 @@ struct Run {
   // --- set-up ----------------------------------------------------------------------
 
   void set_up() {
-    FirmStatus firm(l.WROW);
-    char o = char_at(s.CA, 237);
+    FirmStatus firm(L.WROW);
+    char o = char_at(S.CA, 237);
     option = o == ' ' || o == '\0' ? 'S' : o;
     bool euro_firm = firm.at(365) == 'E';
     keep = option == 'X' || (option == 'N' && euro_firm) || (option == 'L' && !euro_firm);
-    if (l.WMODE == 100) {
+    if (L.WMODE == 100) {
       review = was_review_mode = true;
-      l.WMODE = 0;
+      L.WMODE = 0;
     }
     char flags = firm.at(364);
     return_totals = flags == '+';
     if (flags == '+' || flags == '-') review = true;
-    if (l.WMODE >= 10) {
-      activity = l.WMODE / 10;
-      l.WMODE %= 10;
+    if (L.WMODE >= 10) {
+      activity = L.WMODE / 10;
+      L.WMODE %= 10;
     }
-    kind = l.WMODE;
+    kind = L.WMODE;
 
-    bil_name = s.FIRMDIR + "ARCOG.BIL";
-    bis_name = s.FIRMDIR + "ARCOG.BIS";
+    bil_name = S.FIRMDIR + "ARCOG.BIL";
+    bis_name = S.FIRMDIR + "ARCOG.BIS";
     open_work(bil_name, bil, bil_made);
-    if (!s.MSG.empty()) {
+    if (!S.MSG.empty()) {
       WTKED100();
       // The title stays until the next message blanks the whole line.
-      s.MSGLEN = 81 - s.MSGCOL;
+      S.MSGLEN = 81 - S.MSGCOL;
     }
     firm.set(364, option);
 
@@ -194,13 +194,13 @@ struct Run {
         // Columns 9-128: the status positions of this header record, as far
         // as WROW holds them.
         long first = status_position(headers, 9);
-        std::string part = mid(l.WROW, first, 120);
+        std::string part = mid(L.WROW, first, 120);
         mid_assign(out, 9, space(120));
         mid_assign(out, 9, part, static_cast<long>(part.size()));
         if (headers == 3) {
-          char letter = char_at(l.WROW, 364);
-          if (s.FIRM.size() > 1 && s.FIRM[1].size() >= static_cast<size_t>(kStatusLength))
-            s.FIRM[1][363] = letter;
+          char letter = char_at(L.WROW, 364);
+          if (S.FIRM.size() > 1 && S.FIRM[1].size() >= static_cast<size_t>(kStatusLength))
+            S.FIRM[1][363] = letter;
           rec[125] = letter;
           dosfile::put(2, i, rec);
         }
@@ -216,8 +216,8 @@ struct Run {
 
   // Shows a disagreement; in review mode with the row's position and amounts.
   void show_disagreement(const JournalRow& row, double lire, double lire_vat, double euro, double euro_vat) {
-    s.MSG = "1420";
-    s.SE = 0;
+    S.MSG = "1420";
+    S.SE = 0;
     WTKED100();
     if (!review) return;
     print_at(7, 40, "differenze arrotondamenti impossibile!", 0, 3);
@@ -228,14 +228,14 @@ struct Run {
       platform::wait_input(1.0);
       if (platform::keyboard::take()) break;
     }
-    s.MSG.clear();
+    S.MSG.clear();
     WTKED100();
   }
 
   // Whether the Lire and Euro amounts of a row with both agree within 999 Lire.
   void check_currencies(const JournalRow& row) {
-    if (was_review_mode && static_cast<size_t>(s.FIRMX2) < s.PAGEROW.size() &&
-        row.at(3, 12) == mid(s.PAGEROW[static_cast<size_t>(s.FIRMX2)], 3, 12))
+    if (was_review_mode && static_cast<size_t>(S.FIRMX2) < S.PAGEROW.size() &&
+        row.at(3, 12) == mid(S.PAGEROW[static_cast<size_t>(S.FIRMX2)], 3, 12))
       return;
     double lire = row.value(JournalRow::kLireAmount), lire_vat = row.value(JournalRow::kLireVat);
     double euro = row.value(JournalRow::kEuroAmount), euro_vat = row.value(JournalRow::kEuroVat);
@@ -250,7 +250,7 @@ struct Run {
     const Columns& c = pass == 0 ? kLire : kEuro;
     Field col = debit ? c.debit : c.credit;
     auto missing = [&](const std::string& code) {
-      l.WDOCOUT = code + " " + JournalRow(s.JRREC).get(JournalRow::kPosition);
+      L.WDOCOUT = code + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
       throw Stop{-1};
     };
     auto apply = [&](std::string& rec) {
@@ -276,17 +276,17 @@ struct Run {
   }
 
   void post_journal() {
-    const std::string firm_code = left(l.WROW, 6);
-    const std::string fiscal = mid(l.WROW, 86, 12);
+    const std::string firm_code = left(L.WROW, 6);
+    const std::string fiscal = mid(L.WROW, 86, 12);
     for (long n = 1;; ++n) {
       poll_escape();
       bool got = read_journal_row(n);
-      JournalRow row(s.JRREC);
+      JournalRow row(S.JRREC);
       if (!got || row.is_end()) break;
       if (std::string_view("ABCDEFHX").find(row.kind()) == std::string_view::npos) throw Stop{-1};
       progress(n);
       if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.get(JournalRow::kFirm) != firm_code) continue;
-      if (activity && VDORN(s.JRREC) != activity) continue;
+      if (activity && VDORN(S.JRREC) != activity) continue;
       if (kind > 0) {
         char d = char_at(causal_entry(row.causal_number()), CausalEntry::kBalanceKind.pos);
         if (uc(d) > '0' && (val(std::string(1, d)) == kind || kind == 3)) continue;
@@ -297,25 +297,25 @@ struct Run {
       }
       bool had_lire = uc(row.at(56)) >= '0', had_euro = uc(row.at(103)) >= '0';
       if (had_lire && had_euro) check_currencies(row);
-      VDOEUR(s.JRREC);
+      VDOEUR(S.JRREC);
 
       std::string date = FISCALDATE(row.get(JournalRow::kDate), fiscal);
       std::string key = DATEKEY(date);
       if (key < journal_first) {
         journal_first = key;
-        FirmStatus(l.WROW).set(FirmStatus::kJournalFirst, date);
+        FirmStatus(L.WROW).set(FirmStatus::kJournalFirst, date);
         dates_changed = true;
       } else if (key > journal_last) {
         journal_last = key;
-        FirmStatus(l.WROW).set(FirmStatus::kJournalLast, date);
+        FirmStatus(L.WROW).set(FirmStatus::kJournalLast, date);
         dates_changed = true;
       }
       if (key < period_from || key > period_to) continue;
-      const std::string copy = s.JRREC;
+      const std::string copy = S.JRREC;
       post_pass(0, had_lire, had_euro);
-      s.JRREC = copy;
+      S.JRREC = copy;
       post_pass(1, had_lire, had_euro);
-      s.JRREC = copy;
+      S.JRREC = copy;
     }
   }
 
@@ -424,9 +424,9 @@ struct Run {
     if (diff_lire == 0 && diff_euro == 0) return;
     bool lire_seen = false, euro_seen = false;
     if (!spread(lire_seen, euro_seen)) return;
-    char currency = char_at(l.WROW, 365);
+    char currency = char_at(L.WROW, 365);
     if ((currency == 'E' && !lire_seen) || (currency == 'L' && !euro_seen)) return;
-    s.MSG = "*Quadratura Euro-Lire impossibile";
+    S.MSG = "*Quadratura Euro-Lire impossibile";
     WTKED100();
     WTKWAIT(5);
   }
@@ -436,7 +436,7 @@ struct Run {
   // Finds the account on which a printed balance shows the rounding
   // difference, and its class and group, over the index entries 3..KEYN.
   void rounding_scan(std::string& rec1) {
-    const int regime = s.REGIME;
+    const int regime = S.REGIME;
     std::string cls = "3", grp = "300", acc = "99998";
     if (regime == 1 || regime == 2) grp = "340";
     else if (regime != 0) {
@@ -450,7 +450,7 @@ struct Run {
       dosfile::get(2, cvi(mid(entry, 5, 2)), arc);
       return mid(arc, 18, 31);
     };
-    for (int n = 3; n <= s.KEYN && !acc_ok;) {
+    for (int n = 3; n <= S.KEYN && !acc_ok;) {
       std::string e = DE(n);
       int next = n + 1;
       if (uc(e[8]) < 'c') {
@@ -494,7 +494,7 @@ struct Run {
   }
 
   void finish() {
-    FirmStatus firm(l.WROW);
+    FirmStatus firm(L.WROW);
     if (firm.at(12, 4) == "0101" && firm.at(86, 4) == "0101" && firm.at(98, 4) != "0101") {
       firm.set(98, 4, "0101");
       dates_changed = true;
@@ -552,10 +552,10 @@ struct Run {
 }  // namespace
 
 void VDOBIL() {
-  SharedState& s = state();
-  LibraryBlock& l = lib();
-  const std::string jrrec = s.JRREC, arrec = s.ARREC;
-  l.WDOCOUT.clear();
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  const std::string jrrec = S.JRREC, arrec = S.ARREC;
+  L.WDOCOUT.clear();
   Run run;
   int se = 0;
   try {
@@ -571,13 +571,13 @@ void VDOBIL() {
   }
   if (se != 0) run.fail();
   if (run.return_totals) {
-    s.TOTL = run.one_sided[0];
-    s.TOTE = run.one_sided[1];
+    S.TOTL = run.one_sided[0];
+    S.TOTE = run.one_sided[1];
   }
-  s.JRREC = jrrec;
-  s.ARREC = arrec;
-  s.MSG.clear();
-  s.SE = se;
+  S.JRREC = jrrec;
+  S.ARREC = arrec;
+  S.MSG.clear();
+  S.SE = se;
 }
 
 }  // namespace vardo

@@ -158,7 +158,7 @@ bool member_exists(const std::string& key, const std::string& year, const std::s
 // separators, cuts the members that do not exist and names the first of them
 // in `message`.
 Outcome check_line(std::string& line, bool members, const std::string& year, std::string& message) {
-  SharedState& s = state();
+  SharedState& S = state();
   FirmTable table;
   long slots = members ? (static_cast<long>(line.size()) + 7) / 8 : 1;
   for (long k = 1; k <= slots; ++k) {
@@ -166,7 +166,7 @@ Outcome check_line(std::string& line, bool members, const std::string& year, std
     if (k >= 2) {
       char sep = char_at(line, at - 1);
       if (sep != ' ' && sep != ',') {
-        s.CURPOS = static_cast<int>(at - 1);
+        S.CURPOS = static_cast<int>(at - 1);
         return {100, "*Immissione dati errata"};
       }
       mid_assign(line, at - 1, k == 2 ? " " : ",");
@@ -174,7 +174,7 @@ Outcome check_line(std::string& line, bool members, const std::string& year, std
     for (long i = 0; i < 7; ++i) {
       char c = char_at(line, at + i);
       if (i == 3 ? c != '.' : !digit(c)) {
-        s.CURPOS = static_cast<int>(at + i);
+        S.CURPOS = static_cast<int>(at + i);
         return {100, "*Immissione dati errata"};
       }
     }
@@ -182,7 +182,7 @@ Outcome check_line(std::string& line, bool members, const std::string& year, std
     const std::string slot = mid(line, at, 7);
     for (long j = 1; j < k; ++j) {
       if (mid(line, 8 * (j - 1) + 1, 7) != slot) continue;
-      s.CURPOS = static_cast<int>(at);
+      S.CURPOS = static_cast<int>(at);
       return {100, j == 1 ? "*Ditta collegata con se stessa!" : "*Ditta collegata ripetuta"};
     }
     const std::string name = year.empty() ? slot : slot + "-" + year;
@@ -229,9 +229,9 @@ std::string query(const std::string& key) {
 // appended), or without the key's line when `line` is empty. Runs under the
 // writers' lock. True when the key's line was found.
 bool rewrite(const std::string& key, const std::string& line) {
-  SharedState& s = state();
-  const std::string use = s.DATADIR + "VARDOCOL.USE";
-  const std::string tmp = s.DATADIR + "VARDOCOL.TMP";
+  SharedState& S = state();
+  const std::string use = S.DATADIR + "VARDOCOL.USE";
+  const std::string tmp = S.DATADIR + "VARDOCOL.TMP";
   int in = 0, out = 0;
   bool found = false;
   auto drop_copy = [&] {
@@ -244,12 +244,12 @@ bool rewrite(const std::string& key, const std::string& line) {
   };
   auto put_line = [&](const std::string& l) {
     dosfile::print_line(out, l);
-    s.CHGFLAG = -1;
+    S.CHGFLAG = -1;
   };
   try {
     if (platform::dospath::file_exists(use) && !firmfiles::open(use, kModeRead, in, kTextBuffer))
-      throw RuntimeError(s.SE, "open", use);
-    if (!firmfiles::open(tmp, kModeCopy, out, kTextBuffer)) throw RuntimeError(s.SE, "open", tmp);
+      throw RuntimeError(S.SE, "open", use);
+    if (!firmfiles::open(tmp, kModeCopy, out, kTextBuffer)) throw RuntimeError(S.SE, "open", tmp);
     bool empty = in == 0 || dosfile::eof(in);
     if (empty) {
       put_line(kHeading1);
@@ -269,9 +269,9 @@ bool rewrite(const std::string& key, const std::string& line) {
     in = 0;
     dosfile::close(out);
     out = 0;
-    if (s.CHGFLAG != 0) {
+    if (S.CHGFLAG != 0) {
       platform::dosupdate::put_in_place(tmp, use);
-      s.CHGFLAG = 0;
+      S.CHGFLAG = 0;
     }
     drop_copy();
   } catch (const RuntimeError& e) {
@@ -287,10 +287,10 @@ bool rewrite(const std::string& key, const std::string& line) {
 // --- VDOCOL ------------------------------------------------------------------------------------
 
 void VDOCOL(std::string& line) {
-  SharedState& s = state();
-  s.SE = 0;
-  s.CHGFLAG = 0;
-  s.CURPOS = 0;
+  SharedState& S = state();
+  S.SE = 0;
+  S.CHGFLAG = 0;
+  S.CURPOS = 0;
   line = rtrim(line);
   if (!line.empty() && line.back() == ',') line = rtrim(line.substr(0, line.size() - 1));
 
@@ -301,7 +301,7 @@ void VDOCOL(std::string& line) {
   if (len == 10) {
     year = right(line, 2);
   } else if (!removal) {
-    year = group_year(s.FIRM.at(1));
+    year = group_year(S.FIRM.at(1));
     line = insert_points(line);
   }
 
@@ -317,7 +317,7 @@ void VDOCOL(std::string& line) {
       const std::string name = year.empty() ? key : key + "-" + year;
       if (store || removal) {
         bool found = false;
-        platform::dosupdate::under_lock(s.DATADIR + "VARDOCOL.LCK",
+        platform::dosupdate::under_lock(S.DATADIR + "VARDOCOL.LCK",
                                         [&] { found = rewrite(key, removal ? std::string() : line); });
         if (removal) {
           line.clear();
@@ -332,13 +332,13 @@ void VDOCOL(std::string& line) {
   } catch (const RuntimeError& e) {
     done = {e.code, ""};
   }
-  s.CHGFLAG = 0;
+  S.CHGFLAG = 0;
 
   if (done.error()) message = done.message.empty() ? "*Collegamento ditte: errore" + str(done.status) : done.message;
   if (!message.empty()) {
     firmfiles::show(message, 1);
   }
-  s.SE = done.status;
+  S.SE = done.status;
 }
 
 }  // namespace vardo

@@ -98,9 +98,9 @@ std::string with_kind(std::string dir, char kind) {
 }
 
 YearPlace place_of(const std::string& yy) {
-  const SharedState& s = state();
-  if (yy == installation_year()) return {yy, s.FIRMDIR, s.YEAREXT};
-  return {yy, with_kind(s.FIRMDIR, 'P'), "." + yy};
+  const SharedState& S = state();
+  if (yy == installation_year()) return {yy, S.FIRMDIR, S.YEAREXT};
+  return {yy, with_kind(S.FIRMDIR, 'P'), "." + yy};
 }
 
 std::string previous_year(const std::string& yy) {
@@ -567,10 +567,10 @@ class Call {
       firmfiles::close(fat);
       open_failure(806, state().SE);
     }
-    SharedState& s = state();
-    LibraryBlock& lb = lib();
-    std::string wrow = lb.WROW, wline = lb.WLINE;
-    int vatop = lb.WVATOP, vatcol = lb.WVATCOL, aux = lb.WAUXInt, wk1 = s.WK1;
+    SharedState& S = state();
+    LibraryBlock& L = lib();
+    std::string wrow = L.WROW, wline = L.WLINE;
+    int vatop = L.WVATOP, vatcol = L.WVATCOL, aux = L.WAUXInt, wk1 = S.WK1;
     try {
       long rec = 0;
       for (const Listed& r : l.rows) {
@@ -581,12 +581,12 @@ class Call {
         mid_assign(out, 126, mki(static_cast<int16_t>(r.row)));
         dosfile::put(fat, ++rec, out);
         if (!lines) continue;
-        lb.WROW = r.text;
-        lb.WVATOP = s.FIRM.size() > 1 && char_at(s.FIRM[1], 365) == 'E' ? 1 : 0;
-        lb.WVATCOL = 0;
-        lb.WAUXInt = 0;
+        L.WROW = r.text;
+        L.WVATOP = S.FIRM.size() > 1 && char_at(S.FIRM[1], 365) == 'E' ? 1 : 0;
+        L.WVATCOL = 0;
+        L.WAUXInt = 0;
         VDORIGA();
-        std::string line = pad(lb.WLINE, 80);
+        std::string line = pad(L.WLINE, 80);
         if (r.row < 0) mid_assign(line, 9, "*");
         dosfile::print_line(vw, rtrim(line));
       }
@@ -595,15 +595,15 @@ class Call {
     } catch (const RuntimeError& e) {
       firmfiles::close(fat);
       firmfiles::close(vw);
-      lb.WROW = wrow;
+      L.WROW = wrow;
       open_failure(lines ? 806 : 805, e.code);
     }
-    lb.WROW = wrow;
-    lb.WLINE = wline;
-    lb.WVATOP = vatop;
-    lb.WVATCOL = vatcol;
-    lb.WAUXInt = aux;
-    s.WK1 = wk1;
+    L.WROW = wrow;
+    L.WLINE = wline;
+    L.WVATOP = vatop;
+    L.WVATCOL = vatcol;
+    L.WAUXInt = aux;
+    S.WK1 = wk1;
   }
 
   void view(const List& l, const Verdict& v) {
@@ -651,13 +651,13 @@ class Call {
     state().MSG = text;
     state().SE = 0;
     WTKED100();
-    LibraryBlock& lb = lib();
-    std::string wline = lb.WLINE;
-    lb.WLINE = file("VARDOFVW") + "#" + desc + frame + heading;
+    LibraryBlock& L = lib();
+    std::string wline = L.WLINE;
+    L.WLINE = file("VARDOFVW") + "#" + desc + frame + heading;
     MOUSESHOW();
     WTKVIEW();
     MOUSEHIDE();
-    lb.WLINE = wline;
+    L.WLINE = wline;
   }
 
   int d_;
@@ -887,20 +887,20 @@ void row_mode(int n, const std::string& row) {
 }  // namespace
 
 void VDOFAT(int& mode, std::string& key) {
-  SharedState& s = state();
-  std::string jrrec = s.JRREC;
-  s.SE = 0;
+  SharedState& S = state();
+  std::string jrrec = S.JRREC;
+  S.SE = 0;
   try {
     if (dosfile::is_open(1) && dosfile::lof(1) == 0) return;
     if (key.size() > 18) row_mode(mode, key);
     else table_mode(mode, key);
   } catch (const Stop& st) {
     for (const auto& [text, seconds] : st.notices) firmfiles::show(text, seconds);
-    s.SE = st.se;
+    S.SE = st.se;
   } catch (const RuntimeError& e) {
-    s.SE = e.code;
+    S.SE = e.code;
   }
-  s.JRREC = jrrec;
+  S.JRREC = jrrec;
 }
 
 }  // namespace vardo

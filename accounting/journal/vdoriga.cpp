@@ -56,28 +56,28 @@ std::string VDORIGADES() {
 }
 
 void VDORIGA() {
-  SharedState& s = state();
-  LibraryBlock& lb = lib();
-  std::string& row = lb.WROW;
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  std::string& row = L.WROW;
   if (row.size() < 128) row.resize(128, ' ');
 
   // 1. The currencies the row arrives with; then both.
   bool euro_in = static_cast<unsigned char>(row[93]) >= '0';
   bool both_in = euro_in && static_cast<unsigned char>(row[46]) >= '0';
   VDOEUR(row);
-  s.SE = 0;
+  S.SE = 0;
 
   // 2. A running-totals row is a rule.
   if (row[0] == 'H') {
-    s.WK1 = lb.WAUXInt;
-    lb.WLINE = std::string(79, '-') + " ";
+    S.WK1 = L.WAUXInt;
+    L.WLINE = std::string(79, '-') + " ";
     return;
   }
 
   // 3. The row number; a blanked row shows nothing else.
   std::string line = mid(row, 13, 2) + space(78);
   if (row[1] == 'D' || row[1] == 't') {
-    lb.WLINE = line;
+    L.WLINE = line;
     return;
   }
 
@@ -93,14 +93,14 @@ void VDORIGA() {
   mid_assign(line, 38, mid(row, 42, 5));
 
   // 5-6. The amount; separators go when the row uses its leading digits.
-  bool euro = lb.WVATOP != 0;
+  bool euro = L.WVATOP != 0;
   bool full = euro ? (mid(row, 94, 2) > "00" || mid(row, 104, 3) > "000") : (row[46] > '0' || row[58] > '0');
-  s.WK1 = (full || lb.WAUXInt != 0) ? -1 : 0;
-  bool plain = s.WK1 != 0;
+  S.WK1 = (full || L.WAUXInt != 0) ? -1 : 0;
+  bool plain = S.WK1 != 0;
   put_amount(line, row, euro ? 94 : 47, 10, 54, euro, plain);
 
   // 7. VAT columns, or the long description.
-  if (lb.WVATCOL >= 0) {
+  if (L.WVATCOL >= 0) {
     put_amount(line, row, euro ? 104 : 59, euro ? 10 : 9, 67, euro, plain);
     mid_assign(line, 55, mid(row, 57, 2));
     mid_assign(line, 68, mid(row, 68, 13));
@@ -110,7 +110,7 @@ void VDORIGA() {
 
   // 8. The currency mark.
   line[2] = both_in ? 'b' : euro_in ? 'e' : ' ';
-  lb.WLINE = line;
+  L.WLINE = line;
 }
 
 }  // namespace vardo

@@ -38,8 +38,8 @@ long counted_token(const std::string& row, long at) {
 void WTKEDFFR(int& pos, int& len, std::string& row) {
   bool cut = pos == -1;
   pos = len = 0;
-  const SharedState& s = state();
-  std::string letters = s.FIRM.size() > 1 ? mid(s.FIRM[1], 203, 2) : std::string();
+  const SharedState& S = state();
+  std::string letters = S.FIRM.size() > 1 ? mid(S.FIRM[1], 203, 2) : std::string();
   if (!supplier(mid(row, 37, 5), letters) && !supplier(mid(row, 42, 5), letters)) return;
   if (mid(row, 33, 2) < "00") return;
   std::string desc = mid(row, kFirst, kLast - kFirst + 1);

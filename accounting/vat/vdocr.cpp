@@ -19,7 +19,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 constexpr int kRecord = 80;          // VARDOFCR record length
 constexpr int kPerRecord = kRecord / 2;
@@ -41,14 +41,14 @@ struct Failed {
 
 // Opens the cache (shared) on a free channel, or throws Failed.
 int open_cache() {
-  SharedState& s = state();
+  SharedState& S = state();
   std::string name = cache_name();
   int16_t mode = 10, channel = 0, reclen = kRecord;
   WTKED004(name, mode, channel, reclen);
-  if (s.SE == 101) s.SE = 0;
-  if (s.SE != 0) {
-    const int se = s.SE;
-    if (df::is_open(channel)) df::close(channel);
+  if (S.SE == 101) S.SE = 0;
+  if (S.SE != 0) {
+    const int se = S.SE;
+    if (dosfile::is_open(channel)) dosfile::close(channel);
     throw Failed{se};
   }
   return channel;
@@ -58,18 +58,18 @@ int open_cache() {
 // on `channel`. The list is made first and written afterwards; a write that
 // fails leaves the file empty again (a cache not built).
 void build_cache(int channel, bool quiet) {
-  SharedState& s = state();
+  SharedState& S = state();
   if (!quiet) {
-    const int se = s.SE;
-    s.MSG = "Calcolo utilizzo del Credito Iva...";
+    const int se = S.SE;
+    S.MSG = "Calcolo utilizzo del Credito Iva...";
     WTKED100();
-    s.SE = se;
+    S.SE = se;
   }
   std::vector<int16_t> numbers;
-  const long rows = df::lof(1) / 128;
+  const long rows = dosfile::lof(1) / 128;
   std::string row;
   for (long r = 1; r <= rows; ++r) {
-    df::get(1, r, row);
+    dosfile::get(1, r, row);
     if (credit_use_class(row)) numbers.push_back(static_cast<int16_t>(r));
   }
   try {
@@ -79,25 +79,25 @@ void build_cache(int channel, bool quiet) {
     for (; i < numbers.size(); ++i) {
       mid_assign(rec, 1 + 2 * static_cast<long>(i % kPerRecord), mki(numbers[i]));
       if (i % kPerRecord == kPerRecord - 1) {
-        df::put(channel, ++written, rec);
+        dosfile::put(channel, ++written, rec);
         rec.assign(kRecord, '\0');
       }
     }
-    df::put(channel, ++written, rec);
+    dosfile::put(channel, ++written, rec);
   } catch (const platform::RuntimeError&) {
-    df::close(channel);
+    dosfile::close(channel);
     try {
-      df::replace(cache_name(), "");
+      dosfile::replace(cache_name(), "");
     } catch (const platform::RuntimeError&) {
       // Another workstation holds the file: it stays as it is.
     }
     throw;
   }
   if (!quiet) {
-    const int se = s.SE;
-    s.MSG = "";
+    const int se = S.SE;
+    S.MSG = "";
     WTKED100();
-    s.SE = se;
+    S.SE = se;
   }
 }
 
@@ -125,9 +125,9 @@ double credit_use_amount(const std::string& row, char cls) {
 // --- VDOCR --------------------------------------------------------------------------------------
 
 double VDOCR(std::string& m) {
-  SharedState& s = state();
-  const bool quiet = s.SE == -2;
-  s.SE = 0;
+  SharedState& S = state();
+  const bool quiet = S.SE == -2;
+  S.SE = 0;
   const std::string firm = firm_status();
   double credit = STE(mid(firm, 339, 12), 2);
   if (credit < 0) credit = 0;
@@ -141,13 +141,13 @@ double VDOCR(std::string& m) {
     for (int attempt = 0;; ++attempt) {
       used = offset = 0;
       channel = open_cache();
-      if (df::lof(channel) == 0) build_cache(channel, quiet);
+      if (dosfile::lof(channel) == 0) build_cache(channel, quiet);
       std::string list, rec;
-      for (long r = 1, n = df::records(channel); r <= n; ++r) {
-        df::get(channel, r, rec);
+      for (long r = 1, n = dosfile::records(channel); r <= n; ++r) {
+        dosfile::get(channel, r, rec);
         list += rec;
       }
-      df::close(channel);
+      dosfile::close(channel);
       channel = 0;
       if (val(month) == 0) {
         m = list;
@@ -159,7 +159,7 @@ double VDOCR(std::string& m) {
       for (long at = 1; at + 1 <= static_cast<long>(list.size()); at += 2) {
         const long n = static_cast<uint16_t>(cvi(mid(list, at, 2)));
         if (n == 0) break;
-        df::get(1, n, row);
+        dosfile::get(1, n, row);
         const char cls = credit_use_class(row);
         if (!cls) {
           stale = true;
@@ -170,24 +170,24 @@ double VDOCR(std::string& m) {
       }
       if (stale) {
         if (attempt > 0) throw Failed{110};
-        df::kill(cache_name());
+        dosfile::kill(cache_name());
         continue;
       }
       result = mode == '1' ? used : mode == '2' ? offset : credit - used;
       break;
     }
   } catch (const Failed& f) {
-    s.SE = f.code;
+    S.SE = f.code;
   } catch (const platform::RuntimeError& e) {
-    if (channel != 0 && df::is_open(channel)) df::close(channel);
-    s.SE = e.code;
+    if (channel != 0 && dosfile::is_open(channel)) dosfile::close(channel);
+    S.SE = e.code;
   }
-  if (s.SE != 0) {
-    const int se = s.SE;
-    s.MSG = "*Calcolo Credito residuo non riuscito Err=" + str(se);
+  if (S.SE != 0) {
+    const int se = S.SE;
+    S.MSG = "*Calcolo Credito residuo non riuscito Err=" + str(se);
     WTKED100();
     WTKWAIT(2);
-    s.SE = se;
+    S.SE = se;
     if (val(month) != 0) result = mode == '1' ? used : mode == '2' ? offset : credit - used;
   }
   if (char_at(firm, 365) == 'E' && char_at(firm, 362) != 'E' && result == 1) result = 0;

@@ -23,7 +23,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 // --- the machine's state --------------------------------------------------------------
 
@@ -94,13 +94,13 @@ bool load_classes() {
   int16_t mode = 110, channel = 0, reclen = 80;
   WTKED004(name, mode, channel, reclen);
   if (S.SE != 0) {
-    if (channel > 0 && df::is_open(channel)) {
+    if (channel > 0 && dosfile::is_open(channel)) {
       // A random open creates a missing file: the empty table it made goes again.
-      bool created = S.SE == 101 && df::lof(channel) == 0;
-      df::close(channel);
+      bool created = S.SE == 101 && dosfile::lof(channel) == 0;
+      dosfile::close(channel);
       if (created) {
         try {
-          df::kill(name);
+          dosfile::kill(name);
         } catch (const platform::RuntimeError&) {
         }
       }
@@ -110,8 +110,8 @@ bool load_classes() {
   }
   try {
     std::string rec;
-    for (long n = 1, count = df::records(channel); n <= count; ++n) {
-      df::get(channel, n, rec);
+    for (long n = 1, count = dosfile::records(channel); n <= count; ++n) {
+      dosfile::get(channel, n, rec);
       if (char_at(rec, 1) != 'T') continue;
       if (char_at(rec, 9) > 'A') break;
       if (char_at(rec, 10) == 'U' && is_digit(char_at(rec, 11))) {
@@ -120,11 +120,11 @@ bool load_classes() {
       }
     }
   } catch (const platform::RuntimeError&) {
-    df::close(channel);
+    dosfile::close(channel);
     fail_start(210, " lettura VARDOTAB");
     return false;
   }
-  df::close(channel);
+  dosfile::close(channel);
   g.loaded = true;
   return true;
 }

@@ -14,7 +14,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 std::string two(int n) {
   n = ((n % 100) + 100) % 100;
@@ -40,13 +40,13 @@ void nothing_to_do() {
 }  // namespace
 
 void VDOICR() {
-  SharedState& s = state();
+  SharedState& S = state();
   LibraryBlock& L = lib();
-  const std::string firm = s.FIRM.size() > 1 ? s.FIRM[1] : std::string();
+  const std::string firm = S.FIRM.size() > 1 ? S.FIRM[1] : std::string();
   const std::string wanted = left(L.WFIELD, 2);
   const std::string current = mid(firm, 337, 2);
-  const long rs = instr(ucase(s.FIRMDIR), "RS");
-  const bool current_folder = rs > 0 && char_at(ucase(s.FIRMDIR), rs + 2) == 'E';
+  const long rs = instr(ucase(S.FIRMDIR), "RS");
+  const bool current_folder = rs > 0 && char_at(ucase(S.FIRMDIR), rs + 2) == 'E';
   const int want_year = full_year(wanted), cur_year = full_year(current);
 
   if (wanted == current || (want_year > cur_year && current_folder)) return nothing_to_do();
@@ -54,39 +54,39 @@ void VDOICR() {
   std::string name;
   if (want_year < cur_year) {
     std::string base = current_folder ? (mid(firm, 86, 2) > "00" ? mid(firm, 90, 2) : mid(firm, 16, 2))
-                                      : mid(s.YEAREXT, 2, 2);
-    name = folder_of_kind(s.FIRMDIR, 'P') + "ARCOG." + two(static_cast<int>(val(base)) + 99);
+                                      : mid(S.YEAREXT, 2, 2);
+    name = folder_of_kind(S.FIRMDIR, 'P') + "ARCOG." + two(static_cast<int>(val(base)) + 99);
   } else {
-    name = folder_of_kind(s.FIRMDIR, 'P') + "ARCOG." + two(static_cast<int>(val(mid(s.YEAREXT, 2, 2))) + 1);
+    name = folder_of_kind(S.FIRMDIR, 'P') + "ARCOG." + two(static_cast<int>(val(mid(S.YEAREXT, 2, 2))) + 1);
     std::string probe = name;
-    if (DIRE(probe) == 0) name = folder_of_kind(s.FIRMDIR, 'E') + "ARCOG";
+    if (DIRE(probe) == 0) name = folder_of_kind(S.FIRMDIR, 'E') + "ARCOG";
   }
 
   std::string file = name;
   int16_t mode = 18, channel = 0, reclen = 128;
   WTKED004(file, mode, channel, reclen);
-  if (s.SE != 0) {
-    if (df::is_open(channel)) df::close(channel);
+  if (S.SE != 0) {
+    if (dosfile::is_open(channel)) dosfile::close(channel);
     return nothing_to_do();
   }
   L.WPATH = name;
   try {
     std::string rec;
-    df::get(channel, 3, rec);
+    dosfile::get(channel, 3, rec);
     if (mid(rec, 99, 2) == wanted) {
       if (L.WFIELD.size() == 2) {
         L.WFIELD = mid(rec, 99, 14);
       } else {
         mid_assign(rec, 99, pad(L.WFIELD, 14));
-        df::put(channel, 3, rec);
+        dosfile::put(channel, 3, rec);
       }
     } else {
       L.WFIELD.clear();
     }
-    df::close(channel);
+    dosfile::close(channel);
   } catch (const platform::RuntimeError& e) {
-    s.SE = e.code;
-    if (df::is_open(channel)) df::close(channel);
+    S.SE = e.code;
+    if (dosfile::is_open(channel)) dosfile::close(channel);
     nothing_to_do();
   }
 }

@@ -26,7 +26,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 // --- helpers ------------------------------------------------------------------------------
 
@@ -63,14 +63,14 @@ bool margin_step(int op) {
 
 // Shows `text` on the message line for ten seconds; SE and MSG stay as they were.
 void show_for_ten_seconds(const std::string& text) {
-  SharedState& s = state();
-  const int se = s.SE;
-  const std::string msg = s.MSG;
-  s.MSG = text;
+  SharedState& S = state();
+  const int se = S.SE;
+  const std::string msg = S.MSG;
+  S.MSG = text;
   WTKED100();
   WTKWAIT(10);
-  s.SE = se;
-  s.MSG = msg;
+  S.SE = se;
+  S.MSG = msg;
 }
 
 // --- the run ---------------------------------------------------------------------------------
@@ -252,14 +252,14 @@ bool Settlement::choose_year() {
 }  // namespace
 
 int open_vat_cache(int& channel) {
-  SharedState& s = state();
-  std::string name = s.FIRMDIR + "VARDOFCN" + s.YEAREXT;
+  SharedState& S = state();
+  std::string name = S.FIRMDIR + "VARDOFCN" + S.YEAREXT;
   int16_t mode = 20, ch = 0, reclen = static_cast<int16_t>(kVatCacheLength);
   WTKED004(name, mode, ch, reclen);
-  if (s.SE == 102) s.SE = 0;  // made now: an empty cache
-  if (s.SE != 0) {
-    if (df::is_open(ch)) df::close(ch);
-    return s.SE;
+  if (S.SE == 102) S.SE = 0;  // made now: an empty cache
+  if (S.SE != 0) {
+    if (dosfile::is_open(ch)) dosfile::close(ch);
+    return S.SE;
   }
   channel = ch;
   return 0;
@@ -505,10 +505,10 @@ void Settlement::finish() {
   const int channel = cache_channel_;
   cache_channel_ = 0;
   try {
-    df::put(channel, 1, cells_);
-    df::close(channel);
+    dosfile::put(channel, 1, cells_);
+    dosfile::close(channel);
   } catch (const platform::RuntimeError& e) {
-    if (df::is_open(channel)) df::close(channel);
+    if (dosfile::is_open(channel)) dosfile::close(channel);
     show_for_ten_seconds("*VARDOFCN accesso inibito Err=" + number_text(e.code));
   }
 }

@@ -25,7 +25,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 // --- the machine's state --------------------------------------------------------------
 
@@ -146,7 +146,7 @@ bool load_table() {
   int16_t mode = 50, channel = 0, reclen = 0;
   WTKED004(name, mode, channel, reclen);
   if (S.SE != 0) {
-    if (channel > 0 && df::is_open(channel)) df::close(channel);
+    if (channel > 0 && dosfile::is_open(channel)) dosfile::close(channel);
     fail_start(210, " lettura VARDOIVI");
     return false;
   }
@@ -154,8 +154,8 @@ bool load_table() {
   char section = 0;
   bool section_done = false, causal_taken = false, rate_taken = false, exact_rate = false, ok = true;
   try {
-    while (ok && !df::eof(channel)) {
-      std::string line = df::line_input(channel);
+    while (ok && !dosfile::eof(channel)) {
+      std::string line = dosfile::line_input(channel);
       if (char_at(line, 1) == '-') {
         section = char_at(line, 14);
         section_done = false;
@@ -179,7 +179,7 @@ bool load_table() {
     ok = false;
     fail_start(210, " lettura VARDOIVI");
   }
-  df::close(channel);
+  dosfile::close(channel);
   if (!ok) return false;
   if (!causal_taken || !rate_taken) {
     fail(215, "*Anno " + yy + ": ventilazione non elaborabile");

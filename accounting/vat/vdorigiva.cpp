@@ -45,8 +45,8 @@ void VDORIGIVA(int pass, RowVat& d, const SettlementReading& settlement) { decod
 namespace {
 
 void decode(int pass, RowVat& d, const SettlementReading* settlement) {
-  SharedState& s = state();
-  JournalRow row(s.JRREC);
+  SharedState& S = state();
+  JournalRow row(S.JRREC);
   FirmStatus firm(lib().WROW);
 
   // 1. The causal.
@@ -125,14 +125,14 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
 
   // 10-11. The deductible percentage.
   double p = 0;
-  if (s.REGIME != 2 && s.REGIME != 4 && s.REGIME != 5 && s.REGIME != 6) p = val(left(d.account_text, 2));
+  if (S.REGIME != 2 && S.REGIME != 4 && S.REGIME != 5 && S.REGIME != 6) p = val(left(d.account_text, 2));
   if (d.vat_mode == '4') {
     if (instr(tags, "I50")) {
       p = 50;
     } else if (row.at(68) == 'I' && is_digit(row.at(69)) && (settlement || is_digit(row.at(70))) &&
                !is_digit(row.at(71))) {
       double q = val(row.at(69, 2));
-      std::string marker = s.CODETAB.empty() ? std::string() : s.CODETAB[0];
+      std::string marker = S.CODETAB.empty() ? std::string() : S.CODETAB[0];
       if (q >= 20 || marker < "50" || marker == "99") p = q;
     }
   }

@@ -26,7 +26,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 constexpr long kWidth = 128;   // a table line
 constexpr long kPrinted = 104; // the columns that are printed
@@ -39,11 +39,11 @@ std::string two(int n) {
 
 // Shows `text` on the message line; SE stays as it was.
 void show(const std::string& text) {
-  SharedState& s = state();
-  const int se = s.SE;
-  s.MSG = text;
+  SharedState& S = state();
+  const int se = S.SE;
+  S.MSG = text;
   WTKED100();
-  s.SE = se;
+  S.SE = se;
 }
 
 void wait_for_a_key() {
@@ -145,14 +145,14 @@ void History::settlement_lines() {
   recompute();
   if (!open()) return;
   std::string cells;
-  df::get(cache_channel_, 1, cells);
+  dosfile::get(cache_channel_, 1, cells);
   const int month = static_cast<int>(val(mid(date_, 3, 2)));
   auto blank = [&] { return static_cast<unsigned char>(char_at(mid(cells, 13 * month - 12, 13), 2)) <= ' '; };
   if (blank()) {
-    df::close(cache_channel_);
+    dosfile::close(cache_channel_);
     cache_channel_ = 0;
     if (!(mid(firm_, 256, 5) == mid(date_, 3, 4) + " " && char_at(firm_, 253) == '0')) recompute();
-    if (open()) df::get(cache_channel_, 1, cells);
+    if (open()) dosfile::get(cache_channel_, 1, cells);
     s_.SE = -2;
     show("*VARDOFCN accesso inibito Err=-2");
     WTKWAIT(10);
@@ -264,12 +264,12 @@ void History::print() {
 void History::finish() {
   if (pagelen_ == 0) credit_ = U_;
   if (cache_channel_ != 0) {
-    df::close(cache_channel_);
+    dosfile::close(cache_channel_);
     cache_channel_ = 0;
   }
   // Channel 1 back on the firm's journal.
   const int se = s_.SE;
-  df::close(1);
+  dosfile::close(1);
   std::string name = s_.FIRMDIR + "INCOG1" + s_.YEAREXT;
   int16_t mode = 10, channel = 1, reclen = 128;
   WTKED004(name, mode, channel, reclen);
@@ -312,7 +312,7 @@ void History::run() {
     const long n = static_cast<uint16_t>(cvi(mid(list, at, 2)));
     if (n == 0) break;
     try {
-      df::get(1, n, row);
+      dosfile::get(1, n, row);
     } catch (const platform::RuntimeError& e) {
       s_.SE = e.code;
       return finish();

@@ -110,7 +110,7 @@ std::string message_of(int result, const std::string& source, const std::string&
 // --- VDOPY ------------------------------------------------------------------------------------
 
 void VDOPY(std::string& source_arg, std::string& target_arg) {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
   if (L.WMODE > 1023) {
     g_block = L.WMODE;
@@ -136,15 +136,15 @@ void VDOPY(std::string& source_arg, std::string& target_arg) {
     std::string name = source;
     int16_t mode = 88, reclen = 0;
     WTKED004(name, mode, from, reclen);
-    result = s.SE;
+    result = S.SE;
     from_open = result == 0;
     if (result == 0) {
       name = target;
       mode = 89;
       reclen = 0;
       WTKED004(name, mode, to, reclen);
-      result = s.SE > 100 ? s.SE + 100 : s.SE;
-      to_open = made_target = s.SE == 0;
+      result = S.SE > 100 ? S.SE + 100 : S.SE;
+      to_open = made_target = S.SE == 0;
     }
     if (result == 0) {
       try {
@@ -185,13 +185,13 @@ void VDOPY(std::string& source_arg, std::string& target_arg) {
   const std::string msg = message_of(result, source, target, corrections, is_quiet, last_error);
   if (!msg.empty()) {
     if (L.WFG >= 1 && L.WFG <= 7 && msg[0] == '*') L.WFG += 8;
-    s.MSGLEN = s.MSGROW == 1 ? 81 - s.MSGCOL : 0;
-    s.MSG = msg;
-    s.SE = 0;
+    S.MSGLEN = S.MSGROW == 1 ? 81 - S.MSGCOL : 0;
+    S.MSG = msg;
+    S.SE = 0;
     WTKED100();
   }
   if (result != 0) pause_or_key(3);
-  s.SE = abandoned ? last_error : result;
+  S.SE = abandoned ? last_error : result;
   L.WFG = 0;
 }
 

@@ -9,7 +9,7 @@
 namespace vardo {
 
 std::string WINALL() {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
   const std::string noted_field = L.WFIELD, noted_path = L.WPATH;
   const std::string pound = platform::codepage::utf8_to_cp437("£");
@@ -38,7 +38,7 @@ std::string WINALL() {
   L.WFIELD = noted_field;
   L.WPATH = noted_path;
   std::string make = "@" + x;
-  s.SE = DIRE(make) ? 0 : 100;
+  S.SE = DIRE(make) ? 0 : 100;
   if (right(x, 1) != "\\") x += "\\";
   return x;
 }

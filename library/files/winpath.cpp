@@ -41,12 +41,12 @@ std::string search_folders() {
 }  // namespace
 
 std::string WINPATH() {
-  auto& s = state();
-  s.SE = 0;
+  auto& S = state();
+  S.SE = 0;
   if (g_kept) return *g_kept;
   auto& scr = platform::screen();
-  const int row = s.MSGROW > 0 ? s.MSGROW : 1;
-  const int col = s.MSGCOL > 0 ? s.MSGCOL : 33;
+  const int row = S.MSGROW > 0 ? S.MSGROW : 1;
+  const int col = S.MSGCOL > 0 ? S.MSGCOL : 33;
   const int cur_row = scr.cursor_row, cur_col = scr.cursor_col;
   std::string saved;
   for (int c = col; c <= platform::Screen::kCols; ++c) saved += static_cast<char>(scr.get(row, c).ch);
@@ -61,9 +61,9 @@ std::string WINPATH() {
   for (int c = col; c < col + 10 && c <= platform::Screen::kCols; ++c) answer += static_cast<char>(scr.get(row, c).ch);
   std::string result;
   if (!trim(answer).empty()) {
-    s.SE = -1;
+    S.SE = -1;
     result = search_folders();
-    if (!result.empty()) s.SE = 0;
+    if (!result.empty()) S.SE = 0;
   }
   print_at(row, col, saved, 15, 0);
   scr.cursor_row = cur_row;

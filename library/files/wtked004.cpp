@@ -38,13 +38,13 @@ std::string cp(const char* utf8) { return platform::codepage::utf8_to_cp437(utf8
 // Shows the notice for a file that could not be opened and waits for Enter
 // (KEY -1), Esc (11) or F5 (5); puts the screen back.
 void retry_notice(const std::string& name, int error) {
-  auto& s = state();
+  auto& S = state();
   if (g_notice.row == 0) {
-    if (s.MSGROW == 0) {
+    if (S.MSGROW == 0) {
       // The message line is not placed yet: it stands where the message line would (row 1, column 33).
       g_notice = {2, 33};
     } else {
-      g_notice = {s.MSGROW + 1, s.MSGCOL};
+      g_notice = {S.MSGROW + 1, S.MSGCOL};
       if (g_notice.row <= 0 || g_notice.col <= 0) g_notice = {1, 31};
     }
   }
@@ -82,15 +82,15 @@ void retry_notice(const std::string& name, int error) {
     auto k = platform::keyboard::take();
     if (!k) continue;
     if (k->ch == 13) {
-      s.KEY = -1;
+      S.KEY = -1;
       break;
     }
     if (k->ch == 27) {
-      s.KEY = 11;
+      S.KEY = 11;
       break;
     }
     if (k->ch == 0 && k->scan == 63) {  // F5
-      s.KEY = 5;
+      S.KEY = 5;
       break;
     }
   }
@@ -170,8 +170,8 @@ int copy_rows(const Source& src, int target, long& next, const std::string& lo, 
 // channel is closed in every case. Leaves the outcome in SE and its message
 // in MSG for codes above 201.
 void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
-  auto& s = state();
-  s.SE = 207;
+  auto& S = state();
+  S.SE = 207;
   std::string fy, y1, y2, yy, base, kind;
   long at = instr(name, "@");
   long rs = instr(name, "RS");
@@ -182,11 +182,11 @@ void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
     y1 = mid(fy, 5, 2);
     y2 = mid(fy, 11, 2);
     yy = mid(name, at + 13, 2);
-    if (y1 != y2 && (yy == y1 || yy == y2)) s.SE = 0;
+    if (y1 != y2 && (yy == y1 || yy == y2)) S.SE = 0;
   }
   std::vector<Source> sources;
   std::string lo, hi;
-  if (s.SE == 0) {
+  if (S.SE == 0) {
     std::string d1 = "0101" + yy, d2 = "3112" + yy;
     lo = DATEKEY(d1);
     hi = DATEKEY(d2);
@@ -204,7 +204,7 @@ void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
       if (exists(previous.name))
         sources.push_back(previous);
       else
-        s.SE = 201;
+        S.SE = 201;
       sources.push_back({current, fy});
     } else {
       sources.push_back({current, fy});
@@ -214,12 +214,12 @@ void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
         if (exists(following.name))
           sources.push_back(following);
         else
-          s.SE = exists(current) ? 202 : 203;
+          S.SE = exists(current) ? 202 : 203;
       }
     }
   }
-  if (s.SE <= 201) {
-    const int warning = s.SE;
+  if (S.SE <= 201) {
+    const int warning = S.SE;
     try {
       const std::string target = base + ".ANN";
       name = target;
@@ -231,28 +231,28 @@ void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
       for (const Source& src : sources) {
         year_of_marker = static_cast<int>(val(mid(src.fy, 5, 2)));
         if (copy_rows(src, channel, next, lo, hi) == 206) {
-          s.SE = 206;
+          S.SE = 206;
           break;
         }
       }
-      if (s.SE != 206) s.SE = warning;
+      if (S.SE != 206) S.SE = warning;
     } catch (const RuntimeError&) {
-      s.SE = 205;
+      S.SE = 205;
     }
   }
   try {
     dosfile::close(channel);
   } catch (const RuntimeError&) {
-    if (s.SE <= 201) s.SE = 205;
+    if (S.SE <= 201) S.SE = 205;
   }
-  const int se = s.SE;
+  const int se = S.SE;
   std::string text = annual_message(se);
   if (se == 206) text += two(year_of_marker);
-  s.MSG = text == " " ? "" : text;
-  if (!s.MSG.empty()) {
+  S.MSG = text == " " ? "" : text;
+  if (!S.MSG.empty()) {
     WTKED100();
-    s.SE = se;
-    if (se > 201) s.MSG = text;
+    S.SE = se;
+    if (se > 201) S.MSG = text;
     pause_or_key(4);
   }
 }
@@ -262,8 +262,8 @@ void ANNUALJRN(std::string& name, int16_t& /*mode*/, int16_t& channel) {
 // --- WTKED004 ------------------------------------------------------------------------------
 
 void WTKED004(std::string& name, int16_t& mode, int16_t& channel, int16_t& reclen) {
-  auto& s = state();
-  s.SE = 0;
+  auto& S = state();
+  S.SE = 0;
   const bool notice = mode < 0;
   const bool no_pauses = channel < 0;
   mode = static_cast<int16_t>(std::abs(mode));
@@ -283,8 +283,8 @@ void WTKED004(std::string& name, int16_t& mode, int16_t& channel, int16_t& recle
     if (a == 2) dosfile::lock(channel);
     if (a == 8) {
       ANNUALJRN(name, mode, channel);
-      if (s.SE > 201) return;
-      if (s.SE == 201) s.SE = 0;
+      if (S.SE > 201) return;
+      if (S.SE == 201) S.SE = 0;
     }
     bool existed = DIRE(name) != 0;
     auto pause = [&] {
@@ -293,12 +293,12 @@ void WTKED004(std::string& name, int16_t& mode, int16_t& channel, int16_t& recle
 
     for (;;) {
       // The retry point: only this open is tried again.
-      s.SE = 0;
+      S.SE = 0;
       if (b > 0) {
         try {
           dosfile::open(channel, name, dosfile::open_kind(b), reclen);
         } catch (const RuntimeError& e) {
-          s.SE = e.code;
+          S.SE = e.code;
           if (e.code <= 50 || e.code >= 80) return;
           if (--attempts > 0) {
             pause();
@@ -307,8 +307,8 @@ void WTKED004(std::string& name, int16_t& mode, int16_t& channel, int16_t& recle
           if (!notice) return;
           retry_notice(name, e.code);
           dosfile::close(channel);
-          if (s.KEY == -1) continue;
-          s.SE = e.code;
+          if (S.KEY == -1) continue;
+          S.SE = e.code;
           return;
         }
       }
@@ -346,14 +346,14 @@ void WTKED004(std::string& name, int16_t& mode, int16_t& channel, int16_t& recle
       if (reopened) continue;
       if (b > 0 && c != 9) {
         if (b == 6)
-          s.SE = existed ? 106 : 0;
+          S.SE = existed ? 106 : 0;
         else
-          s.SE = existed ? 0 : 100 + b;
+          S.SE = existed ? 0 : 100 + b;
       }
       return;
     }
   } catch (const RuntimeError& e) {
-    s.SE = e.code;
+    S.SE = e.code;
   }
 }
 

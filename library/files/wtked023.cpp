@@ -162,7 +162,7 @@ void write_file(const std::string& file, const std::string& par, long last, cons
 // --- WTKED023 ------------------------------------------------------------------------------------------
 
 void parameter_file(std::string& par, bool all_users) {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
   int mode = L.WMODE;
   bool fall_back = false;
@@ -184,7 +184,7 @@ void parameter_file(std::string& par, bool all_users) {
   std::string name = file;
   int16_t open_mode = 110, reclen = static_cast<int16_t>(kRecord);
   WTKED004(name, open_mode, channel, reclen);
-  const int opened = s.SE;
+  const int opened = S.SE;
   // A full write makes a missing file; any other status ends the call.
   if (opened != 0 && !(mode == 0 && opened == 101)) {
     dosfile::close(channel);
@@ -198,9 +198,9 @@ void parameter_file(std::string& par, bool all_users) {
     }
     dosfile::close(channel);
     write_file(file, par, last, host);
-    s.SE = 0;
+    S.SE = 0;
   } catch (const RuntimeError& e) {
-    s.SE = e.code;
+    S.SE = e.code;
     try {
       dosfile::close(channel);
     } catch (const RuntimeError&) {

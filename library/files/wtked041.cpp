@@ -9,9 +9,9 @@
 namespace vardo {
 
 void WTKED041() {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
-  s.SE = 0;
+  S.SE = 0;
   std::string result, fallback;
   const std::string mode = L.WPATH;
   L.WPATH = "";
@@ -34,7 +34,7 @@ void WTKED041() {
   }
   if (result.empty() && !fallback.empty()) {
     result = fallback;
-    s.SE = 100;
+    S.SE = 100;
   }
   L.WFIELD = result;
 }

@@ -13,9 +13,9 @@
 namespace vardo {
 
 void WTKKILL(std::string& name) {
-  auto& s = state();
+  auto& S = state();
   if (rtrim(name).empty()) return;
-  const int m = s.SE;
+  const int m = S.SE;
   bool retry = m > -4;
   std::string pattern = name;
   if (instr(right(pattern, 4), ".") == 0) pattern += ".*";
@@ -23,7 +23,7 @@ void WTKKILL(std::string& name) {
   const bool remove_folder = m < -4 || instr(ucase(pattern), ".TMP") != 0;
   for (;;) {
     try {
-      s.SE = 0;
+      S.SE = 0;
       platform::dosfile::kill(pattern);
       if (wait) pause_or_key(1);
       if (remove_folder) {
@@ -40,14 +40,14 @@ void WTKKILL(std::string& name) {
       if (retry && (e.code == platform::rterr::kPermissionDenied || e.code == platform::rterr::kPathFileAccess)) {
         retry = false;
         auto& scr = platform::screen();
-        scr.cursor_row = s.MSGROW > 0 ? s.MSGROW : 1;
-        scr.cursor_col = s.MSGCOL > 0 ? s.MSGCOL : 33;
+        scr.cursor_row = S.MSGROW > 0 ? S.MSGROW : 1;
+        scr.cursor_col = S.MSGCOL > 0 ? S.MSGCOL : 33;
         scr.cursor_visible = false;
         platform::dosshell::run(WINPATH() + "ATTRIB -R " + pattern + " >ATTMSG");
         pause_or_key(1);
         continue;
       }
-      s.SE = 101;
+      S.SE = 101;
       return;
     }
   }

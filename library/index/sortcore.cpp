@@ -24,55 +24,55 @@ void SortCore::reset() {
 }
 
 void SortCore::call() {
-  LibraryBlock& w = lib();
-  if (w.WSREC == 0) {
+  LibraryBlock& L = lib();
+  if (L.WSREC == 0) {
     read_back();
-  } else if (w.WSREC < 0) {
-    start(-w.WSREC, true);
-  } else if (w.WSKEY.empty()) {
-    start(w.WSREC, true);
+  } else if (L.WSREC < 0) {
+    start(-L.WSREC, true);
+  } else if (L.WSKEY.empty()) {
+    start(L.WSREC, true);
   } else {
     feed();
   }
 }
 
 void SortCore::start(int capacity, bool explicit_start) {
-  LibraryBlock& w = lib();
+  LibraryBlock& L = lib();
   if (s_.active) close_table(false);
   s_ = State{};
-  s_.descending = w.WSORD == -1;
-  if (explicit_start && !w.WSKEY.empty() && !is_storage_request(w.WSKEY))
-    s_.keylen = std::min(static_cast<int>(w.WSKEY.size()), kKeyWidth);
-  w.WPKEY.clear();
+  s_.descending = L.WSORD == -1;
+  if (explicit_start && !L.WSKEY.empty() && !is_storage_request(L.WSKEY))
+    s_.keylen = std::min(static_cast<int>(L.WSKEY.size()), kKeyWidth);
+  L.WPKEY.clear();
   open_table(capacity, explicit_start);
   s_.active = true;
 }
 
 void SortCore::feed() {
-  LibraryBlock& w = lib();
+  LibraryBlock& L = lib();
   if (!s_.active) start(0, false);
-  if (w.WSREC > kMaxEntries) throw platform::RuntimeError(kOverflow, "feed record " + std::to_string(w.WSREC) + " to the sort");
-  if (s_.keylen == 0) s_.keylen = std::min(static_cast<int>(w.WSKEY.size()), kKeyWidth);
+  if (L.WSREC > kMaxEntries) throw platform::RuntimeError(kOverflow, "feed record " + std::to_string(L.WSREC) + " to the sort");
+  if (s_.keylen == 0) s_.keylen = std::min(static_cast<int>(L.WSKEY.size()), kKeyWidth);
   Entry e;
   e.key.fill(' ');
-  std::copy_n(w.WSKEY.begin(), std::min(w.WSKEY.size(), e.key.size()), e.key.begin());
-  e.rec = static_cast<int16_t>(w.WSREC);
+  std::copy_n(L.WSKEY.begin(), std::min(L.WSKEY.size(), e.key.size()), e.key.begin());
+  e.rec = static_cast<int16_t>(L.WSREC);
   std::string k(e.key.data(), static_cast<size_t>(s_.keylen));
   // A run goes on only with the next record number and the same key.
-  if (w.WSREC != s_.prev_rec + 1) w.WPKEY.clear();
-  s_.prev_rec = w.WSREC;
-  if (!w.WPKEY.empty() && w.WPKEY == k) {
-    if (w.WSORD < 1 || w.WSORD > size()) throw platform::RuntimeError(kSubscript, "count a run of the sort");
-    bump(w.WSORD);
+  if (L.WSREC != s_.prev_rec + 1) L.WPKEY.clear();
+  s_.prev_rec = L.WSREC;
+  if (!L.WPKEY.empty() && L.WPKEY == k) {
+    if (L.WSORD < 1 || L.WSORD > size()) throw platform::RuntimeError(kSubscript, "count a run of the sort");
+    bump(L.WSORD);
     return;
   }
-  w.WPKEY = k;
+  L.WPKEY = k;
   if (size() >= kMaxEntries) throw platform::RuntimeError(kOverflow, "add entry 32768 to the sort");
-  w.WSORD = insert(e);
+  L.WSORD = insert(e);
 }
 
 void SortCore::read_back() {
-  LibraryBlock& w = lib();
+  LibraryBlock& L = lib();
   if (!s_.reading) {
     s_.reading = true;
     s_.pos = 0;
@@ -81,14 +81,14 @@ void SortCore::read_back() {
   }
   if (s_.run_left > 1) {
     --s_.run_left;
-    w.WSREC = ++s_.last_rec;
-    w.WSKEY = s_.last_key;
+    L.WSREC = ++s_.last_rec;
+    L.WSKEY = s_.last_key;
     return;
   }
   if (s_.pos >= size()) {
     // The end: the next feed starts a new sort.
-    w.WSKEY = std::string(static_cast<size_t>(s_.keylen), '\xFF');
-    w.WSREC = 0;
+    L.WSKEY = std::string(static_cast<size_t>(s_.keylen), '\xFF');
+    L.WSREC = 0;
     s_.active = false;
     s_.reading = false;
     s_.pos = 0;
@@ -99,9 +99,9 @@ void SortCore::read_back() {
   s_.last_rec = e.rec;
   s_.run_left = e.count;
   s_.last_key.assign(e.key.data(), static_cast<size_t>(s_.keylen));
-  w.WSREC = e.rec;
-  w.WSKEY = s_.last_key;
-  w.WSORD = s_.pos;
+  L.WSREC = e.rec;
+  L.WSKEY = s_.last_key;
+  L.WSORD = s_.pos;
 }
 
 }  // namespace vardo::sortcore

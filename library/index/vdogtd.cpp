@@ -185,7 +185,7 @@ std::string DE(int n) {
 }
 
 int ACCFIND(std::string_view code) {
-  const SharedState& s = state();
+  const SharedState& S = state();
   std::string c(code);
   float target = 0;
   int low = 0, high = 0;
@@ -194,21 +194,21 @@ int ACCFIND(std::string_view code) {
   bool class_heading = c.size() == 1 || (c.size() == 3 && c[0] != ' ' && mid(c, 2, 2) == "  ");
   if (class_heading) {
     // A class heading is a group record whose code is one character.
-    target = static_cast<float>(s.FIRMX * 100000.0 + val(left(c, 1)) * 1000.0);
-    low = s.KEYA;
-    high = s.KEYB;
+    target = static_cast<float>(S.FIRMX * 100000.0 + val(left(c, 1)) * 1000.0);
+    low = S.KEYA;
+    high = S.KEYB;
     compare = left(c, 1) + "000";
     width = 4;
   } else if (c.size() == 3) {
-    target = static_cast<float>(s.FIRMX * 100000.0 + val(c + "1"));
-    low = s.KEYA;
-    high = s.KEYB;
+    target = static_cast<float>(S.FIRMX * 100000.0 + val(c + "1"));
+    low = S.KEYA;
+    high = S.KEYB;
     compare = c + "1";
     width = 4;
   } else if (c.size() == 5) {
-    target = static_cast<float>(s.FIRMX * 200000.0 + val(c));
-    low = s.KEYB;
-    high = s.KEYC + 1;
+    target = static_cast<float>(S.FIRMX * 200000.0 + val(c));
+    low = S.KEYB;
+    high = S.KEYC + 1;
     compare = c;
     width = 5;
   } else {

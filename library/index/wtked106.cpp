@@ -24,9 +24,9 @@ constexpr uint8_t kNoticeColour = 0x0F;  // white on black
 // column 33 when MSGROW is 0), padded to the end of the line, for a second;
 // then the cells it covered come back as they were.
 void growth_notice(int capacity) {
-  const SharedState& s = state();
-  int row = s.MSGROW == 0 ? 1 : s.MSGROW;
-  int col = s.MSGROW == 0 ? 33 : std::clamp(s.MSGCOL, 1, platform::Screen::kCols);
+  const SharedState& S = state();
+  int row = S.MSGROW == 0 ? 1 : S.MSGROW;
+  int col = S.MSGROW == 0 ? 33 : std::clamp(S.MSGCOL, 1, platform::Screen::kCols);
   auto& sc = platform::screen();
   std::vector<platform::Cell> under;
   for (int c = col; c <= platform::Screen::kCols; ++c) under.push_back(sc.get(row, c));

@@ -52,40 +52,40 @@ bool all_blank(const std::string& s) { return trim(s).empty(); }
 }  // namespace
 
 void WTKED602() {
-  SharedState& s = state();
+  SharedState& S = state();
   LibraryBlock& L = lib();
   platform::Screen& sc = platform::screen();
 
   // --- set-up -------------------------------------------------------------
-  if (s.CURSEND == 0) s.CURSEND = (platform::bios::peek(platform::bios::kEquipment) & 0x10) ? 13 : 7;
-  const bool key_only = s.FLDLEN <= 0;
-  const int len = key_only ? 0 : s.FLDLEN;
+  if (S.CURSEND == 0) S.CURSEND = (platform::bios::peek(platform::bios::kEquipment) & 0x10) ? 13 : 7;
+  const bool key_only = S.FLDLEN <= 0;
+  const int len = key_only ? 0 : S.FLDLEN;
   L.WFIELD = space(len);
   L.WOUT = space(len);
   L.WDOC = space(len);
   {
-    int r = s.FLDROW, c = s.FLDCOL;
+    int r = S.FLDROW, c = S.FLDCOL;
     WTKED018(r, c, L.WDOC);
   }
   bool show_cursor = true;
   if (key_only) {
-    s.FLDAUX = 700;
-    s.FLDTYPE = 330;
-    show_cursor = s.CURPOS < 0;
-    s.CURPOS = 0;
+    S.FLDAUX = 700;
+    S.FLDTYPE = 330;
+    show_cursor = S.CURPOS < 0;
+    S.CURPOS = 0;
   }
-  s.FTYPH = (s.FLDTYPE / 100) % 10;
-  s.PAGELEN = (s.FLDTYPE / 10) % 10;
-  s.FTYPU = s.FLDTYPE % 10;
-  const int h = s.FTYPH, t = s.PAGELEN, cls = s.FTYPU;
-  const int fg = s.FLDAUX / 100, bg = s.FLDAUX % 100;
+  S.FTYPH = (S.FLDTYPE / 100) % 10;
+  S.PAGELEN = (S.FLDTYPE / 10) % 10;
+  S.FTYPU = S.FLDTYPE % 10;
+  const int h = S.FTYPH, t = S.PAGELEN, cls = S.FTYPU;
+  const int fg = S.FLDAUX / 100, bg = S.FLDAUX % 100;
   L.WAUXDbl = 0;
-  s.SE = 0;
-  bool insert = s.KEY == 24;
+  S.SE = 0;
+  bool insert = S.KEY == 24;
 
   bool accept_at_once = false, hidden = false, no_recall_codes = false, decimal_point = false;
   int hotspot = 0;
-  switch (s.KEY) {
+  switch (S.KEY) {
     case -2: g_modes.sign = true; g_modes.plus = false; break;
     case -3: case -10: g_modes.sign = g_modes.plus = false; break;
     case -4: accept_at_once = true; break;
@@ -94,52 +94,52 @@ void WTKED602() {
       g_modes.columns = g_modes.list = true;
       g_modes.fg = L.WFG;
       g_modes.bg = L.WBG;
-      g_modes.row = s.MSGROW;
-      g_modes.col = s.MSGCOL;
+      g_modes.row = S.MSGROW;
+      g_modes.col = S.MSGCOL;
       L.WFG = L.WBG = 0;
-      s.KEY = 0;
+      S.KEY = 0;
       return;
     case -7:
       g_modes.columns = g_modes.list = false;
-      s.KEY = 0;
+      S.KEY = 0;
       return;
     case -8: no_recall_codes = true; break;
     case -9: g_modes.sign = g_modes.plus = true; break;
     case -12:
       g_modes.list = true;
-      s.KEY = 0;
+      S.KEY = 0;
       return;
     case -13: decimal_point = true; break;
     case -14: decimal_point = accept_at_once = true; break;
     case -15: g_modes.clear = true; break;
     case -16: g_modes.clear = false; break;
     default:
-      if (s.KEY < -30000) {
-        hotspot = s.KEY;
+      if (S.KEY < -30000) {
+        hotspot = S.KEY;
         WTKMOUSE();  // the caller's hot-spot command, list in WKEY
       }
       break;
   }
 
-  const int first = s.FLDCOL, last = s.FLDCOL + len - 1;
+  const int first = S.FLDCOL, last = S.FLDCOL + len - 1;
   const bool underscore = !L.WMASK.empty() && L.WMASK.back() == '_';
   auto field_text = [&] {
     std::string buf = space(len);
-    int r = s.FLDROW, c = s.FLDCOL;
+    int r = S.FLDROW, c = S.FLDCOL;
     WTKED018(r, c, buf);
     return buf;
   };
   // Prints the field's characters from the cursor's column to its end again.
   auto print_from = [&](int col, const std::string& text) {
-    print_at(s.FLDROW, col, mid(text, col - first + 1), fg, bg);
+    print_at(S.FLDROW, col, mid(text, col - first + 1), fg, bg);
   };
   auto show_column = [&] {
-    if (!g_modes.columns || key_only || s.FLDROW >= 25) return;
+    if (!g_modes.columns || key_only || S.FLDROW >= 25) return;
     int cfg = std::abs(g_modes.fg), cbg = g_modes.bg;
     if (cfg == 0 && cbg == 0) cfg = 15;
     const int row = g_modes.row ? g_modes.row : 1, col = g_modes.row ? g_modes.col : 33;
     char two[8];
-    std::snprintf(two, sizeof two, "%02d", std::clamp(s.CURPOS - first + 1, 0, 99));
+    std::snprintf(two, sizeof two, "%02d", std::clamp(S.CURPOS - first + 1, 0, 99));
     print_at(row, col, two, cfg, cbg);
   };
 
@@ -147,32 +147,32 @@ void WTKED602() {
   for (;;) {
     // --- cursor into the field --------------------------------------------
     if (!key_only) {
-      if (s.CURPOS == -1)
-        s.CURPOS = last;
-      else if (s.CURPOS < first || s.CURPOS > last)
-        s.CURPOS = first;
+      if (S.CURPOS == -1)
+        S.CURPOS = last;
+      else if (S.CURPOS < first || S.CURPOS > last)
+        S.CURPOS = first;
     }
     bool recalled = false, changed = false;
 
     // --- key loop ---------------------------------------------------------
     if (first_pass && accept_at_once) {
-      s.KEY = kEnter;
+      S.KEY = kEnter;
     } else {
       for (;;) {
-        s.KEY = 0;
+        S.KEY = 0;
         platform::keyboard::clear();
         if (!key_only || show_cursor) {
           sc.cursor_visible = true;
-          sc.cursor_row = s.FLDROW;
-          sc.cursor_col = key_only ? s.FLDCOL : s.CURPOS;
-          sc.cursor_start = s.CURSEND - (insert ? 5 : 2);
-          sc.cursor_end = s.CURSEND;
+          sc.cursor_row = S.FLDROW;
+          sc.cursor_col = key_only ? S.FLDCOL : S.CURPOS;
+          sc.cursor_start = S.CURSEND - (insert ? 5 : 2);
+          sc.cursor_end = S.CURSEND;
         } else {
           sc.cursor_visible = false;
         }
         show_column();
         WTKMOUSE();
-        if (s.KEY != 0) break;  // a click: its code ends the field
+        if (S.KEY != 0) break;  // a click: its code ends the field
         const std::string key = L.WKEY;
         if (key.empty()) continue;
         const uint8_t flags = platform::bios::peek(platform::bios::kShiftFlags);
@@ -223,21 +223,21 @@ void WTKED602() {
 
         if (ch >= 0) {
           if (key_only) break;  // KEY 0, the character in WKEY
-          const long at = s.CURPOS - first + 1;
+          const long at = S.CURPOS - first + 1;
           if (hidden) {
             mid_assign(L.WFIELD, at, std::string(1, static_cast<char>(ch)));
-            print_at(s.FLDROW, s.CURPOS, "*", fg, bg);
-            if (++s.CURPOS > last) break;
+            print_at(S.FLDROW, S.CURPOS, "*", fg, bg);
+            if (++S.CURPOS > last) break;
             continue;
           }
-          if (s.CURPOS == first &&
+          if (S.CURPOS == first &&
               (ch == '*' || ch == '=' || (ch == '+' && !L.WDOCOUT.empty() && !g_modes.plus))) {
             if (ch == '+')
               L.WFIELD = rpad(number_text(val(L.WDOCOUT) + 1), len);
             else
               L.WFIELD = pad(L.WPATH, len);
             recalled = true;
-            if (g_modes.sign && !no_recall_codes) s.KEY = ch == '=' ? 99 : 100;
+            if (g_modes.sign && !no_recall_codes) S.KEY = ch == '=' ? 99 : 100;
             break;
           }
           if (cls >= 3 && ch != ' ' && (ch > '9' || ch < (g_modes.plus ? '+' : ','))) continue;
@@ -245,12 +245,12 @@ void WTKED602() {
           if (insert) {
             text.insert(static_cast<size_t>(at - 1), 1, static_cast<char>(ch));
             text.resize(static_cast<size_t>(len));
-            print_from(s.CURPOS, text);
+            print_from(S.CURPOS, text);
           } else {
-            print_at(s.FLDROW, s.CURPOS, std::string(1, static_cast<char>(ch)), fg, bg);
+            print_at(S.FLDROW, S.CURPOS, std::string(1, static_cast<char>(ch)), fg, bg);
           }
           changed = true;
-          if (++s.CURPOS > last) break;  // past the last column: as Enter, with KEY 0
+          if (++S.CURPOS > last) break;  // past the last column: as Enter, with KEY 0
           continue;
         }
 
@@ -269,36 +269,36 @@ void WTKED602() {
         };
 
         if (code == kBackspace) {
-          if (key_only || s.CURPOS == first) {
-            s.KEY = kBackAtStart;
+          if (key_only || S.CURPOS == first) {
+            S.KEY = kBackAtStart;
             break;
           }
-          --s.CURPOS;
-          delete_at(s.CURPOS);
+          --S.CURPOS;
+          delete_at(S.CURPOS);
           continue;
         }
         if (code == kShiftTab) {
-          if (key_only || s.CURPOS == first) {
-            s.KEY = kBackAtStart;
+          if (key_only || S.CURPOS == first) {
+            S.KEY = kBackAtStart;
             break;
           }
-          s.CURPOS = first;
+          S.CURPOS = first;
           continue;
         }
         if (code == kLeftAtStart) {
-          if (key_only || s.CURPOS == first) {
-            s.KEY = kLeftAtStart;
+          if (key_only || S.CURPOS == first) {
+            S.KEY = kLeftAtStart;
             break;
           }
-          --s.CURPOS;
+          --S.CURPOS;
           continue;
         }
         if (code == kRightAtEnd) {
-          if (key_only || s.CURPOS == last) {
-            s.KEY = kRightAtEnd;
+          if (key_only || S.CURPOS == last) {
+            S.KEY = kRightAtEnd;
             break;
           }
-          ++s.CURPOS;
+          ++S.CURPOS;
           continue;
         }
         if (code == kIns && len > 1) {
@@ -307,19 +307,19 @@ void WTKED602() {
         }
         if (code == kIns && hidden) continue;
         if (code == kDel && len > 1) {
-          if (g_modes.list && s.CURPOS == first) {
-            s.KEY = kDel;
+          if (g_modes.list && S.CURPOS == first) {
+            S.KEY = kDel;
             break;
           }
-          delete_at(s.CURPOS);
+          delete_at(S.CURPOS);
           continue;
         }
         if (code == kEnter) {
-          s.KEY = (g_modes.list && insert && !changed) ? kIns : kEnter;
+          S.KEY = (g_modes.list && insert && !changed) ? kIns : kEnter;
           break;
         }
         if (code <= 0) continue;  // negative codes are ignored
-        s.KEY = code;
+        S.KEY = code;
         break;
       }
     }
@@ -327,14 +327,14 @@ void WTKED602() {
 
     // --- end of the field -------------------------------------------------
     sc.cursor_visible = false;
-    sc.cursor_row = s.FLDROW;
-    sc.cursor_col = s.FLDCOL;
+    sc.cursor_row = S.FLDROW;
+    sc.cursor_col = S.FLDCOL;
     if (hotspot) {
-      const int key = s.KEY;
+      const int key = S.KEY;
       const std::string wkey = L.WKEY;
-      s.KEY = -30000;
+      S.KEY = -30000;
       WTKMOUSE();
-      s.KEY = key;
+      S.KEY = key;
       L.WKEY = wkey;
     }
     if (hidden || key_only) return;
@@ -361,7 +361,7 @@ void WTKED602() {
     }
 
     // --- result code --------------------------------------------------------
-    if (s.KEY >= 24 && s.KEY <= 29) L.WFIELD = L.WDOC;
+    if (S.KEY >= 24 && S.KEY <= 29) L.WFIELD = L.WDOC;
     int code = 0;
     if (L.WFIELD != L.WDOC) code = 1;
     if (all_blank(L.WFIELD)) code = 2;
@@ -395,13 +395,13 @@ void WTKED602() {
               L.WFIELD = static_cast<long>(signed_text.size()) < len ? pad(signed_text, len) : signed_text;
             }
           }
-          s.SE = 0;
+          S.SE = 0;
           WTKED603();
-          if (s.SE != 0) {
-            code = s.SE;
+          if (S.SE != 0) {
+            code = S.SE;
             if (appended) L.WOUT = read_back;
           }
-          s.SE = 0;
+          S.SE = 0;
         }
         if (code <= 1 && cls >= 3) {
           L.WAUXDbl = val(L.WFIELD);
@@ -428,7 +428,7 @@ void WTKED602() {
         }
         if (cls < 3) {
           WTKED604();
-          s.SE = 0;
+          S.SE = 0;
         }
         if (underscore && code == 1) {
           // An underscore field reads its "_" back as blanks: unchanged when only they differ.
@@ -438,7 +438,7 @@ void WTKED602() {
           if (read_back == doc) code = 0;
         }
       }
-      print_at(s.FLDROW, s.FLDCOL, pad(L.WOUT, len), fg, bg);
+      print_at(S.FLDROW, S.FLDCOL, pad(L.WOUT, len), fg, bg);
     }
 
     // --- thresholds and leaving keys ------------------------------------------
@@ -448,17 +448,17 @@ void WTKED602() {
       else if (code == 2 && L.WOUT == L.WDOC)
         code = 0;
     }
-    if ((s.KEY == 14 || s.KEY == kLeftAtStart || s.KEY == kBackAtStart) && code == 2) code = -1;
-    if (s.KEY == 10 || s.KEY == kEsc || (s.KEY >= 26 && s.KEY <= 99)) code = -1;
+    if ((S.KEY == 14 || S.KEY == kLeftAtStart || S.KEY == kBackAtStart) && code == 2) code = -1;
+    if (S.KEY == 10 || S.KEY == kEsc || (S.KEY >= 26 && S.KEY <= 99)) code = -1;
 
-    if (h > code || (g_modes.sign && s.KEY > 0 && s.KEY < 19 && t > code)) {
-      s.SE = code;
+    if (h > code || (g_modes.sign && S.KEY > 0 && S.KEY < 19 && t > code)) {
+      S.SE = code;
       return;
     }
-    if (g_modes.clear && s.MSG.empty()) s.MSG = "@";
-    s.SE = code;
+    if (g_modes.clear && S.MSG.empty()) S.MSG = "@";
+    S.SE = code;
     WTKED100();
-    if (s.SE == 0) return;
+    if (S.SE == 0) return;
     // Refused: the same field again, with the typed text still on the screen.
   }
 }

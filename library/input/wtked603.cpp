@@ -104,26 +104,26 @@ std::string canonical_value(const std::string& text) {
 }
 
 void WTKED603() {
-  SharedState& s = state();
+  SharedState& S = state();
   LibraryBlock& L = lib();
   L.WKEY = L.WFIELD;
-  const int se_in = s.SE;
+  const int se_in = S.SE;
   const bool underscore = !L.WMASK.empty() && L.WMASK.back() == '_';
   const std::string mask = underscore ? left(L.WMASK, static_cast<long>(L.WMASK.size()) - 1) : L.WMASK;
 
-  if (s.FLDTYPE == 0) {
+  if (S.FLDTYPE == 0) {
     // Layout only: the width is the mask's, the class comes in SE.
-    const long width = (underscore || mask.empty()) ? s.FLDLEN : static_cast<long>(mask.size());
+    const long width = (underscore || mask.empty()) ? S.FLDLEN : static_cast<long>(mask.size());
     L.WKEY = canonical_value(L.WKEY);
     const std::string m = (mask.empty() && se_in == 5) ? default_mask(width, L.WKEY) : mask;
     lay_out(L.WKEY, m, width, underscore, L.WOUT);
-    s.SE = se_in;
+    S.SE = se_in;
     return;
   }
 
-  const int cls = s.FLDTYPE % 10;
+  const int cls = S.FLDTYPE % 10;
   const bool numbers = cls <= 5;
-  s.SE = cls;  // every early return below leaves the class as the error code
+  S.SE = cls;  // every early return below leaves the class as the error code
   const bool four_digit_years = cls > 5 && mask.size() == 10;
   L.WKEY.clear();
   L.WOUT = L.WFIELD;
@@ -134,14 +134,14 @@ void WTKED603() {
   const bool mask_comma = numbers && comma_at > 0;
   long decimals = 0;
   if (mask_comma) {
-    decimals = std::max(0L, static_cast<long>(s.FLDLEN) - comma_at);
+    decimals = std::max(0L, static_cast<long>(S.FLDLEN) - comma_at);
     const std::string t = rtrim(f);
     if (!t.empty() && t.back() == ',' && instr(left(t, static_cast<long>(t.size()) - 1), ",") > 0)
       f[t.size() - 1] = ' ';
   }
 
   auto fail = [&](long col) {
-    s.CURPOS = static_cast<int>(col + lead);
+    S.CURPOS = static_cast<int>(col + lead);
     L.WFIELD = f;
   };
 
@@ -214,7 +214,7 @@ void WTKED603() {
   }
 
   // Layout.
-  const long width = s.FLDLEN;
+  const long width = S.FLDLEN;
   L.WKEY = canonical_value(L.WKEY);
   L.WFIELD = f;
   const std::string m = (mask.empty() && cls == 5) ? default_mask(width, L.WKEY) : mask;
@@ -223,10 +223,10 @@ void WTKED603() {
   if (!fits && cls >= 3 && !m.empty()) {
     // A value the mask cannot show whole is refused rather than shown cut.
     L.WOUT = typed;
-    s.CURPOS = static_cast<int>(lead + 1);
+    S.CURPOS = static_cast<int>(lead + 1);
     return;
   }
-  s.SE = se_in;
+  S.SE = se_in;
 }
 
 }  // namespace vardo

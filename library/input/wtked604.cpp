@@ -35,11 +35,11 @@ bool allowed_in_class2(unsigned char c) {
 }  // namespace
 
 void WTKED604() {
-  SharedState& s = state();
+  SharedState& S = state();
   LibraryBlock& L = lib();
-  const int cls = s.FTYPU;
+  const int cls = S.FTYPU;
   const bool underscore = !L.WMASK.empty() && L.WMASK.back() == '_';
-  const long len = s.FLDLEN;
+  const long len = S.FLDLEN;
   std::string f = pad(L.WFIELD, len);
 
   for (long i = 1; i <= len && !trim(mid(f, i)).empty();) {
@@ -81,7 +81,7 @@ void WTKED604() {
       L.WOUT[static_cast<size_t>(p - 1)] = m ? m : '_';
     }
   }
-  if (trim(f).empty()) s.SE = 2;
+  if (trim(f).empty()) S.SE = 2;
 }
 
 }  // namespace vardo

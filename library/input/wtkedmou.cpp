@@ -23,16 +23,16 @@ int field(const std::string& desc, long at, int fallback) {
 }  // namespace
 
 void WTKEDMOU(int& on) {
-  auto& st = state();
-  auto& lb = lib();
-  const int saved_key = st.KEY;
+  auto& S = state();
+  auto& L = lib();
+  const int saved_key = S.KEY;
   if (on == 0) {
-    st.KEY = -30000;
+    S.KEY = -30000;
     WTKMOUSE();
-    st.KEY = saved_key;
+    S.KEY = saved_key;
     return;
   }
-  const std::string& req = lb.WLINE;
+  const std::string& req = L.WLINE;
   const long hash = instr(req, "#");
   const std::string desc = hash ? mid(req, hash + 1) : std::string();
   // Defaults as the viewer takes them: the window 1,1 - 24,80.
@@ -73,10 +73,10 @@ void WTKEDMOU(int& on) {
   }
   list += std::string(8, '\0');
 
-  lb.WKEY = list;
-  st.KEY = on < -30000 ? on : -30999;
+  L.WKEY = list;
+  S.KEY = on < -30000 ? on : -30999;
   WTKMOUSE();
-  st.KEY = saved_key;
+  S.KEY = saved_key;
 }
 
 }  // namespace vardo

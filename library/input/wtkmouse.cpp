@@ -274,9 +274,9 @@ void hide_after_event(int row, int col, int buttons) {
 }
 
 void wait_for_event() {
-  auto& st = state();
-  auto& lb = lib();
-  const int field_code = hotspot_code(st.FLDROW, st.FLDCOL);
+  auto& S = state();
+  auto& L = lib();
+  const int field_code = hotspot_code(S.FLDROW, S.FLDCOL);
   int mrow = 0, mcol = 0;
   for (bool first = true;; first = false) {
     double timeout = g.in_use ? 0.05 : 1.0;
@@ -286,8 +286,8 @@ void wait_for_event() {
     const bool clicked = platform::take_click();
 
     if (auto k = platform::keyboard::take()) {
-      lb.WKEY = k->ch ? chr(k->ch) : chr(0) + chr(k->scan);
-      st.KEY = 0;
+      L.WKEY = k->ch ? chr(k->ch) : chr(0) + chr(k->scan);
+      S.KEY = 0;
       hide_after_event(mrow, mcol, 0);
       break;
     }
@@ -309,35 +309,35 @@ void wait_for_event() {
       g.held = true;
       int code = hotspot_code(mrow, mcol);
       if (code == 0) continue;
-      lb.WKEY = "";
+      L.WKEY = "";
       if (code == 100)
         code = 100 * mrow + mcol;
       else if (code > 100 && code == field_code)
         code = -1;
       else if (code < -31) {
-        lb.WKEY = chr(-code);
+        L.WKEY = chr(-code);
         code = 0;
       }
-      st.KEY = code;
+      S.KEY = code;
       g.delay = 0;
       hide_after_event(mrow, mcol, buttons);
       break;
     }
     if (g.last_code >= 1 && g.last_code <= 23 && since(g.last_time) >= g.delay) {
-      lb.WKEY = "";
-      st.KEY = g.last_code;
+      L.WKEY = "";
+      S.KEY = g.last_code;
       g.delay = g.delay == 0 ? kFirstRepeat : kNextRepeat;
       hide_after_event(mrow, mcol, buttons);
       break;
     }
   }
-  g.last_code = st.KEY;
+  g.last_code = S.KEY;
   g.last_time = platform::bios::timer();
 }
 
 // Commands that only the initialising call knows; true when handled.
 bool initialising_command(int key) {
-  auto& st = state();
+  auto& S = state();
   if (key == -10) {
     g.in_use = false;
     return true;
@@ -349,7 +349,7 @@ bool initialising_command(int key) {
     return true;
   }
   if (v >= 30001 && v <= 30999) {
-    place_cursor(std::max(st.MSGROW, 1), std::max(st.MSGCOL, 1));
+    place_cursor(std::max(S.MSGROW, 1), std::max(S.MSGCOL, 1));
     return false;  // then loaded as a temporary list
   }
   const int row = v / 1000, col = v / 10 % 100, k = v % 10;
@@ -369,8 +369,8 @@ int hotspot_code(int row, int col) {
 }
 
 void WTKMOUSE() {
-  auto& st = state();
-  const int key = st.KEY;
+  auto& S = state();
+  const int key = S.KEY;
   bool done = false;
   if (key <= -31000) {
     g.initialised = true;
@@ -386,7 +386,7 @@ void WTKMOUSE() {
   }
   if (!done) {
     if (key == -10)
-      st.KEY = 100 * g.row + g.col;
+      S.KEY = 100 * g.row + g.col;
     else if (key <= -101 && key >= -29999)
       load_saved(-key);
     else if (key == -30000)
@@ -396,7 +396,7 @@ void WTKMOUSE() {
     else
       wait_for_event();
   }
-  if (st.KEY < -1) st.KEY = 0;
+  if (S.KEY < -1) S.KEY = 0;
 }
 
 }  // namespace vardo

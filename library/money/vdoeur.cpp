@@ -55,9 +55,9 @@ void VDOEUR(std::string& row) {
     double a = val(mid(row, lire.col, lire.width));
     double b = val(mid(row, lire2.col, lire2.width));
     if (h) {
-      const SharedState& s = state();
-      if (a == 0 && s.TOTL > 0) a = s.TOTL;
-      if (b == 0 && s.TOTE > 0) b = s.TOTE;
+      const SharedState& S = state();
+      if (a == 0 && S.TOTL > 0) a = S.TOTL;
+      if (b == 0 && S.TOTE > 0) b = S.TOTE;
     }
     const double e = EURO(a);
     const bool second = present(row, lire2);

@@ -19,12 +19,12 @@ bool rate_present() {
 }  // namespace
 
 void VDOVEL() {
-  SharedState& s = state();
-  s.SE = 0;
+  SharedState& S = state();
+  S.SE = 0;
   if (rate_present()) return;
   platform::Screen& scr = platform::screen();
   const int row = scr.cursor_row, col = scr.cursor_col;
-  s.MSG = "*Manca coefficiente di conversione Lire-Euro!  ";
+  S.MSG = "*Manca coefficiente di conversione Lire-Euro!  ";
   WTKED100();
   pause_or_key(3);
   scr.cursor_row = row;

@@ -92,11 +92,11 @@ void start_notice(const OfficeSet& o, const std::string& program, const std::str
 // Writes the INI file `ini` in the local folder for the data file `data`;
 // false (with the refusal shown) when it cannot be written.
 bool write_ini(const std::string& ini, const std::string& data, bool data_mode) {
-  auto& s = state();
+  auto& S = state();
   std::string name = field(967, 61) + ini;
   int16_t mode = 69, ch = 0, reclen = 0;
   WTKED004(name, mode, ch, reclen);
-  if (s.SE != 0) {
+  if (S.SE != 0) {
     refuse("*File " + name + " non accessibile");
     return false;
   }
@@ -107,7 +107,7 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
     const std::string form = field(388, 8);
     if (!data_mode && !form.empty()) {
       dosfile::print_line(ch, form);
-      mid_assign(s.CA, 388, space(8));
+      mid_assign(S.CA, 388, space(8));
     }
     dosfile::close(ch);
   } catch (const platform::RuntimeError&) {
@@ -181,13 +181,13 @@ void to_word_processor(const OfficeSet& o, char density) {
 
 // D and E: the spreadsheet.
 void to_spreadsheet(const OfficeSet& o) {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
   std::string data = field(327, 61);
   std::string books = field(567, 61);
   if (!books.empty() && books.back() != '\\') books += '\\';
   std::string book_file = books + "VARDO.XLS";
-  const char c570 = char_at(s.CA, 570);
+  const char c570 = char_at(S.CA, 570);
   const bool workbook = c570 != ' ' && c570 != '\0' && DIRE(book_file) != 0;
   if (left(L.WSKEY, 1) == "1") L.WSKEY = mid(L.WSKEY, 2);
   std::string name = name_part(data);
@@ -203,7 +203,7 @@ void to_spreadsheet(const OfficeSet& o) {
     if (!workbook) {
       say("2088");
       L.WMASK = "*Impossibile inviare la stampa ad Excel";
-      s.SE = 99;
+      S.SE = 99;
       return;
     }
     say(data_mode ? "2306" : "2262");
@@ -222,7 +222,7 @@ void to_spreadsheet(const OfficeSet& o) {
     float t = 180;
     WTKSLEEP(t);
     if (t == 5 || t == 11) {
-      s.SE = 0;
+      S.SE = 0;
       return;
     }
   }
@@ -250,20 +250,20 @@ void to_pdf() {
 }  // namespace
 
 void VDOWEX() {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
-  const std::string rec = mid(s.CA, s.P21, s.P22);
+  const std::string rec = mid(S.CA, S.P21, S.P22);
   char letter = 0;
-  if (s.SE == 599)
+  if (S.SE == 599)
     letter = 'E';
-  else if (s.SE <= 101)
+  else if (S.SE <= 101)
     letter = item_letter(rec, "%s");
   if (letter == 0) return;
   char density = item_letter(rec, "%c");
   if (density == 0) density = 'N';
   L.WKEY = "@DOC";
   const OfficeSet o = office_set();
-  s.SE = 0;
+  S.SE = 0;
   switch (letter) {
     case 'W': to_word_processor(o, density); break;
     case 'D': case 'E': to_spreadsheet(o); break;

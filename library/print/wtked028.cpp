@@ -8,7 +8,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 void delete_file(const std::string& file) {
   std::string name = rtrim(file);
@@ -18,9 +18,9 @@ void delete_file(const std::string& file) {
   try {
     if (no_ext) {
       while (!name.empty() && name.back() == '.') name.pop_back();
-      df::kill(name + ".*");
+      dosfile::kill(name + ".*");
     } else {
-      df::kill(name);
+      dosfile::kill(name);
     }
   } catch (const platform::RuntimeError&) {
   }
@@ -32,7 +32,7 @@ void WTKED028(int& mode, const std::string& file, std::string& data) {
   if (mode < 0) return;
   if (mode == 1) {
     try {
-      df::replace(file, data.empty() ? std::string(20, '*') : data);
+      dosfile::replace(file, data.empty() ? std::string(20, '*') : data);
     } catch (const platform::RuntimeError&) {
     }
     return;
@@ -48,12 +48,12 @@ void WTKED028(int& mode, const std::string& file, std::string& data) {
   std::string rec;
   long length = 0;
   try {
-    int ch = df::freefile();
-    df::open(ch, file, df::Mode::Binary);
-    length = df::lof(ch);
+    int ch = dosfile::freefile();
+    dosfile::open(ch, file, dosfile::Mode::Binary);
+    length = dosfile::lof(ch);
     rec.resize(data.empty() ? static_cast<size_t>(length) : data.size());
-    if (length > 0) df::get_bytes(ch, 1, rec);
-    df::close(ch);
+    if (length > 0) dosfile::get_bytes(ch, 1, rec);
+    dosfile::close(ch);
   } catch (const platform::RuntimeError&) {
     return;
   }

@@ -14,7 +14,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 namespace dp = platform::dospath;
 
 std::string file_part(const std::string& dos) {
@@ -31,7 +31,7 @@ bool digits(const std::string& s) {
 bool lock_marker(int ch) {
   for (int attempt = 0;; ++attempt) {
     try {
-      df::lock(ch);
+      dosfile::lock(ch);
       return true;
     } catch (const platform::RuntimeError& e) {
       if (e.code != platform::rterr::kPermissionDenied || attempt == 9) return false;
@@ -78,16 +78,16 @@ void WTKED029() {
   }
   int ch = -1;
   try {
-    ch = df::freefile();
-    df::open(ch, marker, df::Mode::Binary);
+    ch = dosfile::freefile();
+    dosfile::open(ch, marker, dosfile::Mode::Binary);
   } catch (const platform::RuntimeError&) {
     S.SE = 27;
     return;
   }
   auto finish = [&](int se) {
     try {
-      if (df::locked(ch)) df::unlock(ch);
-      df::close(ch);
+      if (dosfile::locked(ch)) dosfile::unlock(ch);
+      dosfile::close(ch);
     } catch (const platform::RuntimeError&) {
     }
     S.SE = se;
@@ -95,8 +95,8 @@ void WTKED029() {
   if (!lock_marker(ch)) return finish(27);
   std::string raw;
   try {
-    raw.assign(static_cast<size_t>(df::lof(ch)), '\0');
-    if (!raw.empty()) df::get_bytes(ch, 1, raw);
+    raw.assign(static_cast<size_t>(dosfile::lof(ch)), '\0');
+    if (!raw.empty()) dosfile::get_bytes(ch, 1, raw);
   } catch (const platform::RuntimeError&) {
     return finish(27);
   }
@@ -142,7 +142,7 @@ void WTKED029() {
     mid_assign(out, 1, rec);
     mid_assign(out, static_cast<long>(rec.size()) - 11, name);
     try {
-      df::put_bytes(ch, 1, out);
+      dosfile::put_bytes(ch, 1, out);
     } catch (const platform::RuntimeError&) {
       return finish(27);
     }

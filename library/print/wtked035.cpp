@@ -12,7 +12,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 // Copies the local file `local` into `folder` as `target`: first quietly
 // (VDOPY, in blocks of 1024 bytes) under a temporary name, then renamed into
@@ -23,7 +23,7 @@ int deliver(const std::string& local, const std::string& folder, const std::stri
   auto& L = lib();
   const std::string temp = folder + "~" + target.substr(1);
   try {
-    if (platform::dospath::file_exists(temp)) df::kill(temp);  // left by a delivery that failed
+    if (platform::dospath::file_exists(temp)) dosfile::kill(temp);  // left by a delivery that failed
   } catch (const platform::RuntimeError&) {
   }
   // VDOPY takes its block size from WMODE and clears it; WMODE still holds
@@ -35,11 +35,11 @@ int deliver(const std::string& local, const std::string& folder, const std::stri
   L.WMODE = mode;
   if (state().SE != 0) return state().SE;
   try {
-    df::rename(temp, folder + target);
+    dosfile::rename(temp, folder + target);
     return 0;
   } catch (const platform::RuntimeError& e) {
     try {
-      df::kill(temp);
+      dosfile::kill(temp);
     } catch (const platform::RuntimeError&) {
     }
     return e.code;
@@ -98,7 +98,7 @@ void WTKED035() {
   }
   if (!prev.empty() && prev[0] == '_' && prev.find('_', 1) == std::string::npos && prev != L.WFIELD &&
       platform::dospath::file_exists(prev)) {
-    df::close(10);
+    dosfile::close(10);
     if (S.MASSCNT >= 0) {
       std::string target = prev;
       if (mid(target, 2, 4) == "PARS") mid_assign(target, 2, "PART");
@@ -109,7 +109,7 @@ void WTKED035() {
       }
     }
     try {
-      df::kill(prev);
+      dosfile::kill(prev);
     } catch (const platform::RuntimeError&) {
     }
   }

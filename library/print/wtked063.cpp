@@ -74,9 +74,9 @@ std::string rtf_line(const std::string& text) {
 // --- WTKED063 ----------------------------------------------------------------------------
 
 void WTKED063() {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
-  s.SE = 0;
+  S.SE = 0;
   L.WMASK.clear();
   const bool sibling = left(L.WKEY, 8) == "GOLMARTF";
   const long at = instr(L.WKEY, "@");
@@ -85,7 +85,7 @@ void WTKED063() {
   L.WDOCOUT = left(L.WDOC, static_cast<long>(L.WDOC.size()) - 3) + ext;
 
   auto refuse = [&](const std::string& text) {
-    s.SE = 99;
+    S.SE = 99;
     L.WMASK = text;
   };
   const long n = static_cast<long>(L.P4.size());
@@ -93,11 +93,11 @@ void WTKED063() {
   if (n < 5 || n > 11 || first.empty() || instr(sibling ? "CIS" : "BCDGLMPRS", first) == 0) {
     // Nothing was opened: no file of the report is touched.
     refuse("*Nome stampa errato: " + L.P4 + "<");
-    s.MSG = L.WMASK;
-    s.SE = 0;
+    S.MSG = L.WMASK;
+    S.SE = 0;
     WTKED100();
     WTKWAIT(10);
-    s.SE = 99;
+    S.SE = 99;
     return;
   }
 
@@ -112,7 +112,7 @@ void WTKED063() {
       if (!text_ch) return refuse("*File " + text_file + " non accessibile");
       doc_ch = open_file(doc, 69);
       if (!doc_ch) {
-        doc_error = s.SE;
+        doc_error = S.SE;
         return refuse("*" + doc + " in uso: chiudere il documento " + (sibling ? "Word" : ""));
       }
       tmpl_ch = open_file(tmpl, 58);
@@ -165,16 +165,16 @@ void WTKED063() {
   close_quietly(text_ch);
   close_quietly(doc_ch);
   close_quietly(tmpl_ch);
-  const bool failed = s.SE != 0;
+  const bool failed = S.SE != 0;
   WTKWAIT(1);
   kill_quietly(text_file);
   if (!failed) return;
-  s.MSG = L.WMASK;
-  s.SE = 0;
+  S.MSG = L.WMASK;
+  S.SE = 0;
   WTKED100();
   WTKWAIT(10);
   if (doc_error != platform::rterr::kPermissionDenied) kill_quietly(doc);
-  s.SE = 99;
+  S.SE = 99;
 }
 
 }  // namespace vardo

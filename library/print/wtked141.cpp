@@ -28,7 +28,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 // --- driver state ---------------------------------------------------------------
 
@@ -57,8 +57,8 @@ const std::string kEsc = "\x1b";
 // The printer port of the channel (0 when it is a file or not open).
 int port_of_channel(int ch) {
   try {
-    if (!df::is_open(ch)) return 0;
-    return platform::printer::port_of(platform::dospath::device_of(df::name(ch)));
+    if (!dosfile::is_open(ch)) return 0;
+    return platform::printer::port_of(platform::dospath::device_of(dosfile::name(ch)));
   } catch (const platform::RuntimeError&) {
     return 0;
   }
@@ -168,21 +168,21 @@ std::string filtered(std::string line) {
 // Writes the bytes to the output: channel 10, or the first printer.
 void emit(const std::string& bytes) {
   if (g_d.channel == 10) {
-    df::print(10, bytes);
+    dosfile::print(10, bytes);
     return;
   }
   if (bytes.empty()) return;
-  df::print_to("PRN", bytes);
+  dosfile::print_to("PRN", bytes);
 }
 
 // Opens "LPTn:" on channel 10 for a port command; the request stays until the
 // port opens, so that every retry tries the port again.
 void reopen() {
   if (!g_d.reopen) return;
-  df::close(10);
+  dosfile::close(10);
   if (g_d.port > platform::printer::kPorts)
     throw platform::RuntimeError(platform::rterr::kDeviceUnavailable, "open", "LPT" + std::to_string(g_d.port) + ":");
-  df::open(10, "LPT" + std::to_string(g_d.port) + ":", df::Mode::Output);
+  dosfile::open(10, "LPT" + std::to_string(g_d.port) + ":", dosfile::Mode::Output);
   g_d.reopen = false;
 }
 
@@ -220,7 +220,7 @@ int LPT(int port) {
     if (port == 10) return LP();
     if (port >= 11 && port <= 13) {
       if (int p = port_of_channel(10)) return platform::printer::ready(p) ? -1 : 0;
-      df::print(10, "");
+      dosfile::print(10, "");
       return -1;
     }
   } catch (const platform::RuntimeError&) {

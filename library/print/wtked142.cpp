@@ -28,7 +28,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 const std::string kEsc = "\x1b";
 
@@ -129,8 +129,8 @@ void start_spool(const std::string& rec) {
   std::string empty;
   WTKED145(empty);
   try {
-    df::open(10, name, df::Mode::Append);
-    if (df::lof(10) == 0) {
+    dosfile::open(10, name, dosfile::Mode::Append);
+    if (dosfile::lof(10) == 0) {
       L.WLINE = spool_header(code, mid(name, 6, 3), page_length(rec));
       S.PRTCMD = -7;
     } else {
@@ -260,7 +260,7 @@ void WTKED142() {
     }
     // 9. The spooler.
     if (S.PRTCMD == -7) {
-      df::close(10);
+      dosfile::close(10);
       platform::peek_input();
       if (auto k = platform::keyboard::front(); k && k->ch == 27) {
         platform::keyboard::take();

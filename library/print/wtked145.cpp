@@ -12,7 +12,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 constexpr long kHeaderBytes = 140;  // line 1 (126 with its LF) and line 2 without its LF
 
@@ -40,10 +40,10 @@ std::string marker(long page) { return "@T #" + digits(page, 6) + "_" + digits(g
 std::string read_header() {
   std::string rec;
   try {
-    int ch = df::freefile();
-    df::open(ch, g_w.name, df::Mode::Random, kHeaderBytes);
-    df::get(ch, 1, rec);
-    df::close(ch);
+    int ch = dosfile::freefile();
+    dosfile::open(ch, g_w.name, dosfile::Mode::Random, kHeaderBytes);
+    dosfile::get(ch, 1, rec);
+    dosfile::close(ch);
   } catch (const platform::RuntimeError&) {
     rec.clear();
   }
@@ -52,13 +52,13 @@ std::string read_header() {
 
 void write_page_count(long pages) {
   try {
-    int ch = df::freefile();
-    df::open(ch, g_w.name, df::Mode::Random, kHeaderBytes);
+    int ch = dosfile::freefile();
+    dosfile::open(ch, g_w.name, dosfile::Mode::Random, kHeaderBytes);
     std::string rec;
-    df::get(ch, 1, rec);
+    dosfile::get(ch, 1, rec);
     mid_assign(rec, 121, rpad(std::to_string(pages), 5));
-    df::put(ch, 1, rec);
-    df::close(ch);
+    dosfile::put(ch, 1, rec);
+    dosfile::close(ch);
   } catch (const platform::RuntimeError&) {
   }
 }
@@ -66,9 +66,9 @@ void write_page_count(long pages) {
 // The next part of the spool file: the text so far goes into the old file,
 // which is delivered; the new file starts with the header's first line.
 void next_part(const std::string& before) {
-  if (!before.empty()) df::print(10, before);
+  if (!before.empty()) dosfile::print(10, before);
   std::string header = read_header();
-  df::close(10);
+  dosfile::close(10);
   std::string part = digits(static_cast<long>(val(right(g_w.name, 3))) + 1, 3);
   std::string next = left(g_w.name, 9) + part;
   auto& L = lib();
@@ -77,10 +77,10 @@ void next_part(const std::string& before) {
   WTKED035();
   L.WFIELD = keep;
   g_w.name = next;
-  df::open(10, next, df::Mode::Output);
+  dosfile::open(10, next, dosfile::Mode::Output);
   std::string line1 = left(header, 126);
   mid_assign(line1, 121, "    1");
-  df::print(10, line1);
+  dosfile::print(10, line1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 constexpr unsigned char kCedilla = 0x87;  // "ç"
 constexpr unsigned char kDot = 0xFA;      // "·"
@@ -114,17 +114,17 @@ void take_layout(const std::string& line) {
 
 // Reads the block of `key` (print name + blank + form code) from VARDOEXC.
 void read_definitions(const std::string& key) {
-  int ch = df::freefile();
+  int ch = dosfile::freefile();
   try {
-    df::open(ch, "VARDOEXC", df::Mode::Input);
+    dosfile::open(ch, "VARDOEXC", dosfile::Mode::Input);
   } catch (const platform::RuntimeError&) {
     return;
   }
   std::vector<std::string> defs;
   bool in_block = false;
   try {
-    while (!df::eof(ch)) {
-      std::string line = df::line_input(ch);
+    while (!dosfile::eof(ch)) {
+      std::string line = dosfile::line_input(ch);
       if (!in_block) {
         in_block = char_at(line, 1) == '@' && mid(line, 2, 11) == key;
         continue;
@@ -136,14 +136,14 @@ void read_definitions(const std::string& key) {
     }
   } catch (const platform::RuntimeError&) {
   }
-  df::close(ch);
+  dosfile::close(ch);
   // The header line, read again for its settings.
   std::string header;
   if (in_block) {
-    df::open(ch, "VARDOEXC", df::Mode::Input);
+    dosfile::open(ch, "VARDOEXC", dosfile::Mode::Input);
     try {
-      while (!df::eof(ch)) {
-        std::string line = df::line_input(ch);
+      while (!dosfile::eof(ch)) {
+        std::string line = dosfile::line_input(ch);
         if (char_at(line, 1) == '@' && mid(line, 2, 11) == key) {
           header = line;
           break;
@@ -151,7 +151,7 @@ void read_definitions(const std::string& key) {
       }
     } catch (const platform::RuntimeError&) {
     }
-    df::close(ch);
+    dosfile::close(ch);
   }
   header = pad(header, 80);
   g_x.trace = char_at(header, 13) == 't';
@@ -401,15 +401,15 @@ std::string columns(std::string line) {
 // also when the rewrite failed (then it throws).
 void rewrite() {
   const std::string& name = g_x.out_name;
-  df::close(10);
+  dosfile::close(10);
   int in = -1;
   try {
-    in = df::freefile();
-    df::open(in, name, df::Mode::Input);
+    in = dosfile::freefile();
+    dosfile::open(in, name, dosfile::Mode::Input);
     std::string text;
     bool first = true;
-    while (!df::eof(in)) {
-      std::string line = df::line_input(in);
+    while (!dosfile::eof(in)) {
+      std::string line = dosfile::line_input(in);
       if (first && line.empty())
         text += header_form();
       else if (line == "\x0c")
@@ -419,15 +419,15 @@ void rewrite() {
       text += "\r\n";
       first = false;
     }
-    df::close(in);
+    dosfile::close(in);
     in = -1;
-    df::replace(name, text);
+    dosfile::replace(name, text);
   } catch (...) {
-    if (in > 0) df::close(in);
-    df::open(10, name, df::Mode::Append);
+    if (in > 0) dosfile::close(in);
+    dosfile::open(10, name, dosfile::Mode::Append);
     throw;
   }
-  df::open(10, name, df::Mode::Append);
+  dosfile::open(10, name, dosfile::Mode::Append);
 }
 
 // Shows a converted line and waits for a key; Esc ends the program.

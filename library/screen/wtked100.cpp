@@ -246,11 +246,11 @@ bool read_record(int ch, long n, std::string& rec) {
 // Shows the notice box that starts at record `number`; returns the key that
 // closed it (its key list), or `caller_key` when it waits for none.
 int show_box(int ch, long number, const std::string& override_groups, int caller_key) {
-  auto& s = state();
+  auto& S = state();
   Box box;
-  box.top = box.bottom = s.MSGROW;
-  box.left = s.MSGCOL;
-  box.segments[1] = {{1, 80 - s.MSGCOL, 0, 7}};
+  box.top = box.bottom = S.MSGROW;
+  box.left = S.MSGCOL;
+  box.segments[1] = {{1, 80 - S.MSGCOL, 0, 7}};
   Definitions defs(box);
 
   // Control records from the message number on; the first box line may be the
@@ -277,7 +277,7 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
   // The geometry is fixed now.
   const int height = std::max(0, box.bottom - box.top + 1);
   const bool shadow = box.style >= 10 && box.bottom < 24 && box.right < 80;
-  const bool at_message = box.top == s.MSGROW && box.left == s.MSGCOL;
+  const bool at_message = box.top == S.MSGROW && box.left == S.MSGCOL;
   // A one-row box at the message position is blanked like a message: it is
   // not saved, so that no screen level is left behind.
   const bool saved = box.style % 10 == 0 && !(height <= 1 && at_message);
@@ -287,11 +287,11 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
     int r1 = std::clamp(box.top, 1, 25), c1 = std::clamp(box.left, 1, 80);
     int r2 = std::clamp(box.bottom + (shadow ? 1 : 0), 1, 25), c2 = std::clamp(box.right + (shadow ? 1 : 0), 1, 80);
     WTKED608(r1, c1, r2, c2);
-    s.MSGLEN -= 1;
+    S.MSGLEN -= 1;
   }
   if (!(saved && height > 1) && at_message) {
-    s.MSGLEN = box.right - box.left + 1 + (shadow ? 1 : 0);
-    s.SHOWN = 0;
+    S.MSGLEN = box.right - box.left + 1 + (shadow ? 1 : 0);
+    S.SHOWN = 0;
   }
 
   // The box lines: one record a row; a further control record ends them.
@@ -324,7 +324,7 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
   L.WKEY.clear();
   if (saved && height > 1) {
     if (caller_key >= -30999 && caller_key <= -30001) {
-      s.KEY = caller_key;
+      S.KEY = caller_key;
     } else {
       std::string list = mki(static_cast<int16_t>(box.top)) + mki(static_cast<int16_t>(box.left)) +
                          mki(static_cast<int16_t>(box.bottom)) + mki(static_cast<int16_t>(box.right));
@@ -333,7 +333,7 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
                 mki(static_cast<int16_t>(spots[i].c2)) + mki(static_cast<int16_t>(spots[i].code));
       list += std::string(8, '\0');
       L.WKEY = list;
-      s.KEY = caller_key < -30999 ? caller_key : -30999;
+      S.KEY = caller_key < -30999 ? caller_key : -30999;
     }
     WTKMOUSE();
     L.WKEY.clear();
@@ -342,24 +342,24 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
   if (!box.keys.empty()) {
     bool remove = false;
     for (;;) {
-      s.KEY = 0;
+      S.KEY = 0;
       WTKMOUSE();
       const std::string& t = L.WKEY;
       if (t.size() == 2)
-        s.KEY = static_cast<unsigned char>(t[1]) - 58;
+        S.KEY = static_cast<unsigned char>(t[1]) - 58;
       else if (t == "\r")
-        s.KEY = -1;
+        S.KEY = -1;
       else if (t == "\x1b")
-        s.KEY = 11;
-      if (s.KEY == 0) continue;
-      if (accepts(box.keys, s.KEY, remove)) break;
+        S.KEY = 11;
+      if (S.KEY == 0) continue;
+      if (accepts(box.keys, S.KEY, remove)) break;
     }
-    const int closing = s.KEY;
-    s.KEY = -30000;
+    const int closing = S.KEY;
+    S.KEY = -30000;
     WTKMOUSE();
-    s.KEY = closing;
+    S.KEY = closing;
     if (remove && saved) {
-      s.MSGLEN += 1;
+      S.MSGLEN += 1;
       int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
       WTKED608(r1, c1, r2, c2);
     }
@@ -371,8 +371,8 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
 
 // The archive reader, for a MSG that begins with a digit.
 void ARCHMSG() {
-  auto& s = state();
-  std::string& msg = s.MSG;
+  auto& S = state();
+  std::string& msg = S.MSG;
   if (char_at(msg, 3) >= 'A') {
     long at = instr(msg, kBoxMark);
     std::string spec = at ? left(msg, at - 1) : msg;
@@ -385,7 +385,7 @@ void ARCHMSG() {
     msg = at ? mid(msg, at + 2) : "";
     g.one_shot = !msg.empty();
   }
-  const int kept_key = s.KEY;
+  const int kept_key = S.KEY;
   int result_key = kept_key;
   if (msg.empty() || g.spec.size() < 4) return;
 
@@ -405,8 +405,8 @@ void ARCHMSG() {
   if (DIRE(probe)) {
     int16_t mode = 110, reclen = kRecord;
     WTKED004(name, mode, channel, reclen);
-    opened = s.SE == 0;
-    if (s.SE == 101) {  // gone between the test and the open: drop what the open made
+    opened = S.SE == 0;
+    if (S.SE == 101) {  // gone between the test and the open: drop what the open made
       try {
         dosfile::close(channel);
         dosfile::kill(name);
@@ -415,7 +415,7 @@ void ARCHMSG() {
     }
   }
   if (!opened) {
-    s.SE = 999;
+    S.SE = 999;
   } else {
     try {
       std::string rec;
@@ -431,15 +431,15 @@ void ARCHMSG() {
       }
     } catch (const platform::RuntimeError&) {
       msg.clear();
-      s.SE = 999;
+      S.SE = 999;
     }
   }
   try {
     dosfile::close(channel);
   } catch (const platform::RuntimeError&) {
   }
-  if (g.wide && s.MSGLEN > -100 && s.MSGLEN < 0) s.MSGLEN -= 100;
-  s.KEY = result_key;
+  if (g.wide && S.MSGLEN > -100 && S.MSGLEN < 0) S.MSGLEN -= 100;
+  S.KEY = result_key;
 }
 
 }  // namespace
@@ -447,71 +447,71 @@ void ARCHMSG() {
 // --- WTKED100 ----------------------------------------------------------------------------------
 
 void WTKED100() {
-  auto& s = state();
+  auto& S = state();
   auto& L = lib();
   const std::string saved_wkey = L.WKEY;
-  const int saved_key = s.KEY;
+  const int saved_key = S.KEY;
   if (L.WFG < 0) {
     L.WFG = -L.WFG;
     g.sticky = true;
   }
   if (L.WFG == 0 && L.WBG == 0) L.WFG = 15;
-  if (s.MSGROW == 0) {
-    s.MSGROW = 1;
-    s.MSGCOL = 33;
+  if (S.MSGROW == 0) {
+    S.MSGROW = 1;
+    S.MSGCOL = 33;
   }
-  auto numeric = [&] { return !s.MSG.empty() && s.MSG[0] >= '0' && s.MSG[0] <= '9'; };
+  auto numeric = [&] { return !S.MSG.empty() && S.MSG[0] >= '0' && S.MSG[0] <= '9'; };
 
   // A pending box goes away before anything new ("@" included).
-  if (g.pending != 0 && (s.MSG.empty() || s.MSG == "@" || numeric())) {
+  if (g.pending != 0 && (S.MSG.empty() || S.MSG == "@" || numeric())) {
     for (int i = 0; i < -g.pending; ++i) {
       int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
       WTKED608(r1, c1, r2, c2);
     }
     g.pending = 0;
-    s.KEY = -30000;
+    S.KEY = -30000;
     WTKMOUSE();
-    s.KEY = saved_key;
+    S.KEY = saved_key;
     L.WKEY = saved_wkey;
   }
-  if (s.MSG == "@") s.MSG.clear();
+  if (S.MSG == "@") S.MSG.clear();
 
   // Blanks the message of `len` characters that the line holds.
   auto blank = [&](int len) {
-    int row = g.last_row ? g.last_row : s.MSGROW;
-    int col = g.last_row ? g.last_col : s.MSGCOL;
-    if (g.last_row == s.MSGROW && s.MSGCOL > g.last_col) len += s.MSGCOL - g.last_col;
+    int row = g.last_row ? g.last_row : S.MSGROW;
+    int col = g.last_row ? g.last_col : S.MSGCOL;
+    if (g.last_row == S.MSGROW && S.MSGCOL > g.last_col) len += S.MSGCOL - g.last_col;
     print_at(row, col, space(len), L.WFG, L.WBG);
   };
   const bool was_numeric = numeric();
-  if (s.MSGLEN > 0 && !was_numeric) {
-    blank(s.MSGLEN);
-    s.MSGLEN = 0;
+  if (S.MSGLEN > 0 && !was_numeric) {
+    blank(S.MSGLEN);
+    S.MSGLEN = 0;
   }
 
-  int shown = s.MSGLEN;
-  s.MSGLEN = 0;
+  int shown = S.MSGLEN;
+  S.MSGLEN = 0;
   if (was_numeric) {
     ARCHMSG();
-    if (s.MSGLEN < 0)
-      g.pending = s.MSGLEN;
-    else if (s.MSGLEN > 0)
-      shown = s.MSGLEN;
+    if (S.MSGLEN < 0)
+      g.pending = S.MSGLEN;
+    else if (S.MSGLEN > 0)
+      shown = S.MSGLEN;
     // A text from the archive (or the digits, with no archive named) takes the
     // line whole: what stood there is blanked first, not left to show past its end.
-    if (!s.MSG.empty() && shown > 0) {
+    if (!S.MSG.empty() && shown > 0) {
       blank(shown);
       shown = 0;
     }
   }
 
   [&] {
-    if (s.MSG.empty() && s.SE <= 0) return;
-    if (!s.MSG.empty() && s.SE < 10) s.SE = s.MSG[0] == '-' ? 10 : 99;
-    if ((s.SE < s.PAGELEN || (s.SE >= 10 && s.SE <= 98)) && s.SE == s.SHOWN) s.SE = 0;
-    if (s.FTYPH > s.SE) s.SE = 0;
-    s.SHOWN = s.SE;
-    if (s.SE <= 0) return;
+    if (S.MSG.empty() && S.SE <= 0) return;
+    if (!S.MSG.empty() && S.SE < 10) S.SE = S.MSG[0] == '-' ? 10 : 99;
+    if ((S.SE < S.PAGELEN || (S.SE >= 10 && S.SE <= 98)) && S.SE == S.SHOWN) S.SE = 0;
+    if (S.FTYPH > S.SE) S.SE = 0;
+    S.SHOWN = S.SE;
+    if (S.SE <= 0) return;
 
     static const char* const kStandard[] = {
         "",
@@ -525,32 +525,32 @@ void WTKED100() {
         "** Data non valida",
         "** Dato non ammesso",
     };
-    if (s.SE >= 1 && s.SE <= 9) {
-      s.MSG = kStandard[s.SE];
-    } else if (s.SE == 999) {
-      s.MSG = "** Archivio messaggi non disponibile" + space(45 - s.MSGCOL);
-    } else if (s.SE > 899) {
+    if (S.SE >= 1 && S.SE <= 9) {
+      S.MSG = kStandard[S.SE];
+    } else if (S.SE == 999) {
+      S.MSG = "** Archivio messaggi non disponibile" + space(45 - S.MSGCOL);
+    } else if (S.SE > 899) {
       return;
     }
-    if (s.PAGELEN > s.SE && (s.SE <= 9 || s.SE == 999)) mid_assign(s.MSG, 1, "--");
-    if (s.MSG.empty()) return;
+    if (S.PAGELEN > S.SE && (S.SE <= 9 || S.SE == 999)) mid_assign(S.MSG, 1, "--");
+    if (S.MSG.empty()) return;
 
-    const unsigned char first = static_cast<unsigned char>(s.MSG[0]);
+    const unsigned char first = static_cast<unsigned char>(S.MSG[0]);
     if (first >= ' ' && first <= '/') beep();
-    if (first == 255) s.MSG[0] = ' ';
-    print_at(s.MSGROW, s.MSGCOL, s.MSG, L.WFG, L.WBG);
-    shown = static_cast<int>(s.MSG.size());
-    g.last_row = s.MSGROW;
-    g.last_col = s.MSGCOL;
+    if (first == 255) S.MSG[0] = ' ';
+    print_at(S.MSGROW, S.MSGCOL, S.MSG, L.WFG, L.WBG);
+    shown = static_cast<int>(S.MSG.size());
+    g.last_row = S.MSGROW;
+    g.last_col = S.MSGCOL;
   }();
 
-  s.MSG.clear();
+  S.MSG.clear();
   L.WKEY = saved_wkey;
-  s.MSGLEN = shown;
+  S.MSGLEN = shown;
   if (!g.sticky) L.WFG = L.WBG = 0;
-  if (s.MSGLEN == 0) {
+  if (S.MSGLEN == 0) {
     g.pending %= 10;
-    s.MSGLEN = g.pending;
+    S.MSGLEN = g.pending;
   }
 }
 

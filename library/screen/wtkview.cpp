@@ -329,7 +329,7 @@ void Viewer::scroll(int columns) {
 }
 
 void Viewer::search(bool repeat) {
-  SharedState& s = state();
+  SharedState& S = state();
   LibraryBlock& L = lib();
   bool same = repeat;
   if (!repeat) {
@@ -341,18 +341,18 @@ void Viewer::search(bool repeat) {
       for (auto& c : field)
         if (c == ' ') c = '_';
       print_at(11, 46, field + string_of(31 - static_cast<long>(field.size()), '_'), 15, 0);
-      s.FLDROW = 11;
-      s.FLDCOL = 46;
-      s.FLDLEN = 31;
-      s.FLDTYPE = 330;
-      s.FLDAUX = 1500;
-      s.CURPOS = 0;
-      s.KEY = 0;
+      S.FLDROW = 11;
+      S.FLDCOL = 46;
+      S.FLDLEN = 31;
+      S.FLDTYPE = 330;
+      S.FLDAUX = 1500;
+      S.CURPOS = 0;
+      S.KEY = 0;
       L.WMASK = string_of(31, '_');
       WTKED602();
       text = rtrim(L.WFIELD);
-      if (s.KEY == 5) return;
-      if (s.KEY == 11) {
+      if (S.KEY == 5) return;
+      if (S.KEY == 11) {
         if (text.empty()) return;
         shown.clear();  // cleared: edited again
         continue;
@@ -401,12 +401,12 @@ void Viewer::search(bool repeat) {
 }
 
 int Viewer::run() {
-  SharedState& s = state();
+  SharedState& S = state();
   // The last text is offered again; its hits belonged to the last file shown.
   g_search = SearchMemory{g_search.text, false, 0, 0};
-  msg_row_ = s.MSGROW ? s.MSGROW : 1;
-  msg_col_ = s.MSGROW ? s.MSGCOL : 33;
-  msg_len_ = s.MSGLEN;
+  msg_row_ = S.MSGROW ? S.MSGROW : 1;
+  msg_col_ = S.MSGROW ? S.MSGCOL : 33;
+  msg_len_ = S.MSGLEN;
   for (int c = msg_col_; c <= 80; ++c) msg_cells_.push_back(platform::screen().get(msg_row_, c));
   {
     int r1 = q_.top, c1 = 1, r2 = 25, c2 = 80;
@@ -420,11 +420,11 @@ int Viewer::run() {
   int leave = 0;
   for (;;) {
     draw_page();
-    s.FLDLEN = 0;
-    s.CURPOS = 0;
-    s.KEY = 0;
+    S.FLDLEN = 0;
+    S.CURPOS = 0;
+    S.KEY = 0;
     WTKED602();
-    const int key = s.KEY;
+    const int key = S.KEY;
     if (said_) restore_message_line();
     bool reached = false;
     switch (key) {
@@ -468,14 +468,14 @@ int Viewer::run() {
 }  // namespace
 
 void WTKVIEW() {
-  SharedState& s = state();
+  SharedState& S = state();
   const Request q = parse(lib().WLINE);
   {
     std::string name = q.file;
     int16_t mode = 190, channel = kChannel, reclen = 0;
     WTKED004(name, mode, channel, reclen);
-    if (s.SE != 0) {
-      if (s.SE == 109) {
+    if (S.SE != 0) {
+      if (S.SE == 109) {
         // The file did not exist and the binary open made it: nothing to show, and nothing left behind.
         try {
           if (platform::dosfile::is_open(kChannel)) platform::dosfile::close(kChannel);
@@ -484,7 +484,7 @@ void WTKVIEW() {
           // Left as it is: the message below says that nothing can be shown.
         }
       }
-      s.MSG = "*Visualizzazione impossibile";
+      S.MSG = "*Visualizzazione impossibile";
       WTKED100();
       return;
     }
@@ -494,7 +494,7 @@ void WTKVIEW() {
   platform::dosfile::close(kChannel);
   int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
   WTKED608(r1, c1, r2, c2);
-  s.KEY = key;
+  S.KEY = key;
 }
 
 }  // namespace vardo

@@ -42,22 +42,22 @@ std::string province_of_postcode(const std::string& code) {
 }  // namespace
 
 void WTKED631() {
-  SharedState& s = state();
+  SharedState& S = state();
   const std::string& f = lib().WFIELD;
   if (f.size() == 2) {
     if (trim(f).empty()) {
-      s.SE = 2;
+      S.SE = 2;
       return;
     }
-    s.SE = 99;
+    S.SE = 99;
     for (size_t k = 0; k < kProvinces.size(); k += 2)
-      if (kProvinces.substr(k, 2) == f) s.SE = 0;
+      if (kProvinces.substr(k, 2) == f) S.SE = 0;
   } else if (f.size() == 5) {
     if (trim(f).empty()) {
-      s.SE = 2;
+      S.SE = 2;
       return;
     }
-    s.SE = 0;
+    S.SE = 0;
     lib().WOUT = province_of_postcode(f);
   }
 }

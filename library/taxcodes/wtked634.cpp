@@ -164,26 +164,26 @@ char vat_check_digit(const std::string& digits) {
 // false when the table is missing or empty (the caller marks it so).
 bool table_description(const char* table, long rec, std::string& desc) {
   desc.clear();
-  namespace df = platform::dosfile;
+  namespace dosfile = platform::dosfile;
   if (!platform::dospath::file_exists(table)) return false;
   int ch = 0;
   try {
-    ch = df::freefile();
-    df::open(ch, table, df::Mode::Random, 32, df::Access::Read, df::Share::DenyNone);
-    long n = df::records(ch);
+    ch = dosfile::freefile();
+    dosfile::open(ch, table, dosfile::Mode::Random, 32, dosfile::Access::Read, dosfile::Share::DenyNone);
+    long n = dosfile::records(ch);
     if (n == 0) {
-      df::close(ch);
+      dosfile::close(ch);
       return false;
     }
     if (rec >= 1 && rec <= n) {
       std::string buf;
-      df::get(ch, rec, buf);
+      dosfile::get(ch, rec, buf);
       desc = rtrim(mid(buf, 5, 27));
     }
-    df::close(ch);
+    dosfile::close(ch);
   } catch (const platform::RuntimeError&) {
     // An unreadable table only costs the description of this call.
-    if (ch > 0 && df::is_open(ch)) df::close(ch);
+    if (ch > 0 && dosfile::is_open(ch)) dosfile::close(ch);
     desc.clear();
   }
   return true;
@@ -241,32 +241,32 @@ void describe_vat_number(const std::string& digits) {
 // --- 5. the entry point ---------------------------------------------------------------------
 
 void WTKED634() {
-  SharedState& s = state();
-  LibraryBlock& lb = lib();
-  s.CURPOS = 0;
-  const long len = static_cast<long>(lb.WFIELD.size());
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  S.CURPOS = 0;
+  const long len = static_cast<long>(L.WFIELD.size());
   const bool vat_field = len == 11 || len == 13;
   if (!vat_field && len != 16 && len != 19) {
-    if (lb.WFIELD != g.previous) s.SHOWN = 0;
-    g.previous = lb.WFIELD;
-    s.CURPOS = 1;
+    if (L.WFIELD != g.previous) S.SHOWN = 0;
+    g.previous = L.WFIELD;
+    S.CURPOS = 1;
     return;
   }
-  std::string fill = pad(lb.WMASK, len);
-  lb.WOUT = fill;
+  std::string fill = pad(L.WMASK, len);
+  L.WOUT = fill;
 
   // Upper case; blanks, "_" and leading zeros out.
   std::string code;
-  for (char c : ucase(lb.WFIELD)) {
+  for (char c : ucase(L.WFIELD)) {
     if (c == ' ' || c == '_') continue;
     if (c == '0' && code.empty()) continue;
     code += c;
   }
-  if (code != g.previous) s.SHOWN = 0;
+  if (code != g.previous) S.SHOWN = 0;
   g.previous = code;
-  lb.WFIELD = pad(code, len);
+  L.WFIELD = pad(code, len);
   if (code.empty()) {
-    lb.WMODE = vat_field ? -1 : 0;
+    L.WMODE = vat_field ? -1 : 0;
     return;
   }
 
@@ -283,57 +283,57 @@ void WTKED634() {
       pattern = eu;
     }
   }
-  lb.WMODE = kind;
+  L.WMODE = kind;
 
   const std::string checked = kind == 0 ? decode_homocodes(code) : code;
   if (int bad = pattern_mismatch(checked, pattern, len, kind == -1)) {
-    s.CURPOS = bad;
+    S.CURPOS = bad;
     return;
   }
   if (kind == -2) {
     std::string pre = left(code, 2);
-    if (pre == "AT" && char_at(code, 3) != 'U') s.CURPOS = 8;
-    if (pre == "NL" && char_at(code, 12) != 'B') s.CURPOS = 14;
-    if (s.CURPOS != 0) return;
+    if (pre == "AT" && char_at(code, 3) != 'U') S.CURPOS = 8;
+    if (pre == "NL" && char_at(code, 12) != 'B') S.CURPOS = 14;
+    if (S.CURPOS != 0) return;
   }
 
   std::string digits;
   if (kind == -1) {
     digits = right(string_of(11, '0') + code, 11);
-    lb.WAUXDbl = val(digits);
-    if (lb.WAUXDbl == 0) {
-      lb.WFIELD = pad("", len);
+    L.WAUXDbl = val(digits);
+    if (L.WAUXDbl == 0) {
+      L.WFIELD = pad("", len);
       return;
     }
     if (digits != "99999999999") {
       if (vat_check_digit(digits) != digits[10]) {
-        s.CURPOS = static_cast<int>(len);
+        S.CURPOS = static_cast<int>(len);
         return;
       }
       std::string office = mid(digits, 8, 3);
       if (!((office >= "001" && office <= "199") || office == "888" || office >= "999")) {
-        s.CURPOS = static_cast<int>(len == 13 ? len - 4 : len - 3);
+        S.CURPOS = static_cast<int>(len == 13 ? len - 4 : len - 3);
         return;
       }
     }
-    lb.WFIELD = vat_field ? digits : space(5) + digits;
+    L.WFIELD = vat_field ? digits : space(5) + digits;
   } else if (kind == 0) {
     if (fiscal_check_letter(code) != code[15]) {
-      s.CURPOS = static_cast<int>(len);
+      S.CURPOS = static_cast<int>(len);
       return;
     }
-    lb.WFIELD = left(code, 16);
+    L.WFIELD = left(code, 16);
   } else {
-    lb.WFIELD = left(code, 16);
+    L.WFIELD = left(code, 16);
   }
 
   PictureArgs p;
-  p[1] = lb.WFIELD;
+  p[1] = L.WFIELD;
   p[2] = fill;
   WTKED633(90, p);
-  lb.WOUT = p[5];
+  L.WOUT = p[5];
 
-  if (lb.WAUXInt == 1) {
+  if (L.WAUXInt == 1) {
     if (kind == 0) describe_fiscal_code(code);
     if (kind == -1) describe_vat_number(digits);
   }

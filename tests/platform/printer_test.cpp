@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = dosfile;
+
 
 using vardo::test::error_of;
 using vardo::test::slurp;
@@ -36,9 +36,9 @@ class PrinterTest : public vardo::test::SuiteTest {
   }
   // OPEN name FOR OUTPUT AS #ch: PRINT #ch, text; CLOSE #ch.
   static void print_to(const std::string& name, const std::string& text) {
-    df::open(7, name, df::Mode::Output);
-    df::print(7, text);
-    df::close(7);
+    dosfile::open(7, name, dosfile::Mode::Output);
+    dosfile::print(7, text);
+    dosfile::close(7);
   }
 };
 
@@ -84,12 +84,12 @@ TEST_F(PrinterTest, PortsThatCannotPrintAreUnavailable) {
   set_port(3, "queue:no-such-print-command-here -d X");
   for (int port = 1; port <= 3; ++port) {
     std::string name = "LPT" + std::to_string(port) + ":";
-    EXPECT_EQ(error_of([&] { df::open(7, name, df::Mode::Output); }), rterr::kDeviceUnavailable) << name;
+    EXPECT_EQ(error_of([&] { dosfile::open(7, name, dosfile::Mode::Output); }), rterr::kDeviceUnavailable) << name;
     EXPECT_FALSE(printer::ready(port)) << name;
-    EXPECT_FALSE(df::is_open(7));
+    EXPECT_FALSE(dosfile::is_open(7));
   }
   installation().values.erase("printer.lpt2");
-  EXPECT_EQ(error_of([] { df::open(7, "LPT2:", df::Mode::Output); }), rterr::kDeviceUnavailable);
+  EXPECT_EQ(error_of([] { dosfile::open(7, "LPT2:", dosfile::Mode::Output); }), rterr::kDeviceUnavailable);
   EXPECT_FALSE(printer::ready(2));
 }
 
@@ -99,16 +99,16 @@ TEST_F(PrinterTest, QueueGetsTheWholeJobWhenItEnds) {
   EXPECT_TRUE(printer::ready(2));
   // The print manager's first start and the printing program: two channels, one job.
   print_to("LPT2:", "\x1b%-12345X");
-  df::open(10, "LPT2:", df::Mode::Output);
-  df::print(10, "pagina\r\n\x0c");
+  dosfile::open(10, "LPT2:", dosfile::Mode::Output);
+  dosfile::print(10, "pagina\r\n\x0c");
   EXPECT_FALSE(fs::exists(got));  // nothing is sent before the job ends
   EXPECT_TRUE(printer::end_job(2));
   EXPECT_EQ(slurp(got), "\x1b%-12345Xpagina\r\n\x0c");
 
   // The next job starts empty; an empty job sends nothing.
   fs::remove(got);
-  df::print(10, "2");
-  df::close(10);
+  dosfile::print(10, "2");
+  dosfile::close(10);
   EXPECT_TRUE(printer::end_job(2));
   EXPECT_EQ(slurp(got), "2");
   fs::remove(got);
@@ -134,23 +134,23 @@ ssize_t half_then_full(int fd, const void* buf, size_t n) {
 
 TEST_F(PrinterTest, FailedWriteLeavesThePortFileAsItWas) {
   fs::path out = root_ / "output" / "LPT1.PRN";
-  df::open(10, "LPT1:", df::Mode::Output);
-  df::print(10, "prima\r\n");
+  dosfile::open(10, "LPT1:", dosfile::Mode::Output);
+  dosfile::print(10, "prima\r\n");
   sys::table().write = half_then_full;
-  EXPECT_EQ(error_of([] { df::print(10, "seconda riga\r\n"); }), rterr::kDiskFull);
+  EXPECT_EQ(error_of([] { dosfile::print(10, "seconda riga\r\n"); }), rterr::kDiskFull);
   EXPECT_EQ(slurp(out), "prima\r\n");
   sys::restore();
-  df::print(10, "seconda riga\r\n");  // the driver's retry: the line is there once
-  df::close(10);
+  dosfile::print(10, "seconda riga\r\n");  // the driver's retry: the line is there once
+  dosfile::close(10);
   EXPECT_EQ(slurp(out), "prima\r\nseconda riga\r\n");
 }
 
 TEST_F(PrinterTest, DevicesAreWrittenDirectly) {
   set_port(2, "device:/dev/full");
   set_port(3, "device:/dev/null");
-  df::open(7, "LPT2:", df::Mode::Output);
-  EXPECT_EQ(error_of([] { df::print(7, "x"); }), rterr::kDiskFull);
-  df::close(7);
+  dosfile::open(7, "LPT2:", dosfile::Mode::Output);
+  EXPECT_EQ(error_of([] { dosfile::print(7, "x"); }), rterr::kDiskFull);
+  dosfile::close(7);
   print_to("LPT3:", "x");
   EXPECT_TRUE(printer::ready(3));
 }

@@ -108,35 +108,35 @@ class MenuIndex : public test::SuiteTest {
 
 TEST_F(MenuIndex, TheTableOfTheDemoFirmIsLaidOutInKeyRanges) {
   open_firm(test::firm_year("000001"));
-  const SharedState& s = state();
+  const SharedState& S = state();
   std::string h = header();
   EXPECT_EQ(mid(h, 5, 2), std::string(2, '\0')) << "all in memory: no overflow file";
-  EXPECT_EQ(cvi(mid(h, 7, 2)), s.KEYN + 1);
-  EXPECT_EQ(cvi(mid(h, 9, 2)), s.KEYN + 1);
-  EXPECT_EQ(static_cast<int>(s.ACCKEY.size()), s.KEYN + 2);
+  EXPECT_EQ(cvi(mid(h, 7, 2)), S.KEYN + 1);
+  EXPECT_EQ(cvi(mid(h, 9, 2)), S.KEYN + 1);
+  EXPECT_EQ(static_cast<int>(S.ACCKEY.size()), S.KEYN + 2);
   EXPECT_FALSE(dosfile::is_open(11));
   for (int n = 1; n <= 3; ++n) {
     EXPECT_EQ(key_of(DE(n)), 100000.0f) << n;
     EXPECT_EQ(cvi(mid(DE(n), 5, 2)), n);
   }
-  EXPECT_EQ(s.KEYA, 4);
-  EXPECT_EQ(s.KEYC, s.KEYN);
+  EXPECT_EQ(S.KEYA, 4);
+  EXPECT_EQ(S.KEYC, S.KEYN);
   float prev = 100000.0f;
-  for (int n = s.KEYA; n <= s.KEYN; ++n) {
+  for (int n = S.KEYA; n <= S.KEYN; ++n) {
     float k = key_of(DE(n));
     EXPECT_LE(prev, k) << n;
-    EXPECT_EQ(n < s.KEYB, k < 200000.0f) << n;
+    EXPECT_EQ(n < S.KEYB, k < 200000.0f) << n;
     prev = k;
   }
-  std::string end = DE(s.KEYN + 1);
+  std::string end = DE(S.KEYN + 1);
   EXPECT_EQ(key_of(end), kEnd);
   EXPECT_EQ(end.substr(4), std::string(6, '\0'));
   // Keys, record numbers, state and type of a class heading, a group and an account.
   std::string rec;
   for (auto [key, code] : {std::pair<float, std::string>{101000.0f, "1  "}, {101011.0f, "101"}, {210101.0f, "10101"}}) {
-    auto it = std::find_if(s.ACCKEY.begin(), s.ACCKEY.end(),
+    auto it = std::find_if(S.ACCKEY.begin(), S.ACCKEY.end(),
                            [&](const AccKey& e) { return key_of(std::string(e.begin(), e.end())) == key; });
-    ASSERT_NE(it, s.ACCKEY.end()) << code;
+    ASSERT_NE(it, S.ACCKEY.end()) << code;
     std::string e(it->begin(), it->end());
     dosfile::get(2, cvi(mid(e, 5, 2)), rec);
     EXPECT_EQ(mid(rec, code.size() == 5 ? 9 : 14, static_cast<long>(code.size())), code);
@@ -151,13 +151,13 @@ TEST_F(MenuIndex, LookupsFindEveryGroupAndAccountInMemoryAndPastTheBound) {
     test::reset_all();
     set_bound(bound);
     open_firm(test::firm_year("000001"));
-    const SharedState& s = state();
-    bool split = bound && bound < s.KEYN + 1;
+    const SharedState& S = state();
+    bool split = bound && bound < S.KEYN + 1;
     EXPECT_EQ(dosfile::is_open(11), split) << bound;
     if (split) {
-      EXPECT_EQ(static_cast<int>(s.ACCKEY.size()), bound + 1);
+      EXPECT_EQ(static_cast<int>(S.ACCKEY.size()), bound + 1);
       EXPECT_TRUE(fs::exists(overflow_file()));
-      EXPECT_EQ(key_of(DE(s.KEYN + 1)), kEnd) << "the end entry lies in the file";
+      EXPECT_EQ(key_of(DE(S.KEYN + 1)), kEnd) << "the end entry lies in the file";
     }
     std::vector<Code> codes = chart();
     ASSERT_GE(codes.size(), 10u);
@@ -179,23 +179,23 @@ TEST_F(MenuIndex, ALargeChartWithPersonalDataAndCancelledEntries) {
   FirmYear f = big_firm(&personal);
   set_bound(50);
   open_firm(f);
-  const SharedState& s = state();
-  EXPECT_EQ(s.KEYB - s.KEYA, 66);
-  EXPECT_EQ(s.KEYC - s.KEYB + 1, 420);
+  const SharedState& S = state();
+  EXPECT_EQ(S.KEYB - S.KEYA, 66);
+  EXPECT_EQ(S.KEYC - S.KEYB + 1, 420);
   ASSERT_TRUE(dosfile::is_open(11));
-  EXPECT_EQ(slurp(overflow_file()).size(), static_cast<size_t>(10 * (s.KEYN + 1 - 50)));
+  EXPECT_EQ(slurp(overflow_file()).size(), static_cast<size_t>(10 * (S.KEYN + 1 - 50)));
   std::vector<Code> codes = chart();
   ASSERT_EQ(codes.size(), 486u);
   for (const Code& c : codes) EXPECT_EQ(ACCFIND(c.code), c.rec) << c.code;
   // Bytes 7-8: the account's personal-data record.
-  for (int n = s.KEYB; n <= s.KEYC; ++n) {
+  for (int n = S.KEYB; n <= S.KEYC; ++n) {
     std::string e = DE(n);
     std::string code = right(number_text(key_of(e)), 5);
     auto it = std::find_if(personal.begin(), personal.end(), [&](const auto& p) { return p.first == code; });
     EXPECT_EQ(cvi(mid(e, 7, 2)), it == personal.end() ? 0 : it->second) << code;
   }
   // A cancelled entry is never returned, wherever it lives.
-  for (int n : {s.KEYB + 2, s.KEYC - 3}) {
+  for (int n : {S.KEYB + 2, S.KEYC - 3}) {
     std::string e = DE(n);
     std::string code = right(number_text(key_of(e)), 5);
     int rec = ACCFIND(code);
@@ -209,11 +209,11 @@ TEST_F(MenuIndex, ALargeChartWithPersonalDataAndCancelledEntries) {
   }
   // Store an entry in the file part and read it back.
   std::string mine = mks(299999.0f) + mki(7) + mki(8) + "  ";
-  int n = s.KEYC;
+  int n = S.KEYC;
   VDOGTD(n, mine);
-  EXPECT_EQ(DE(s.KEYC), mine);
+  EXPECT_EQ(DE(S.KEYC), mine);
   std::string rec;
-  dosfile::get(11, s.KEYC - 50, rec);
+  dosfile::get(11, S.KEYC - 50, rec);
   EXPECT_EQ(rec, mine);
 }
 

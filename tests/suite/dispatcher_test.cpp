@@ -96,65 +96,65 @@ TEST_F(Dispatcher, ReturnAndPreviewRulesOfTheExitHandover) {
   for (const auto& c : cases) {
     reset_state();
     open_firm(test::firm_year("000001"));
-    SharedState& s = state();
-    s.CALLPGM = 0;
-    s.PRTCODE = 3101;
-    s.SE = c.se;
-    s.FIRM[1][240] = 'B';
-    s.CURPOS = 5;
-    s.MSG = "";
+    SharedState& S = state();
+    S.CALLPGM = 0;
+    S.PRTCODE = 3101;
+    S.SE = c.se;
+    S.FIRM[1][240] = 'B';
+    S.CURPOS = 5;
+    S.MSG = "";
     lib().P4 = "Libro giornale";
     EXPECT_THROW(exit_handover(31, c.preview), ProgramSwitch);
-    EXPECT_EQ(s.NEXTPGM, c.next);
-    EXPECT_EQ(s.CALLPGM, c.call);
-    EXPECT_EQ(s.PRTCODE, c.prtcode);
-    EXPECT_EQ(s.FIRM[1][240], c.letter);
-    EXPECT_EQ(s.CURPOS, 0);
-    EXPECT_EQ(s.MSG, c.msg);
+    EXPECT_EQ(S.NEXTPGM, c.next);
+    EXPECT_EQ(S.CALLPGM, c.call);
+    EXPECT_EQ(S.PRTCODE, c.prtcode);
+    EXPECT_EQ(S.FIRM[1][240], c.letter);
+    EXPECT_EQ(S.CURPOS, 0);
+    EXPECT_EQ(S.MSG, c.msg);
   }
 }
 
 TEST_F(Dispatcher, FirmDiskWritesTheRequestLetterBackIntoTheArchive) {
   open_firm(test::firm_year("000001"));
-  SharedState& s = state();
-  s.CALLPGM = 0;
-  s.SE = 101;
-  s.FIRMDISK = 2;
-  s.FIRM[1][240] = 'G';
+  SharedState& S = state();
+  S.CALLPGM = 0;
+  S.SE = 101;
+  S.FIRMDISK = 2;
+  S.FIRM[1][240] = 'G';
   EXPECT_THROW(exit_handover(31, false), ProgramSwitch);
   std::string rec;
   dosfile::get(2, 2, rec);
   EXPECT_EQ(rec[122], 'g');
-  EXPECT_EQ(s.NEXTPGM, 0);
-  EXPECT_EQ(s.CALLPGM, 31);
+  EXPECT_EQ(S.NEXTPGM, 0);
+  EXPECT_EQ(S.CALLPGM, 31);
 }
 
 TEST_F(Dispatcher, TheMenuStandInFillsWhatThePrintManagerNeeds) {
   open_firm(test::firm_year("000001"));
-  const SharedState& s = state();
-  EXPECT_GT(s.CA.size(), 13u * 80);  // the last record loses its trailing blanks
-  EXPECT_EQ(s.CA.substr(0, 1), "+");
-  EXPECT_EQ(s.CA.substr(80, 5), "$0001");
-  EXPECT_EQ(s.DATADIR, "C:\\VARDO\\");
-  EXPECT_EQ(s.FIRMDIR, "C:RSE00001\\");
-  EXPECT_EQ(s.YEAREXT, "");
-  EXPECT_EQ(s.FIRMX, 1);
-  ASSERT_GE(s.FIRM.size(), 2u);
-  EXPECT_EQ(s.FIRM[1].size(), 366u);
-  EXPECT_EQ(s.FIRM[1].substr(85, 12), "010126311226");
-  EXPECT_EQ(s.FIRM[1].substr(364, 1), "E");
-  EXPECT_EQ(s.NEXTPGM, 3);
-  EXPECT_EQ(s.CALLPGM, 0);
-  EXPECT_GE(s.PAGEROW.size(), 29u);
+  const SharedState& S = state();
+  EXPECT_GT(S.CA.size(), 13u * 80);  // the last record loses its trailing blanks
+  EXPECT_EQ(S.CA.substr(0, 1), "+");
+  EXPECT_EQ(S.CA.substr(80, 5), "$0001");
+  EXPECT_EQ(S.DATADIR, "C:\\VARDO\\");
+  EXPECT_EQ(S.FIRMDIR, "C:RSE00001\\");
+  EXPECT_EQ(S.YEAREXT, "");
+  EXPECT_EQ(S.FIRMX, 1);
+  ASSERT_GE(S.FIRM.size(), 2u);
+  EXPECT_EQ(S.FIRM[1].size(), 366u);
+  EXPECT_EQ(S.FIRM[1].substr(85, 12), "010126311226");
+  EXPECT_EQ(S.FIRM[1].substr(364, 1), "E");
+  EXPECT_EQ(S.NEXTPGM, 3);
+  EXPECT_EQ(S.CALLPGM, 0);
+  EXPECT_GE(S.PAGEROW.size(), 29u);
   // The tables of the firm's year: CODETAB(0) the year, then the codes; CAUSAL by number.
-  ASSERT_GE(s.CODETAB.size(), 2u);
-  EXPECT_EQ(s.CODETAB[0], "26");
-  EXPECT_EQ(s.CODETAB[1].substr(0, 7), "222200 ");
-  ASSERT_GT(s.CAUSAL.size(), 10u);
-  EXPECT_EQ(s.CAUSAL[10].substr(19, 18), "FATTURA DI VENDITA");
-  EXPECT_EQ(s.CAUSAL[10].size(), 69u);
-  EXPECT_EQ(s.REGIME, 0);
-  EXPECT_EQ(s.JRREC.size(), 128u);
+  ASSERT_GE(S.CODETAB.size(), 2u);
+  EXPECT_EQ(S.CODETAB[0], "26");
+  EXPECT_EQ(S.CODETAB[1].substr(0, 7), "222200 ");
+  ASSERT_GT(S.CAUSAL.size(), 10u);
+  EXPECT_EQ(S.CAUSAL[10].substr(19, 18), "FATTURA DI VENDITA");
+  EXPECT_EQ(S.CAUSAL[10].size(), 69u);
+  EXPECT_EQ(S.REGIME, 0);
+  EXPECT_EQ(S.JRREC.size(), 128u);
   EXPECT_TRUE(dosfile::is_open(1));
   EXPECT_TRUE(dosfile::is_open(2));
   EXPECT_EQ(dosfile::records(2), 3 + 45 + 9);  // header, chart, personal data

@@ -14,7 +14,7 @@ namespace vardo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 
 using test::slurp;
@@ -24,17 +24,17 @@ class SpoolCollectTest : public test::SuiteTest {
   // A spool file written by the suite's own spool writer, in the spool folder.
   void spool_file(const string& name, const std::vector<string>& lines) {
     state().CA = string(80, ' ') + pad("$0001,C:\\SPOOL\\" + name, 80);
-    df::open(10, name, df::Mode::Output);
+    dosfile::open(10, name, dosfile::Mode::Output);
     lib().WSKEY = "C:\\SPOOL\\" + name;
     string empty;
     WTKED145(empty);
     auto put = [](string l) {
       WTKED145(l);
-      df::print(10, l);
+      dosfile::print(10, l);
     };
     put(spool_header("0101", mid(name, 6, 3), "066"));
     for (const auto& l : lines) put(l);
-    df::close(10);
+    dosfile::close(10);
     fs::rename(platform::dospath::workdir() / name, host("C:\\SPOOL\\" + name));
   }
 };

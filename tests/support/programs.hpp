@@ -55,13 +55,13 @@ inline void write_year_files(const std::filesystem::path& dir, const demo::YearF
 // kept open, on the DOS file `dos`) and returns the lines it printed, CR LF
 // cut off and the end-of-file mark dropped. Every line must end with CR LF.
 inline std::vector<std::string> printed_lines(const std::string& dos, const std::function<void()>& body) {
-  namespace df = platform::dosfile;
-  df::open(10, dos, df::Mode::Output);
+  namespace dosfile = platform::dosfile;
+  dosfile::open(10, dos, dosfile::Mode::Output);
   state().PRTCMD = 101;  // the report already started: port 1, channel 10 kept
   WTKED141();
   state().SE = state().SHOWN = 101;
   body();
-  df::close(10);
+  dosfile::close(10);
   std::string text = slurp(platform::dospath::resolve(dos).path);
   if (!text.empty() && text.back() == '\x1a') text.pop_back();
   std::vector<std::string> lines;

@@ -276,14 +276,14 @@ TEST_F(Collective, TheGroupIsBuiltForBothYearsAndEverythingGoesAgainAtTheRestore
   EXPECT_EQ(slurp(host("C:RSP00001\\VARDOFBA")), "000.001 ALFA COSTRUZIONI SRL\r\n000.005 ALFA IMPIANTI SRL\r\n\x1A");
 
   // The collective index: one entry a record, in key order, found by the lookups.
-  const SharedState& s = state();
+  const SharedState& S = state();
   const int n = static_cast<int>(col.size());
-  EXPECT_EQ(s.KEYA, 4);
-  EXPECT_EQ(s.KEYN, n);
-  EXPECT_EQ(s.KEYC, n);
-  ASSERT_EQ(s.ACCKEY.size(), static_cast<size_t>(n) + 2);
+  EXPECT_EQ(S.KEYA, 4);
+  EXPECT_EQ(S.KEYN, n);
+  EXPECT_EQ(S.KEYC, n);
+  ASSERT_EQ(S.ACCKEY.size(), static_cast<size_t>(n) + 2);
   EXPECT_EQ(DE(n + 1), mks(6099999.0f) + std::string(6, '\0'));
-  const AccKey& head = s.ACCKEY[0];
+  const AccKey& head = S.ACCKEY[0];
   EXPECT_EQ(cvi(std::string(head.begin() + 6, head.begin() + 8)), n + 1);
   for (int i = 1; i <= n; ++i) {
     EXPECT_EQ(cvi(mid(DE(i), 5, 2)), i);
@@ -291,8 +291,8 @@ TEST_F(Collective, TheGroupIsBuiltForBothYearsAndEverythingGoesAgainAtTheRestore
       EXPECT_LE(cvs(DE(i - 1)), cvs(DE(i)));
     }
   }
-  EXPECT_GT(cvs(DE(s.KEYB)), 200000.0f);
-  EXPECT_LT(cvs(DE(s.KEYB - 1)), 200000.0f);
+  EXPECT_GT(cvs(DE(S.KEYB)), 200000.0f);
+  EXPECT_LT(cvs(DE(S.KEYB - 1)), 200000.0f);
   for (int i = 3; i < n; ++i) {
     std::string code = code_of(col[i]);
     if (code.size() == 1) continue;
@@ -308,7 +308,7 @@ TEST_F(Collective, TheGroupIsBuiltForBothYearsAndEverythingGoesAgainAtTheRestore
   vdobic(10);
   EXPECT_EQ(state().SE, 0);
   EXPECT_EQ(state().ACCKEY, own.ACCKEY);
-  EXPECT_EQ(std::vector<int>({s.KEYA, s.KEYB, s.KEYC, s.KEYN}), std::vector<int>({own.KEYA, own.KEYB, own.KEYC, own.KEYN}));
+  EXPECT_EQ(std::vector<int>({S.KEYA, S.KEYB, S.KEYC, S.KEYN}), std::vector<int>({own.KEYA, own.KEYB, own.KEYC, own.KEYN}));
   EXPECT_EQ(suite_digest(), before);
 }
 
@@ -437,12 +437,12 @@ TEST_F(Collective, AFailureSaysWhyAndLeavesNothingBehind) {
 // whole, and the restore gives it back whole in memory, the file gone.
 TEST_F(Collective, AnIndexWithAnOverflowFileComesBackWholeInMemory) {
   fresh("", [] { platform::installation().values["acckey.memory"] = "10"; });
-  const SharedState& s = state();
-  const std::string ext(s.ACCKEY[0].begin() + 4, s.ACCKEY[0].begin() + 6);
+  const SharedState& S = state();
+  const std::string ext(S.ACCKEY[0].begin() + 4, S.ACCKEY[0].begin() + 6);
   ASSERT_NE(ext, std::string(2, '\0'));
-  const fs::path overflow = host(s.FIRMDIR + "VARDOIND." + ext);
+  const fs::path overflow = host(S.FIRMDIR + "VARDOIND." + ext);
   ASSERT_TRUE(fs::exists(overflow));
-  const int keyn = s.KEYN;
+  const int keyn = S.KEYN;
   std::vector<std::string> entries;
   for (int i = 1; i <= keyn + 1; ++i) entries.push_back(DE(i));
   std::vector<std::string> codes;
@@ -456,9 +456,9 @@ TEST_F(Collective, AnIndexWithAnOverflowFileComesBackWholeInMemory) {
   EXPECT_GT(ACCFIND("40201"), 3);  // firm 6's account, in the collective table
   vdobic(1);
   ASSERT_EQ(state().SE, 0);
-  EXPECT_EQ(s.KEYN, keyn);
-  EXPECT_EQ(std::string(s.ACCKEY[0].begin() + 4, s.ACCKEY[0].begin() + 6), std::string(2, '\0'));
-  EXPECT_GE(s.ACCKEY.size(), static_cast<size_t>(keyn) + 2);
+  EXPECT_EQ(S.KEYN, keyn);
+  EXPECT_EQ(std::string(S.ACCKEY[0].begin() + 4, S.ACCKEY[0].begin() + 6), std::string(2, '\0'));
+  EXPECT_GE(S.ACCKEY.size(), static_cast<size_t>(keyn) + 2);
   for (int i = 1; i <= keyn + 1; ++i) EXPECT_EQ(DE(i), entries[static_cast<size_t>(i) - 1]) << i;
   for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(ACCFIND(codes[i]), found[i]) << codes[i];
   EXPECT_FALSE(fs::exists(overflow));

@@ -20,7 +20,7 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 using std::vector;
 
@@ -70,14 +70,14 @@ class Credit : public test::VatTest {
 
   // VDOUCI printing on a report already started on a file; the lines printed.
   vector<string> history(const string& date, double credit = 0, int pagelen = 60, int* lines = nullptr) {
-    df::open(10, "C:\\VARDO\\CREDITO.TXT", df::Mode::Output);
+    dosfile::open(10, "C:\\VARDO\\CREDITO.TXT", dosfile::Mode::Output);
     state().PRTCMD = 101;  // port 1, channel 10 kept
     WTKED141();
     state().SE = state().SHOWN = 101;
     int counted = 0;
     VDOUCI(date, credit, counted, pagelen);
     if (lines) *lines = counted;
-    df::close(10);
+    dosfile::close(10);
     string text = test::slurp(host("C:\\VARDO\\CREDITO.TXT"));
     if (!text.empty() && text.back() == '\x1a') text.pop_back();
     vector<string> out;
@@ -170,7 +170,7 @@ TEST_F(Credit, TheHistoryOfACreditUsedInASettlementAndOffset) {
   EXPECT_EQ(credit, 300000);
   EXPECT_EQ(counted, 0);
   EXPECT_EQ(state().SE, 0);
-  EXPECT_EQ(ucase(df::name(1)), "C:\\VARDO\\RSE00009\\INCOG1");
+  EXPECT_EQ(ucase(dosfile::name(1)), "C:\\VARDO\\RSE00009\\INCOG1");
   // The firm's current settlement period took the figures just computed.
   // (The use of February is a credit that April still carries.)
   EXPECT_EQ(mid(state().FIRM[1], 256, 40), "0426" + string(24, ' ') + " 00000400000");
@@ -277,7 +277,7 @@ TEST_F(Credit, ASettlementCellStillBlankGivesNoSettlementLines) {
   EXPECT_EQ(message(), "*VARDOFCN accesso inibito Err=-2");
   // Without settlement lines nothing draws on the use.
   EXPECT_EQ(credit, 300000);
-  EXPECT_EQ(ucase(df::name(1)), "C:\\VARDO\\RSE00009\\INCOG1");
+  EXPECT_EQ(ucase(dosfile::name(1)), "C:\\VARDO\\RSE00009\\INCOG1");
 }
 
 // Reads of 128 bytes or writes of 80, counted; the one numbered g_fail_at fails.

@@ -271,16 +271,16 @@ TEST_F(Files, WtkkillRemovesTheFolderOnlyWhenItIsEmptyAndNotInUse) {
 }
 
 TEST_F(Files, WinpathFindsAttribOnTheSearchPathAndPutsTheMessageLineBack) {
-  auto& s = state();
-  s.MSGROW = 1;
-  s.MSGCOL = 33;
+  auto& S = state();
+  S.MSGROW = 1;
+  S.MSGCOL = 33;
   auto& scr = platform::screen();
   for (int c = 1; c <= 80; ++c) scr.put(1, c, static_cast<uint8_t>('a' + c % 26), 0x1E);
   scr.cursor_row = 12;
   scr.cursor_col = 7;
-  s.SE = 5;
+  S.SE = 5;
   EXPECT_EQ(WINPATH(), "");
-  EXPECT_EQ(s.SE, 0);
+  EXPECT_EQ(S.SE, 0);
   for (int c = 33; c <= 80; ++c) {
     EXPECT_EQ(scr.get(1, c).ch, 'a' + c % 26) << c;
     EXPECT_EQ(scr.get(1, c).attr, 0x0F) << c;  // written back bright white on black
@@ -294,9 +294,9 @@ TEST_F(Files, WinpathFindsAttribOnTheSearchPathAndPutsTheMessageLineBack) {
   EXPECT_EQ(first.rfind("Visualizza", 0), 0u);
   // Kept for the run: no second command.
   fs::remove(platform::dospath::workdir() / "ATTMSG");
-  s.SE = 5;
+  S.SE = 5;
   EXPECT_EQ(WINPATH(), "");
-  EXPECT_EQ(s.SE, 0);
+  EXPECT_EQ(S.SE, 0);
   EXPECT_FALSE(fs::exists(platform::dospath::workdir() / "ATTMSG"));
 }
 

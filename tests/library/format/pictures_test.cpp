@@ -203,10 +203,10 @@ TEST_F(Pictures, StpAndStq) {
 }
 
 TEST_F(Pictures, StuShowsTheFirmsCurrency) {
-  auto& s = state();
-  s.CA = std::string(160, ' ') + pad("$0002,", 67) + "1936.27";
-  s.FIRM.assign(2, std::string(366, ' '));
-  std::string& firm = s.FIRM[1];
+  auto& S = state();
+  S.CA = std::string(160, ' ') + pad("$0002,", 67) + "1936.27";
+  S.FIRM.assign(2, std::string(366, ' '));
+  std::string& firm = S.FIRM[1];
   firm[364] = 'E';  // position 365: a Euro firm
   firm[360] = 'L';  // 361: data of kind 1 in Lire
   int code = 12;

@@ -46,26 +46,26 @@ class Sorts : public test::SuiteTest {
   // and reads everything back; `end_key` gets WSKEY at the end.
   static std::vector<Got> run(SortFn sort, const std::vector<Fed>& feed, bool descending, int start = 0,
                               std::string* end_key = nullptr) {
-    LibraryBlock& w = lib();
-    w.WSORD = descending ? -1 : 0;
+    LibraryBlock& L = lib();
+    L.WSORD = descending ? -1 : 0;
     if (start) {
-      w.WSREC = -start;
-      w.WSKEY = "";
+      L.WSREC = -start;
+      L.WSKEY = "";
       sort();
     }
     for (const Fed& f : feed) {
-      w.WSREC = f.rec;
-      w.WSKEY = f.key;
+      L.WSREC = f.rec;
+      L.WSKEY = f.key;
       sort();
     }
     std::vector<Got> out;
     for (size_t guard = 0; guard <= feed.size() + 1; ++guard) {
-      w.WSREC = 0;
+      L.WSREC = 0;
       sort();
-      if (w.WSREC == 0) break;
-      out.push_back({w.WSKEY, w.WSREC});
+      if (L.WSREC == 0) break;
+      out.push_back({L.WSKEY, L.WSREC});
     }
-    if (end_key) *end_key = w.WSKEY;
+    if (end_key) *end_key = L.WSKEY;
     return out;
   }
 
@@ -157,24 +157,24 @@ TEST_F(Sorts, RunsOfConsecutiveRecordsAreOneEntry) {
   };
   for (const auto& c : cases) {
     for (auto [name, sort] : {std::pair<const char*, SortFn>{"WTKED106", WTKED106}, {"WTKED108", WTKED108}}) {
-      LibraryBlock& w = lib();
-      w.WSORD = c.descending ? -1 : 0;
+      LibraryBlock& L = lib();
+      L.WSORD = c.descending ? -1 : 0;
       for (size_t i = 0; i < c.feed.size(); ++i) {
-        w.WSREC = c.feed[i].rec;
-        w.WSKEY = c.feed[i].key;
+        L.WSREC = c.feed[i].rec;
+        L.WSKEY = c.feed[i].key;
         sort();
         // Where an entry sits while feeding goes on is the sort's own
         // business once the order can move it; a run stays in its entry.
         if (c.positions[i]) {
-          EXPECT_EQ(w.WSORD, c.positions[i]) << name << ": " << c.what << " feed " << i;
+          EXPECT_EQ(L.WSORD, c.positions[i]) << name << ": " << c.what << " feed " << i;
         }
       }
       std::vector<Got> got;
       for (int guard = 0; guard < 10; ++guard) {
-        w.WSREC = 0;
+        L.WSREC = 0;
         sort();
-        if (w.WSREC == 0) break;
-        got.push_back({w.WSKEY, w.WSREC});
+        if (L.WSREC == 0) break;
+        got.push_back({L.WSKEY, L.WSREC});
       }
       EXPECT_EQ(got, c.want) << name << ": " << c.what;
     }
@@ -183,15 +183,15 @@ TEST_F(Sorts, RunsOfConsecutiveRecordsAreOneEntry) {
 
 TEST_F(Sorts, AnEmptySortEndsAtTheFirstReadBackAndTheNextFeedStartsAnew) {
   for (auto [name, sort] : {std::pair<const char*, SortFn>{"WTKED106", WTKED106}, {"WTKED108", WTKED108}}) {
-    LibraryBlock& w = lib();
-    w.WSORD = 0;
-    w.WSREC = -10;
-    w.WSKEY = "ABC";  // the start's key gives the key length
+    LibraryBlock& L = lib();
+    L.WSORD = 0;
+    L.WSREC = -10;
+    L.WSKEY = "ABC";  // the start's key gives the key length
     sort();
-    w.WSREC = 0;
+    L.WSREC = 0;
     sort();
-    EXPECT_EQ(w.WSREC, 0) << name;
-    EXPECT_EQ(w.WSKEY, "\xFF\xFF\xFF") << name;
+    EXPECT_EQ(L.WSREC, 0) << name;
+    EXPECT_EQ(L.WSKEY, "\xFF\xFF\xFF") << name;
     // After the end a feed starts a new sort, with the length of its key.
     std::vector<Got> got = run(sort, {{"QQ", 4}, {"PP", 9}}, false);
     EXPECT_EQ(got, (std::vector<Got>{{"PP", 9}, {"QQ", 4}})) << name;
@@ -224,20 +224,20 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
     std::string before = sc.row_utf8(c.row);
     state().MSGROW = c.msgrow;
     state().MSGCOL = c.msgcol;
-    LibraryBlock& w = lib();
-    w.WSORD = 0;
-    w.WSREC = -800;
-    w.WSKEY = "";
+    LibraryBlock& L = lib();
+    L.WSORD = 0;
+    L.WSREC = -800;
+    L.WSKEY = "";
     WTKED106();
     for (int i = 1; i <= 800; ++i) {
-      w.WSREC = i * 2;
-      w.WSKEY = std::to_string(100000 - i);
+      L.WSREC = i * 2;
+      L.WSKEY = std::to_string(100000 - i);
       WTKED106();
     }
     EXPECT_TRUE(seen->seen.empty()) << "no notice while the table has room";
     double t0 = platform::bios::now().seconds;
-    w.WSREC = 5000;
-    w.WSKEY = "00000";
+    L.WSREC = 5000;
+    L.WSKEY = "00000";
     WTKED106();
     ASSERT_FALSE(seen->seen.empty());
     std::string notice = pad("REDIM tabella Sort (960)", 81 - c.col);
@@ -246,14 +246,14 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
     EXPECT_EQ(sc.row_utf8(c.row), before);
     EXPECT_GE(platform::bios::now().seconds - t0, 1.0);
     // The 801 entries all come back, the new one first.
-    w.WSREC = 0;
+    L.WSREC = 0;
     WTKED106();
-    EXPECT_EQ(w.WSREC, 5000);
+    EXPECT_EQ(L.WSREC, 5000);
     int n = 1;
     for (;; ++n) {
-      w.WSREC = 0;
+      L.WSREC = 0;
       WTKED106();
-      if (w.WSREC == 0) break;
+      if (L.WSREC == 0) break;
     }
     EXPECT_EQ(n, 801);
     platform::set_backend(nullptr);
@@ -269,10 +269,10 @@ TEST_F(Sorts, TheFileSortKeepsItsPagesInTheWorkFolder) {
   std::ofstream(work / "RWKSORTX") << "x";
   std::ofstream(work / "XRWKSORT") << "x";
   std::ofstream(host("C:\\VARDO\\RWKSORT1")) << "another workstation's";
-  LibraryBlock& w = lib();
-  w.WSORD = 0;
-  w.WSREC = -1;
-  w.WSKEY = "##12";  // the file number to use
+  LibraryBlock& L = lib();
+  L.WSORD = 0;
+  L.WSREC = -1;
+  L.WSKEY = "##12";  // the file number to use
   double t0 = platform::bios::now().seconds;
   WTKED108();
   EXPECT_GE(platform::bios::now().seconds - t0, 1.0) << "a second's pause after the deletions";
@@ -285,19 +285,19 @@ TEST_F(Sorts, TheFileSortKeepsItsPagesInTheWorkFolder) {
 
   // Entry 1001 lives in page 2, slot 1, once the page is written back.
   for (int i = 1; i <= 1001; ++i) {
-    w.WSREC = 3 * i;
-    w.WSKEY = "K" + std::to_string(10000 + i);
+    L.WSREC = 3 * i;
+    L.WSKEY = "K" + std::to_string(10000 + i);
     WTKED108();
   }
-  w.WSREC = 0;
+  L.WSREC = 0;
   WTKED108();
-  EXPECT_EQ(w.WSKEY, "K10001") << "the key length is the first key's, not the file request's";
+  EXPECT_EQ(L.WSKEY, "K10001") << "the key length is the first key's, not the file request's";
   std::string file = slurp(work / "RWKSORT1");
   ASSERT_EQ(file.size(), 24000u);
   EXPECT_EQ(file.substr(0, 12), "K10001  " + mki(3) + mki(1));
   EXPECT_EQ(file.substr(12000, 12), "K11001  " + mki(3003) + mki(1));
-  while (w.WSREC != 0) {
-    w.WSREC = 0;
+  while (L.WSREC != 0) {
+    L.WSREC = 0;
     WTKED108();
   }
   EXPECT_FALSE(dosfile::is_open(12));

@@ -59,21 +59,21 @@ std::string run_case(const Setup& in, platform::HeadlessBackend*& backend) {
   auto b = std::make_unique<platform::HeadlessBackend>(platform::parse_script(in.keys), &dumps);
   backend = b.get();
   platform::set_backend(std::move(b));
-  SharedState& s = state();
+  SharedState& S = state();
   LibraryBlock& L = lib();
   print_at(kRow, kCol, in.screen, 7, 0);
   if (in.before) {
-    s.KEY = in.before;
+    S.KEY = in.before;
     WTKED602();
   }
-  s.SHOWN = 99;  // another code was shown last
-  s.FLDROW = kRow;
-  s.FLDCOL = kCol;
-  s.FLDLEN = in.len;
-  s.FLDTYPE = in.type;
-  s.FLDAUX = 1500;
-  s.CURPOS = 0;
-  s.KEY = in.command;
+  S.SHOWN = 99;  // another code was shown last
+  S.FLDROW = kRow;
+  S.FLDCOL = kCol;
+  S.FLDLEN = in.len;
+  S.FLDTYPE = in.type;
+  S.FLDAUX = 1500;
+  S.CURPOS = 0;
+  S.KEY = in.command;
   L.WMASK = in.mask;
   L.WPATH = in.wpath;
   L.WDOCOUT = in.wdocout;
@@ -196,10 +196,10 @@ TEST_F(FieldEditor, KeysAgainstCellsAndScreen) {
       ADD_FAILURE() << "the field did not end";
       continue;
     }
-    const SharedState& s = state();
+    const SharedState& S = state();
     const LibraryBlock& L = lib();
-    EXPECT_EQ(s.SE, c.out.se);
-    EXPECT_EQ(s.KEY, c.out.key);
+    EXPECT_EQ(S.SE, c.out.se);
+    EXPECT_EQ(S.KEY, c.out.key);
     if (c.out.wfield) {
       EXPECT_EQ(L.WFIELD, c.out.wfield);
     }

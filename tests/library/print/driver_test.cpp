@@ -18,7 +18,7 @@ namespace vardo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 
 const string E = "\x1b";
@@ -77,7 +77,7 @@ TEST_F(DriverTest, StatusTextsCarryThePrintName) {
     command(0, "");
     EXPECT_EQ(lib().WMASK, c.want) << c.p4;
     EXPECT_EQ(message(), c.want) << c.p4;
-    df::close_all();
+    dosfile::close_all();
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(DriverTest, LinesGoOutUnchangedButForTheFirstFillCharacter) {
   open_port();
   command(0, "a\xff" "b\xff" "c\r\n");
   command(0, string("fine\0\0", 6));
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(lpt1()), "a b\xff" "c\r\nfine");
 }
 
@@ -97,22 +97,22 @@ TEST_F(DriverTest, ReadinessTestsSendNothing) {
   EXPECT_EQ(LPT(10), -1);  // the first printer
   EXPECT_EQ(LP(), -1);
   EXPECT_EQ(LPT(12), 0);   // channel 10 is not open
-  df::open(10, "C:\\VARDO\\X.TXT", df::Mode::Output);
+  dosfile::open(10, "C:\\VARDO\\X.TXT", dosfile::Mode::Output);
   EXPECT_EQ(LPT(12), -1);
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(root_ / "C" / "VARDO" / "X.TXT"), "\x1a");  // the channel's own end mark only
-  df::open(10, "LPT1:", df::Mode::Output);
+  dosfile::open(10, "LPT1:", dosfile::Mode::Output);
   EXPECT_EQ(LPT(11), -1);
-  df::close(10);
+  dosfile::close(10);
   EXPECT_FALSE(fs::exists(lpt1()) && fs::file_size(lpt1()) > 0);
 }
 
 TEST_F(DriverTest, QuietPortCommandKeepsTheOpenChannel) {
-  df::open(10, "C:\\VARDO\\X.TXT", df::Mode::Output);
+  dosfile::open(10, "C:\\VARDO\\X.TXT", dosfile::Mode::Output);
   command(102);
   command(-12);
   command(0, "riga");
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(root_ / "C" / "VARDO" / "X.TXT"), "riga\x1a");
   EXPECT_FALSE(fs::exists(root_ / "output" / "LPT2.PRN"));
 }
@@ -126,7 +126,7 @@ TEST_F(DriverTest, AlignmentPromptPrintsTheSampleForItsKeyLetterUntilEnter) {
   EXPECT_EQ(lib().WMASK, "Tasto X per centrare la casella, Invio=stampa  ");
   // The caller then gives the line-spacing line; the "@@" added one form feed.
   command(-3, lib().WLINE);
-  df::close(10);
+  dosfile::close(10);
   string sample = "\x12" + E + "3\x01" "XXXX\r";
   EXPECT_EQ(slurp(lpt1()), sample + E + "3$" + E + "2\x0c" "XXXX");
 }
@@ -146,7 +146,7 @@ TEST_F(DriverTest, ReportStartChoosesNamesDensityAndPort) {
        root_ / "C" / "VARDO" / "STAMPA.CSV"},
   };
   for (const auto& c : cases) {
-    df::close_all();
+    dosfile::close_all();
     state().CA.resize(400);
     parameters(c.params);
     lib().P4 = c.p4;
@@ -167,13 +167,13 @@ TEST_F(DriverTest, CompressedEightLinesPerInchIsTheFirstLineOfContinueMode) {
   state().PRTCMD = 0;
   WTKED142();
   EXPECT_EQ(state().SE, 101);
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(lpt1()), E + "3" + E + "\x0f");
 }
 
 TEST_F(DriverTest, CsvFileHeldByTheSpreadsheetStopsTheMassPrint) {
   script("");
-  df::open(20, "C:\\VARDO\\PROVA.CSV", df::Mode::Random, 128, df::Access::ReadWrite, df::Share::DenyReadWrite);
+  dosfile::open(20, "C:\\VARDO\\PROVA.CSV", dosfile::Mode::Random, 128, dosfile::Access::ReadWrite, dosfile::Share::DenyReadWrite);
   parameters("LPT1   %n,E%s,66%r");
   state().MASSCNT = 3;
   lib().P4 = "PROVA";
@@ -183,14 +183,14 @@ TEST_F(DriverTest, CsvFileHeldByTheSpreadsheetStopsTheMassPrint) {
   EXPECT_EQ(state().SE, 70);
   EXPECT_EQ(state().MASSCNT, -3);
   EXPECT_EQ(message(), "*Chiudere prima questa stampa in Excel");
-  EXPECT_FALSE(df::is_open(10));
+  EXPECT_FALSE(dosfile::is_open(10));
 }
 
 TEST_F(DriverTest, MassPrintNotesThePortForTheLaserForms) {
   std::ofstream(root_ / "C" / "VARDO" / "VARDOUPP.TMP", std::ios::binary) << "Modulo=1 Port=0 Port=0   ";
   parameters("LPT2   %n,L%s,66%r");
   state().MASSCNT = 1;
-  df::open(10, "LPT2:", df::Mode::Output);
+  dosfile::open(10, "LPT2:", dosfile::Mode::Output);
   lib().P4 = "BILANCIO";
   state().PRTCMD = 0;
   WTKED142();
@@ -204,7 +204,7 @@ TEST_F(DriverTest, EmptyOutputNameOpensNothingForTheCustomerList) {
   state().SE = -3;
   state().PRTCMD = -1;
   WTKED142();
-  EXPECT_FALSE(df::is_open(10));
+  EXPECT_FALSE(dosfile::is_open(10));
   EXPECT_EQ(state().PRTCMD, -108);
 }
 

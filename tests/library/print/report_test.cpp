@@ -25,7 +25,7 @@ namespace vardo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 
 const string E = "\x1b";
@@ -124,7 +124,7 @@ TEST_F(ReportTest, DotMatrixPortWithThePrinterPrompt) {
   EXPECT_EQ(state().SE, 101);
   EXPECT_EQ(state().SHOWN, 104);
   EXPECT_EQ(message(), "BILANCIO Stampa terminata");
-  df::close(10);
+  dosfile::close(10);
   // The initialisation, the density code of continue mode, the lines, the last form feed.
   EXPECT_EQ(slurp(out("LPT2.PRN")), kInit + "\x12" + "riga 1\r\nriga 2\r\n\x0c");
 }
@@ -140,7 +140,7 @@ TEST_F(ReportTest, EscStopsThePrintAndTheLineIsNotPrinted) {
   EXPECT_EQ(state().SE, 103);
   EXPECT_EQ(lib().WMASK, "*BILANCIO Stampa interrotta");
   EXPECT_EQ(message(), "*BILANCIO Stampa interrotta");
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(out("LPT2.PRN")), kInit + "\x12" + "riga 1\r\n");
 }
 
@@ -152,7 +152,7 @@ TEST_F(ReportTest, LaserJobHeaderOnceAcrossTheProgramSwitch) {
   printing_program("BILANCIO");
   line("\x12TOTALE" + E + "E 12" + E + "F\r\n");
   end();
-  df::close(10);
+  dosfile::close(10);
   string got = slurp(out("LPT1.PRN"));
   EXPECT_EQ(count(got, "@PJL ENTER LANGUAGE=PCL"), 1u);
   EXPECT_EQ(left(got, 18), E + "%-12345X" + E + "%-12345X");
@@ -170,7 +170,7 @@ TEST_F(ReportTest, PreviewFileDrawsPageBreaks) {
   line("Bilancio\r");
   line("\x0cPagina 2\r");
   end("");
-  df::close(10);
+  dosfile::close(10);
   string rule(80, '\xc4');
   EXPECT_EQ(slurp(host("C:\\VARDO\\VARDOPRT.LST")),
             "\r\nBilancio\r\n\r\n" + rule + "\r\n\r\nPagina 2\r\n\x1a");
@@ -185,7 +185,7 @@ TEST_F(ReportTest, TextFileKeepsFormFeedsAndCutsBlanks) {
   line(E + "E" + "Bilancio   \r");
   line("\x0f" "Conto 1\r\x0c");
   end();
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(host("C:\\VARDO\\VARDO.TXT")),
             "\r\nBilancio\r\nConto 1\r\n\r\n\x0c\r\n\r\n\r\n\x0c\x1a");
 }
@@ -252,7 +252,7 @@ TEST_F(ReportTest, CsvColumnsReadBackWithSeparatorsQuotesAndAccents) {
     line(" Totale" + string(40, ' ') + rpad("1.227,50", 13) + "\r");
     end();
     EXPECT_EQ(lib().WSKEY, "D,") << c.form;
-    df::close(10);
+    dosfile::close(10);
     string text = slurp(host("C:\\VARDO\\EXPORT\\PROVA.CSV"));
     // The header form of the layout line comes first, as it is.
     string s = c.sep == ';' ? ";" : "|";
@@ -320,7 +320,7 @@ TEST_F(ReportTest, FullDiskIsRetriedUntilItTakesTheLine) {
   line("terza\r");
   EXPECT_EQ(state().SE, 102);
   g_full_writes = 0;
-  df::close(10);
+  dosfile::close(10);
   EXPECT_EQ(slurp(host("C:\\VARDO\\VARDO.TXT")), "\r\nprima\r\nseconda\r\n\x1a");
 }
 
@@ -332,7 +332,7 @@ TEST_F(ReportTest, PortThatCannotBeOpenedIsNotReady) {
   EXPECT_EQ(state().SE, 102);
   EXPECT_EQ(lib().WMASK, "*BILANCIO Stampante non pronta");
   EXPECT_EQ(message(), "*BILANCIO Stampante non pronta");
-  EXPECT_FALSE(df::is_open(10));
+  EXPECT_FALSE(dosfile::is_open(10));
 }
 
 TEST_F(ReportTest, PortsFourToNineAreUnavailable) {
@@ -340,7 +340,7 @@ TEST_F(ReportTest, PortsFourToNineAreUnavailable) {
   parameters('Z', 4);
   first_start("BILANCIO");
   EXPECT_EQ(state().SE, 102);
-  EXPECT_FALSE(df::is_open(10));
+  EXPECT_FALSE(dosfile::is_open(10));
 }
 
 TEST_F(ReportTest, QueueThatRefusesTheJobTurnsTheOutcome) {

@@ -22,7 +22,7 @@ namespace vardo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 
 using test::put_file;
@@ -42,7 +42,7 @@ class SpoolTest : public test::SuiteTest {
   // Starts writing spool file `name` on channel 10 as the report start does.
   void start(const string& name, const string& pagelen = "066") {
     state().CA.replace(86, 73, pad("C:\\SPOOL\\" + name, 73));
-    df::open(10, name, df::Mode::Output);
+    dosfile::open(10, name, dosfile::Mode::Output);
     lib().WSKEY = "C:\\SPOOL\\" + name;
     string empty;
     WTKED145(empty);
@@ -51,7 +51,7 @@ class SpoolTest : public test::SuiteTest {
   // A line through the spool writer and onto channel 10, as the driver sends it.
   void print(string line) {
     WTKED145(line);
-    df::print(10, line);
+    dosfile::print(10, line);
   }
 };
 
@@ -114,7 +114,7 @@ TEST_F(SpoolTest, HeaderAndPageMarkersByteForByte) {
   for (int i = 0; i < 39; ++i) print("riga " + std::to_string(i) + "\r\n");
   print("\x0f" "condensata\x12\x1b" "E!\r\n\x0c");
   print("ultima\r");
-  df::close(10);
+  dosfile::close(10);
   string got = slurp(local("_0101042.001"));
   string l1 = pad("@S&SSH IM lp1    FN01  01 9 31.12.2015-00:00 NONE", 125);
   mid_assign(l1, 78, "STANDARD");
@@ -130,7 +130,7 @@ TEST_F(SpoolTest, HeaderAndPageMarkersByteForByte) {
 TEST_F(SpoolTest, ShortPagesCarryThePrintCodeAndTheirLength) {
   start("_0101042.001", "072");
   print("a\r\x0c");
-  df::close(10);
+  dosfile::close(10);
   string got = slurp(local("_0101042.001"));
   EXPECT_EQ(mid(got, 18, 4), "0101");
   EXPECT_EQ(mid(got, 127, 15), "@T #000001_072\n");
@@ -141,7 +141,7 @@ TEST_F(SpoolTest, PageLimitStartsTheNextPartAndDeliversTheFull) {
   start("_0101042.001");
   for (int page = 1; page <= 201; ++page) print("pagina " + std::to_string(page) + "\r\x0c");
   print("fine\r");
-  df::close(10);
+  dosfile::close(10);
   // The first part went to the spool folder with 200 pages, under its own name.
   EXPECT_FALSE(fs::exists(local("_0101042.001")));
   string first = slurp(spool("_0101042.001"));
@@ -183,7 +183,7 @@ TEST_F(SpoolTest, DeliveryCopiesIntoPlaceAndDeletesOnlyAfterACopy) {
     state().MASSCNT = c.masscnt;
     state().SE = 7;
     state().CA.replace(86, 73, pad(c.folder + c.name, 73));
-    df::open(10, c.name, df::Mode::Append);
+    dosfile::open(10, c.name, dosfile::Mode::Append);
     lib().WFIELD = "_0101043.001";
     WTKED035();
     EXPECT_EQ(state().SE, c.se == 0 ? 7 : c.se) << c.what;
@@ -198,7 +198,7 @@ TEST_F(SpoolTest, DeliveryCopiesIntoPlaceAndDeletesOnlyAfterACopy) {
     EXPECT_EQ(mid(state().CA, 87, 73) == pad(c.folder + "_0101043.001", 73), c.recorded) << c.what;
     for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
       EXPECT_NE(e.path().filename().string()[0], '~') << c.what << ": no temporary file is left";
-    df::close_all();
+    dosfile::close_all();
     fs::remove(local(c.name));
   }
 }

@@ -16,7 +16,7 @@ namespace vardo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 
 using test::put_file;
@@ -160,8 +160,8 @@ TEST_F(SpoolNameTest, BadMarkersAndNamesGiveTheirStatus) {
 TEST_F(SpoolNameTest, MarkerHeldByAnotherWorkstationIsWaitedForThenRefused) {
   put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
   marker("C:\\SPOOL\\_0101041.001");
-  df::open(20, "VARDO.UNI", df::Mode::Binary);
-  df::lock(20);
+  dosfile::open(20, "VARDO.UNI", dosfile::Mode::Binary);
+  dosfile::lock(20);
   lib().WFIELD = "_0101001.001";
   // A key typed ahead neither shortens the ten waits nor is lost.
   platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
@@ -170,8 +170,8 @@ TEST_F(SpoolNameTest, MarkerHeldByAnotherWorkstationIsWaitedForThenRefused) {
   EXPECT_EQ(state().SE, 27);
   EXPECT_GE(platform::bios::now().seconds - 9 * 3600, 9.0);
   EXPECT_EQ(platform::keyboard::take()->ch, 'x');
-  df::unlock(20);
-  df::close(20);
+  dosfile::unlock(20);
+  dosfile::close(20);
   EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101041.001", 80));
   WTKED029();
   EXPECT_EQ(lib().WFIELD, "_0101042.001");

@@ -30,7 +30,7 @@ namespace vardo {
 namespace {
 
 namespace fs = std::filesystem;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 using std::string;
 using Words = std::vector<string>;
 
@@ -89,9 +89,9 @@ class HandOver : public test::SuiteTest {
   }
   // The report's text file, as the print driver leaves it.
   void text_file(const std::vector<string>& lines) {
-    df::open(20, "C:\\VARDO\\VARDO.TXT", df::Mode::Output);
-    for (const auto& l : lines) df::print_line(20, l);
-    df::close(20);
+    dosfile::open(20, "C:\\VARDO\\VARDO.TXT", dosfile::Mode::Output);
+    for (const auto& l : lines) dosfile::print_line(20, l);
+    dosfile::close(20);
   }
   // The print's parameter record with its destination and density letters; VDOWEX.
   void hand_over(char letter, char density = 'N', int se = 101) {
@@ -449,7 +449,7 @@ TEST_F(HandOver, ReportBecomesAnRtfDocumentThroughItsSection) {
     L.WLINE = "\x0c";
     S.PRTCMD = 0;
     WTKED141();
-    df::close(10);
+    dosfile::close(10);
     const string written = slurp(host("C:\\VARDO\\VARDO.TXT"));
     S.SE = 101;
     VDOWEX();
@@ -527,7 +527,7 @@ TEST_F(HandOver, DocumentRefusals) {
     if (!c.source.empty()) templates(c.source);
     text_file({"riga"});
     std::ofstream(host("C:\\VARDO\\VARDO.DOC")) << "old";
-    if (c.hold_doc) df::open(30, "C:\\VARDO\\VARDO.DOC", df::Mode::Random, 128, df::Access::ReadWrite, df::Share::DenyReadWrite);
+    if (c.hold_doc) dosfile::open(30, "C:\\VARDO\\VARDO.DOC", dosfile::Mode::Random, 128, dosfile::Access::ReadWrite, dosfile::Share::DenyReadWrite);
     auto& L = lib();
     L.P4 = c.p4;
     L.WKEY = "@DOC";
@@ -537,7 +537,7 @@ TEST_F(HandOver, DocumentRefusals) {
     EXPECT_EQ(state().SE, 99) << c.p4;
     EXPECT_EQ(L.WMASK, c.wmask) << c.p4;
     EXPECT_EQ(message(), rtrim(left(c.wmask, 48))) << c.p4;
-    if (c.hold_doc) df::close(30);
+    if (c.hold_doc) dosfile::close(30);
     EXPECT_EQ(fs::exists(host("C:\\VARDO\\VARDO.DOC")), c.doc_left || c.p4 != "PROVA") << c.p4;
   }
   // A section without its end line: the document made so far is deleted, and

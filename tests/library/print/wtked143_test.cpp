@@ -9,7 +9,7 @@ namespace vardo {
 namespace {
 
 using std::string;
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 string control(char k) { return string("\x87\x87\x0c") + k + "\x87\x87"; }
 
@@ -40,8 +40,8 @@ TEST_F(Wtked143Test, EachModeReworksPageBreaksLineEndsAndEscapes) {
   for (const auto& c : cases) {
     test::reset_all();
     if (c.written) {
-      df::open(10, "C:\\VARDO\\OUT.TXT", df::Mode::Output);
-      df::print(10, "x");
+      dosfile::open(10, "C:\\VARDO\\OUT.TXT", dosfile::Mode::Output);
+      dosfile::print(10, "x");
     }
     if (!c.mode.empty()) {
       string m = c.mode;
@@ -51,7 +51,7 @@ TEST_F(Wtked143Test, EachModeReworksPageBreaksLineEndsAndEscapes) {
     string line = c.in;
     WTKED143(line);
     EXPECT_EQ(line, c.want) << c.what;
-    df::close_all();
+    dosfile::close_all();
   }
   // After the end-of-export mark the filter is in preview mode again.
   string line = "\x0c";

@@ -9,18 +9,18 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 
 class LineReader : public test::SuiteTest {
  protected:
   // Writes the lines through a sequential output channel (CR LF each, CHR(26)
   // at the close) and opens the file for binary access on channel 3.
   void make(const std::vector<std::string>& lines, const std::string& tail = "") {
-    df::open(2, kName, df::Mode::Output);
-    for (const auto& l : lines) df::print_line(2, l);
-    if (!tail.empty()) df::print(2, tail);
-    df::close(2);
-    df::open(3, kName, df::Mode::Binary);
+    dosfile::open(2, kName, dosfile::Mode::Output);
+    for (const auto& l : lines) dosfile::print_line(2, l);
+    if (!tail.empty()) dosfile::print(2, tail);
+    dosfile::close(2);
+    dosfile::open(3, kName, dosfile::Mode::Binary);
   }
   // One call; returns the line and leaves the position in `pos`.
   std::string call(int n, double& pos, std::string line = "x") {
@@ -71,10 +71,10 @@ TEST_F(LineReader, EmptyFileAndALastLineWithoutItsEnd) {
   call(3, pos, "");
   pos = 0;
   EXPECT_EQ(call(1, pos), "\x1A");
-  df::close(3);
-  df::kill(kName);
-  df::open(3, kName, df::Mode::Binary);
-  df::put_bytes(3, 1, "a\r\nlast");
+  dosfile::close(3);
+  dosfile::kill(kName);
+  dosfile::open(3, kName, dosfile::Mode::Binary);
+  dosfile::put_bytes(3, 1, "a\r\nlast");
   pos = -1;
   call(3, pos, "");
   pos = 0;
@@ -92,7 +92,7 @@ TEST_F(LineReader, LinesOfAnyLengthInFilesOfAnySize) {
   std::vector<std::string> lines;
   for (int i = 0; i < 30000; ++i) lines.push_back(i == 20000 ? long_line : "riga " + std::to_string(i) + string_of(40, '.'));
   make(lines);
-  ASSERT_GT(df::lof(3), 1000000);
+  ASSERT_GT(dosfile::lof(3), 1000000);
   double pos = -1;
   call(3, pos, "");
   pos = 0;
@@ -109,7 +109,7 @@ TEST_F(LineReader, LinesOfAnyLengthInFilesOfAnySize) {
   EXPECT_EQ(call(1, pos), long_line);
   EXPECT_EQ(pos, at);
   // From the end backwards.
-  pos = -(df::lof(3) + 1);
+  pos = -(dosfile::lof(3) + 1);
   call(3, pos, "");
   pos = 0;
   EXPECT_EQ(call(-1, pos), "\x1A");

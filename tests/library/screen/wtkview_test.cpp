@@ -20,26 +20,26 @@
 namespace vardo {
 namespace {
 
-namespace df = platform::dosfile;
+namespace dosfile = platform::dosfile;
 constexpr const char* kFile = "C:\\VARDO\\VIEW.LST";
 
 class Viewer : public test::SuiteTest {
  protected:
   // The file, written as prints write theirs.
   void make(int lines, const std::string& extra = {}) {
-    df::open(5, kFile, df::Mode::Output);
+    dosfile::open(5, kFile, dosfile::Mode::Output);
     for (int i = 1; i <= lines; ++i) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "riga %03d", i);
-      df::print_line(5, buf);
+      dosfile::print_line(5, buf);
     }
-    if (!extra.empty()) df::print_line(5, extra);
-    df::close(5);
+    if (!extra.empty()) dosfile::print_line(5, extra);
+    dosfile::close(5);
   }
   void make_lines(const std::vector<std::string>& lines) {
-    df::open(5, kFile, df::Mode::Output);
-    for (const auto& l : lines) df::print_line(5, l);
-    df::close(5);
+    dosfile::open(5, kFile, dosfile::Mode::Output);
+    for (const auto& l : lines) dosfile::print_line(5, l);
+    dosfile::close(5);
   }
   // Runs the viewer on `request` with the key script; the screens that
   // "Screen" items asked for are in screens_ (25 rows each), UTF-8.
@@ -99,7 +99,7 @@ TEST_F(Viewer, PagesForwardAndBackThroughALongFile) {
   EXPECT_EQ(row(8, 2).substr(3, 8), "riga 097");  // the end within its first 12 lines
   // The screen is put back.
   EXPECT_EQ(rtrim(platform::screen().row_utf8(10)), "under the window");
-  EXPECT_FALSE(df::is_open(10));
+  EXPECT_FALSE(dosfile::is_open(10));
 }
 
 TEST_F(Viewer, ScrollsSideways) {
@@ -165,7 +165,7 @@ TEST_F(Viewer, HitColoursAndSearchByCaseLength) {
   EXPECT_EQ(sc.get(3, 10).attr, colour_attribute(1, 7));
   EXPECT_EQ(sc.get(3, 11).attr, colour_attribute(7, 0));
   EXPECT_EQ(sc.get(3, 7).attr, colour_attribute(7, 0));
-  df::close_all();
+  dosfile::close_all();
 
   test::reset_all();
   platform::load_installation(root_ / "vardo.conf");
