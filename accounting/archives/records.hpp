@@ -1,59 +1,16 @@
-// Typed views over the fixed-length texts of a firm's archives.
+// Typed views (library/core/record.hpp) over the fixed-length texts of a
+// firm's archives.
 //
-// A view does not own its text: it reads and writes the string it was made
-// on (JRREC, ARREC, WROW, an element of FIRM or CAUSAL), so that a procedure
-// that changes a row through a view changes the shared cell itself. Columns
-// are 1-based, as the system gives them.
-//
-// Writing never changes the length of the text: a value is cut or padded with
-// blanks to the field's width, and columns past the end of the text are not
-// written (a firm status record may be 360 characters long, and then its
-// positions 361-366 are simply absent). Reading past the end gives fewer
-// characters, which read as blanks by value.
-//
-// Numeric columns are read by value (VAL): blanks and garbage never fail, they
-// read as whatever number their leading characters make (usually 0).
-//
-// Sections: Field and TextView; JournalRow (INCOG1); ArchiveRecord (ARCOG
-// kinds "C" and "D"); CausalEntry (an element of CAUSAL); reading rows and
-// records from channels 1 and 2.
+// Sections: JournalRow (INCOG1); ArchiveRecord (ARCOG kinds "C" and "D");
+// CausalEntry (an element of CAUSAL); reading rows and records from channels
+// 1 and 2.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "library/core/record.hpp"
+
 namespace vardo {
-
-// A field of a record: first column and width.
-struct Field {
-  long pos;
-  long len;
-};
-
-class TextView {
- public:
-  explicit TextView(std::string& text) : t_(&text) {}
-
-  std::string at(long pos, long len) const;
-  char at(long pos) const;  // '\0' past the end
-  std::string get(Field f) const { return at(f.pos, f.len); }
-  double value(Field f) const;  // VAL of the field
-  // True when the field holds only blanks (or lies past the end).
-  bool blank(Field f) const;
-
-  void set(long pos, long len, std::string_view v);
-  void set(Field f, std::string_view v) { set(f.pos, f.len, v); }
-  void set(long pos, char c);
-  // Zero-filled digits without sign; a value wider than the field keeps its
-  // rightmost digits (callers keep amounts within their fields).
-  void set_digits(Field f, double v);
-
-  size_t size() const { return t_->size(); }
-  const std::string& text() const { return *t_; }
-  std::string& text() { return *t_; }
-
- protected:
-  std::string* t_;
-};
 
 // A journal row of INCOG1 (128 characters).
 class JournalRow : public TextView {

@@ -1,26 +1,30 @@
 #include "library/core/record.hpp"
 
+#include <cmath>
+
 #include "library/core/basic.hpp"
 
 namespace vardo {
 
-Record::Record(std::string_view data, size_t length) : data_(data.substr(0, length)) { data_.resize(length, ' '); }
+std::string TextView::at(long pos, long len) const { return mid(*t_, pos, len); }
 
-std::string Record::at(long col, long len) const { return mid(data_, col, len); }
+char TextView::at(long pos) const { return char_at(*t_, pos); }
 
-char Record::at(long col) const { return char_at(data_, col); }
+double TextView::value(Field f) const { return val(get(f)); }
 
-void Record::set(long col, long len, std::string_view value) {
+bool TextView::blank(Field f) const { return trim(get(f)).empty(); }
+
+void TextView::set(long pos, long len, std::string_view v) {
   if (len <= 0) return;
-  mid_assign(data_, col, pad(value, len), len);
+  mid_assign(*t_, pos, pad(v, len), len);
 }
 
-void Record::set(long col, char c) { mid_assign(data_, col, std::string_view(&c, 1), 1); }
+void TextView::set(long pos, char c) { mid_assign(*t_, pos, std::string_view(&c, 1), 1); }
 
-void Record::set_digits(long col, long len, long long value) {
-  std::string d = std::to_string(value < 0 ? -value : value);
-  if (static_cast<long>(d.size()) < len) d = std::string(static_cast<size_t>(len) - d.size(), '0') + d;
-  set(col, len, right(d, len));
+void TextView::set_digits(Field f, double v) {
+  std::string d = number_text(std::fabs(fix(v)));
+  if (static_cast<long>(d.size()) < f.len) d = string_of(f.len - static_cast<long>(d.size()), '0') + d;
+  set(f, right(d, f.len));
 }
 
 }  // namespace vardo

@@ -1,36 +1,55 @@
-// A fixed-length record: a text of a known length whose fields are taken at
-// the columns the system gives (1-based). Writing a field never changes the
-// record's length: a value is cut or padded with blanks to the field's width.
+// Views over fixed-length texts: a field is a first column and a width
+// (1-based, as the system gives them), and a view reads and writes the fields
+// of a string it does not own.
+//
+// A view reads and writes the string it was made on (JRREC, ARREC, WROW, an
+// element of FIRM or CAUSAL, a record just read), so that a procedure that
+// changes a row through a view changes the shared cell itself.
+//
+// Writing never changes the length of the text: a value is cut or padded with
+// blanks to the field's width, and columns past the end of the text are not
+// written (a firm status record may be 360 characters long, and then its
+// positions 361-366 are simply absent). Reading past the end gives fewer
+// characters, which read as blanks by value.
+//
+// Numeric columns are read by value (VAL): blanks and garbage never fail, they
+// read as whatever number their leading characters make (usually 0).
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace vardo {
 
-class Record {
+// A field of a record: first column and width.
+struct Field {
+  long pos;
+  long len;
+};
+
+class TextView {
  public:
-  explicit Record(size_t length, char fill = ' ') : data_(length, fill) {}
-  // `data` cut or padded with blanks to `length`.
-  Record(std::string_view data, size_t length);
+  explicit TextView(std::string& text) : t_(&text) {}
 
-  size_t size() const { return data_.size(); }
-  // The `len` characters from column `col` (clamped to the record).
-  std::string at(long col, long len) const;
-  // The character at column `col` ('\0' outside the record).
-  char at(long col) const;
-  // Writes `value` into columns col .. col+len-1, left-aligned, blank-padded.
-  void set(long col, long len, std::string_view value);
-  void set(long col, char c);
-  // Writes digits right-aligned and zero-filled into the field (a negative or
-  // too large value is the caller's fault: the field keeps its rightmost digits).
-  void set_digits(long col, long len, long long value);
+  std::string at(long pos, long len) const;
+  char at(long pos) const;  // '\0' past the end
+  std::string get(Field f) const { return at(f.pos, f.len); }
+  double value(Field f) const;  // VAL of the field
+  // True when the field holds only blanks (or lies past the end).
+  bool blank(Field f) const;
 
-  const std::string& str() const { return data_; }
-  std::string& raw() { return data_; }
-  bool operator==(const Record&) const = default;
+  void set(long pos, long len, std::string_view v);
+  void set(Field f, std::string_view v) { set(f.pos, f.len, v); }
+  void set(long pos, char c);
+  // Zero-filled digits without sign; a value wider than the field keeps its
+  // rightmost digits (callers keep amounts within their fields).
+  void set_digits(Field f, double v);
 
- private:
-  std::string data_;
+  size_t size() const { return t_->size(); }
+  const std::string& text() const { return *t_; }
+  std::string& text() { return *t_; }
+
+ protected:
+  std::string* t_;
 };
 
 }  // namespace vardo

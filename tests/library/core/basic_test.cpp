@@ -93,17 +93,20 @@ TEST(Basic, PackedValuesRoundTripLittleEndian) {
 }
 
 TEST(Record, FieldsAtOneBasedColumns) {
-  Record r(10);
+  std::string text(10, ' ');
+  TextView r(text);
   r.set(3, 4, "ABCDEFG");
-  EXPECT_EQ(r.str(), "  ABCD    ");
-  r.set_digits(8, 3, 7);
+  EXPECT_EQ(text, "  ABCD    ");
+  r.set_digits(Field{8, 3}, 7);
   EXPECT_EQ(r.at(8, 3), "007");
   r.set(10, 'Z');
   EXPECT_EQ(r.at(10), 'Z');
   EXPECT_EQ(r.at(11), '\0');
+  r.set(Field{9, 4}, "WXYZ");  // columns past the end are not written
+  EXPECT_EQ(text, "  ABCD 0WX");
   EXPECT_EQ(r.size(), 10u);
-  Record s("XY", 4);
-  EXPECT_EQ(s.str(), "XY  ");
+  EXPECT_TRUE(TextView(text).blank(Field{11, 3}));
+  EXPECT_EQ(r.value(Field{7, 3}), 0);
 }
 
 }  // namespace
