@@ -44,6 +44,12 @@ void reset_all() {
 
 void SuiteTest::SetUp() {
   reset_all();
+  // A case that sets up again (one installation per row of a table) leaves
+  // nothing of the previous one behind.
+  if (!root_.empty()) {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
   static std::atomic<int> counter{0};
   root_ = fs::temp_directory_path() /
           ("vardo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));

@@ -19,7 +19,8 @@ namespace vardo::test {
 void reset_all();
 
 // A fresh copy of the demo installation in a temporary folder, loaded as the
-// installation in use. Removed at the end of the test.
+// installation in use. Removed at the end of the test, whatever its outcome,
+// and by a SetUp called again within one case.
 class SuiteTest : public ::testing::Test {
  protected:
   void SetUp() override;
