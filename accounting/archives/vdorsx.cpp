@@ -9,6 +9,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/procfail.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtkkill.hpp"
 #include "library/index/wtked106.hpp"
@@ -69,28 +70,29 @@ void drop_work_files() {
 
 // The lines of a text file (mode 59), or the failed step.
 std::vector<std::string> read_lines(const std::string& name, int step) {
+  ChannelGuard guard;
   int ch = 0;
   if (!firmfiles::open(name, kModeRead, ch, 0)) step_failed(step, state().SE);
+  guard.own(ch);
   std::vector<std::string> out;
   try {
     while (!dosfile::eof(ch)) out.push_back(dosfile::line_input(ch));
   } catch (const RuntimeError& e) {
-    firmfiles::close(ch);
     step_failed(step, e.code);
   }
-  firmfiles::close(ch);
   return out;
 }
 
 // Writes the lines as a new text file (mode 69), or the failed step.
 void write_lines(const std::string& name, const std::vector<std::string>& lines, int step) {
+  ChannelGuard guard;
   int ch = 0;
   if (!firmfiles::open(name, kModeWrite, ch, 0)) step_failed(step, state().SE);
+  guard.own(ch);
   try {
     for (const auto& l : lines) dosfile::print_line(ch, l);
-    dosfile::close(ch);
+    guard.close();
   } catch (const RuntimeError& e) {
-    firmfiles::close(ch);
     step_failed(step, e.code);
   }
 }
@@ -252,21 +254,19 @@ class Listing {
   // Fills the line from one archive; false when it is left out (too short,
   // not openable, of another year than the one asked for).
   bool archive_line(const std::string& name, bool with_year, std::string& line) {
+    ChannelGuard guard;
     int ch = 0;
     if (!firmfiles::open(name, kModeExclusive, ch, kArchiveRecord)) {
       trap(state().SE);
       return false;
     }
+    guard.own(ch);
     std::string rec;
     try {
-      if (dosfile::lof(ch) < kArchiveHeader) {
-        firmfiles::close(ch);
-        return false;
-      }
+      if (dosfile::lof(ch) < kArchiveHeader) return false;
       dosfile::get(ch, 1, rec);
-      dosfile::close(ch);
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
       trap(e.code);
       return false;
     }
@@ -300,8 +300,10 @@ class Listing {
     int len = static_cast<int>(lines[0].size());
     for (const auto& l : lines)
       if (static_cast<int>(l.size()) != len) step_failed(6, 99);
+    ChannelGuard guard;
     int ch = 0;
     if (!firmfiles::open(kTmp, kModeScratch, ch, len)) step_failed(6, state().SE);
+    guard.own(ch);
     LibraryBlock& L = lib();
     std::vector<std::string> sorted;
     try {
@@ -323,9 +325,8 @@ class Listing {
         dosfile::get(ch, L.WSREC, rec);
         sorted.push_back(rec);
       }
-      dosfile::close(ch);
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
       step_failed(6, e.code);
     }
     write_lines(kTm2, sorted, 7);
@@ -345,8 +346,10 @@ class Listing {
 
   // Records of line length + 2 (the CR LF stays at the end of each).
   void add_names() {
+    ChannelGuard guard;
     int ch = 0;
     if (!firmfiles::open(kList, kModeExclusive, ch, kLineLength + 2)) step_failed(8, state().SE);
+    guard.own(ch);
     try {
       long n = dosfile::records(ch);
       for (long r = 1; r <= n; ++r) {
@@ -355,27 +358,24 @@ class Listing {
         mid_assign(line, 20, firm_name(line_archive(line)));
         dosfile::put(ch, r, line);
       }
-      dosfile::close(ch);
-    } catch (const ProcedureFailure&) {
-      firmfiles::close(ch);
-      throw;
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
       step_failed(8, e.code);
     }
   }
 
   // Record 1 columns 112-128 and record 2 columns 9-11, blanked from the first "/".
   std::string firm_name(const std::string& archive) {
+    ChannelGuard guard;
     int ch = 0;
     if (!firmfiles::open(archive, kModeExclusive, ch, kArchiveRecord)) step_failed(9, state().SE);
+    guard.own(ch);
     std::string r1, r2;
     try {
       dosfile::get(ch, 1, r1);
       dosfile::get(ch, 2, r2);
-      dosfile::close(ch);
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
       step_failed(9, e.code);
     }
     std::string name = mid(r1, 112, 17) + mid(r2, 9, 3);
