@@ -12,6 +12,7 @@
 // written during phase 3a and read back at the end.
 #include "accounting/balance/vdobil.hpp"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -549,6 +550,7 @@ struct Run {
 }  // namespace
 
 void VDOBIL() {
+  assert(dosfile::is_open(1) && dosfile::is_open(2) && "VDOBIL works on the open journal (1) and general archive (2)");
   SharedState& S = state();
   LibraryBlock& L = lib();
   const std::string jrrec = S.JRREC, arrec = S.ARREC;
