@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <algorithm>
 #include <ctime>
@@ -158,42 +159,6 @@ bool take_sharing(int fd, Access a, Share s, const std::string& dos) {
 // Whether any other channel has the file open (it holds a has-read or has-write byte).
 bool open_elsewhere(int fd) { return held_by_other(fd, lm::kHasRead, 2); }
 
-// A brief lock on the bytes one transfer moves, so that a record is read or
-// written whole while another process writes or reads it, and so that another
-// channel's whole-file lock refuses the transfer (70). Not taken by a channel
-// that holds the whole-file lock (the locks would merge and the unlock would
-// drop part of it) nor by an exclusive channel (nobody else has the file).
-class Brief {
- public:
-  Brief() = default;
-  Brief(const Brief&) = delete;
-  Brief& operator=(const Brief&) = delete;
-  ~Brief() {
-    if (fd_ >= 0) set_lock(fd_, F_OFD_SETLK, F_UNLCK, start_, len_);
-  }
-  void take(int fd, short type, off_t start, off_t len, const std::string& op, const std::string& dos) {
-    if (len <= 0) return;
-    for (int i = 0; i < kBriefAttempts; ++i) {
-      if (set_lock(fd, F_OFD_SETLK, type, start, len) == 0) {
-        fd_ = fd;
-        start_ = start;
-        len_ = len;
-        return;
-      }
-      if (errno != EAGAIN && errno != EACCES) fail_errno("lock", op, dos, errno);
-      struct flock other {};
-      if (held_by_other(fd, start, len, &other) && is_whole_file_lock(other))
-        fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
-      pause_briefly();
-    }
-    fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
-  }
-
- private:
-  int fd_ = -1;
-  off_t start_ = 0, len_ = 0;
-};
-
 // --- the channel table -------------------------------------------------------------------
 
 struct Channel {
@@ -223,6 +188,46 @@ Channel& channel(int ch, const char* op) {
 
 bool needs_brief(const Channel& c) { return c.device == dospath::Device::None && !c.whole && c.share != Share::DenyReadWrite; }
 
+// A brief lock on the bytes one transfer moves, so that a record is read or
+// written whole while another process writes or reads it, and so that another
+// channel's whole-file lock refuses the transfer (70). Not taken by an
+// exclusive channel (nobody else has the file). Precondition of take(): the
+// channel does not hold the whole-file lock (the locks would merge and the
+// unlock would drop part of it).
+class Brief {
+ public:
+  Brief() = default;
+  Brief(const Brief&) = delete;
+  Brief& operator=(const Brief&) = delete;
+  ~Brief() {
+    if (fd_ >= 0) set_lock(fd_, F_OFD_SETLK, F_UNLCK, start_, len_);
+  }
+  void take(const Channel& c, short type, off_t start, off_t len, const std::string& op) {
+    assert(!c.whole && "a brief lock over the channel's own whole-file lock would merge with it");
+    const int fd = c.fd;
+    const std::string& dos = c.dos;
+    if (len <= 0) return;
+    for (int i = 0; i < kBriefAttempts; ++i) {
+      if (set_lock(fd, F_OFD_SETLK, type, start, len) == 0) {
+        fd_ = fd;
+        start_ = start;
+        len_ = len;
+        return;
+      }
+      if (errno != EAGAIN && errno != EACCES) fail_errno("lock", op, dos, errno);
+      struct flock other {};
+      if (held_by_other(fd, start, len, &other) && is_whole_file_lock(other))
+        fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
+      pause_briefly();
+    }
+    fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
+  }
+
+ private:
+  int fd_ = -1;
+  off_t start_ = 0, len_ = 0;
+};
+
 // The channel of this process that has this file open, if any (other than `except`).
 const Channel* own_holder(dev_t dev, ino_t ino, int except = 0) {
   for (auto& [n, c] : g_channels)
@@ -246,7 +251,7 @@ void read_at(Channel& c, char* data, size_t n, off_t at, size_t& got, const std:
 // read_at under a brief read lock of the range, where the channel needs one.
 void read_locked(Channel& c, char* data, size_t n, off_t at, size_t& got, const std::string& op) {
   Brief brief;
-  if (needs_brief(c)) brief.take(c.fd, F_RDLCK, at, static_cast<off_t>(n), op, c.dos);
+  if (needs_brief(c)) brief.take(c, F_RDLCK, at, static_cast<off_t>(n), op);
   read_at(c, data, n, at, got, op);
 }
 
@@ -289,7 +294,7 @@ void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::st
     return;
   }
   Brief brief;
-  if (needs_brief(c)) brief.take(c.fd, F_WRLCK, at, static_cast<off_t>(n), op, c.dos);
+  if (needs_brief(c)) brief.take(c, F_WRLCK, at, static_cast<off_t>(n), op);
   off_t old_size = size_of(c, op);
   std::string old;
   if (at < old_size) {

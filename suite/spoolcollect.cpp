@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "library/files/channelguard.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/printer.hpp"
@@ -30,16 +31,12 @@ bool spool_name(std::string_view n) {
 }
 
 std::string read_all(const std::string& name) {
-  int ch = dosfile::freefile();
+  ChannelGuard guard;
+  const int ch = dosfile::freefile();
   dosfile::open(ch, name, dosfile::Mode::Binary);
+  guard.own(ch);
   std::string data(static_cast<size_t>(dosfile::lof(ch)), '\0');
-  try {
-    if (!data.empty()) dosfile::get_bytes(ch, 1, data);
-  } catch (...) {
-    dosfile::close(ch);
-    throw;
-  }
-  dosfile::close(ch);
+  if (!data.empty()) dosfile::get_bytes(ch, 1, data);
   return data;
 }
 

@@ -10,6 +10,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/progswitch.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/wtked023.hpp"
 #include "library/index/vdogtd.hpp"
 #include "platform/console.hpp"
@@ -70,15 +71,11 @@ platform::BiosKey wait_key(int& click_row) {
 
 std::array<std::string, 3> read_header(const std::string& dos) {
   std::array<std::string, 3> h;
-  int ch = dosfile::freefile();
+  ChannelGuard guard;
+  const int ch = dosfile::freefile();
   dosfile::open(ch, dos, dosfile::Mode::Random, kArchiveRecord);
-  try {
-    for (int r = 0; r < 3; ++r) dosfile::get(ch, r + 1, h[r]);
-  } catch (...) {
-    dosfile::close(ch);
-    throw;
-  }
-  dosfile::close(ch);
+  guard.own(ch);
+  for (int r = 0; r < 3; ++r) dosfile::get(ch, r + 1, h[r]);
   return h;
 }
 

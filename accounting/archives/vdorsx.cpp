@@ -7,7 +7,9 @@
 
 #include "accounting/archives/firmfiles.hpp"
 #include "library/core/basic.hpp"
+#include "library/core/procfail.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtkkill.hpp"
 #include "library/index/wtked106.hpp"
@@ -38,11 +40,12 @@ constexpr int kModeWrite = 69;
 constexpr int kModeScratch = 29;
 constexpr int kModeExclusive = 20;
 
-// A step that failed with its status: the call ends there.
-struct Failed {
-  int step;
-  int status;
-};
+// A step that failed with its status: the call ends there, the step is the
+// failure's detail.
+[[noreturn]] void step_failed(int step, int status) {
+  throw ProcedureFailure(status, {}, step);
+}
+
 // Esc while an error was trapped: the call ends at once.
 struct Stopped {};
 
@@ -67,29 +70,30 @@ void drop_work_files() {
 
 // The lines of a text file (mode 59), or the failed step.
 std::vector<std::string> read_lines(const std::string& name, int step) {
+  ChannelGuard guard;
   int ch = 0;
-  if (!firmfiles::open(name, kModeRead, ch, 0)) throw Failed{step, state().SE};
+  if (!firmfiles::open(name, kModeRead, ch, 0)) step_failed(step, state().SE);
+  guard.own(ch);
   std::vector<std::string> out;
   try {
     while (!dosfile::eof(ch)) out.push_back(dosfile::line_input(ch));
   } catch (const RuntimeError& e) {
-    firmfiles::close(ch);
-    throw Failed{step, e.code};
+    step_failed(step, e.code);
   }
-  firmfiles::close(ch);
   return out;
 }
 
 // Writes the lines as a new text file (mode 69), or the failed step.
 void write_lines(const std::string& name, const std::vector<std::string>& lines, int step) {
+  ChannelGuard guard;
   int ch = 0;
-  if (!firmfiles::open(name, kModeWrite, ch, 0)) throw Failed{step, state().SE};
+  if (!firmfiles::open(name, kModeWrite, ch, 0)) step_failed(step, state().SE);
+  guard.own(ch);
   try {
     for (const auto& l : lines) dosfile::print_line(ch, l);
-    dosfile::close(ch);
+    guard.close();
   } catch (const RuntimeError& e) {
-    firmfiles::close(ch);
-    throw Failed{step, e.code};
+    step_failed(step, e.code);
   }
 }
 
@@ -159,12 +163,12 @@ class Listing {
   }
 
   // The outcome as VDORSX leaves it.
-  void finish(const Failed* failed, bool stopped) {
+  void finish(const ProcedureFailure* failed, bool stopped) {
     SharedState& S = state();
     bool none = !failed && !stopped && empty_;
     if (failed || none || stopped) kill_files("VARDORSX.*");
     else drop_work_files();
-    int shown = failed ? failed->step : none ? 10 : trapped_ ? 99 : 0;
+    int shown = failed ? failed->detail : none ? 10 : trapped_ ? 99 : 0;
     int se = failed ? failed->status : sharing_ ? sharing_ : trapped_;
     if (!stopped) {
       std::string text;
@@ -188,7 +192,7 @@ class Listing {
   }
 
   void step1_clear() {
-    if (!kill_files("VARDORSX.*")) throw Failed{12, state().SE};
+    if (!kill_files("VARDORSX.*")) step_failed(12, state().SE);
     kept_message_ = firmfiles::message_line_text();
   }
 
@@ -206,7 +210,7 @@ class Listing {
         if (dospath::wildcard_match(pattern_, base)) names.push_back(base);
       }
     } catch (const RuntimeError& e) {
-      throw Failed{1, e.code};
+      step_failed(1, e.code);
     }
     write_lines(kTmp, names, 1);
     firmfiles::restore_message_line(kept_message_);
@@ -242,7 +246,7 @@ class Listing {
     try {
       dosfile::rename(kTmp, kTm2);
     } catch (const RuntimeError& e) {
-      throw Failed{4, e.code};
+      step_failed(4, e.code);
     }
     empty_ = out.empty();
   }
@@ -250,21 +254,19 @@ class Listing {
   // Fills the line from one archive; false when it is left out (too short,
   // not openable, of another year than the one asked for).
   bool archive_line(const std::string& name, bool with_year, std::string& line) {
+    ChannelGuard guard;
     int ch = 0;
     if (!firmfiles::open(name, kModeExclusive, ch, kArchiveRecord)) {
       trap(state().SE);
       return false;
     }
+    guard.own(ch);
     std::string rec;
     try {
-      if (dosfile::lof(ch) < kArchiveHeader) {
-        firmfiles::close(ch);
-        return false;
-      }
+      if (dosfile::lof(ch) < kArchiveHeader) return false;
       dosfile::get(ch, 1, rec);
-      dosfile::close(ch);
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
       trap(e.code);
       return false;
     }
@@ -297,9 +299,11 @@ class Listing {
     if (lines.empty()) return;
     int len = static_cast<int>(lines[0].size());
     for (const auto& l : lines)
-      if (static_cast<int>(l.size()) != len) throw Failed{6, 99};
+      if (static_cast<int>(l.size()) != len) step_failed(6, 99);
+    ChannelGuard guard;
     int ch = 0;
-    if (!firmfiles::open(kTmp, kModeScratch, ch, len)) throw Failed{6, state().SE};
+    if (!firmfiles::open(kTmp, kModeScratch, ch, len)) step_failed(6, state().SE);
+    guard.own(ch);
     LibraryBlock& L = lib();
     std::vector<std::string> sorted;
     try {
@@ -321,10 +325,9 @@ class Listing {
         dosfile::get(ch, L.WSREC, rec);
         sorted.push_back(rec);
       }
-      dosfile::close(ch);
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
-      throw Failed{6, e.code};
+      step_failed(6, e.code);
     }
     write_lines(kTm2, sorted, 7);
     // Gone before the next pass, which would otherwise wait to empty it.
@@ -336,15 +339,17 @@ class Listing {
     try {
       dosfile::rename(kTm2, kList);
     } catch (const RuntimeError&) {
-      throw Failed{11, 99};
+      step_failed(11, 99);
     }
     if (names_) add_names();
   }
 
   // Records of line length + 2 (the CR LF stays at the end of each).
   void add_names() {
+    ChannelGuard guard;
     int ch = 0;
-    if (!firmfiles::open(kList, kModeExclusive, ch, kLineLength + 2)) throw Failed{8, state().SE};
+    if (!firmfiles::open(kList, kModeExclusive, ch, kLineLength + 2)) step_failed(8, state().SE);
+    guard.own(ch);
     try {
       long n = dosfile::records(ch);
       for (long r = 1; r <= n; ++r) {
@@ -353,28 +358,25 @@ class Listing {
         mid_assign(line, 20, firm_name(line_archive(line)));
         dosfile::put(ch, r, line);
       }
-      dosfile::close(ch);
-    } catch (const Failed&) {
-      firmfiles::close(ch);
-      throw;
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
-      throw Failed{8, e.code};
+      step_failed(8, e.code);
     }
   }
 
   // Record 1 columns 112-128 and record 2 columns 9-11, blanked from the first "/".
   std::string firm_name(const std::string& archive) {
+    ChannelGuard guard;
     int ch = 0;
-    if (!firmfiles::open(archive, kModeExclusive, ch, kArchiveRecord)) throw Failed{9, state().SE};
+    if (!firmfiles::open(archive, kModeExclusive, ch, kArchiveRecord)) step_failed(9, state().SE);
+    guard.own(ch);
     std::string r1, r2;
     try {
       dosfile::get(ch, 1, r1);
       dosfile::get(ch, 2, r2);
-      dosfile::close(ch);
+      guard.close();
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
-      throw Failed{9, e.code};
+      step_failed(9, e.code);
     }
     std::string name = mid(r1, 112, 17) + mid(r2, 9, 3);
     size_t slash = name.find('/');
@@ -416,7 +418,7 @@ void VDORSX(std::string& opt, std::string& sel) {
   try {
     l.run();
     l.finish(nullptr, false);
-  } catch (const Failed& f) {
+  } catch (const ProcedureFailure& f) {
     l.finish(&f, false);
   } catch (const Stopped&) {
     l.finish(nullptr, true);

@@ -13,6 +13,7 @@
 #include "accounting/archives/records.hpp"
 #include "accounting/balance/vdorna.hpp"
 #include "library/core/basic.hpp"
+#include "library/core/procfail.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
 #include "library/index/vdogtd.hpp"
@@ -58,14 +59,9 @@ struct Saved {
 Saved g_saved;
 ModuleReset g_reset{"VDOBIC", [] { g_saved = Saved{}; }};
 
-struct Failure {
-  int status;
-  std::string text;
-};
-
 std::string err(int code) { return str(code); }  // the error number with its leading blank
 
-Failure member_failure(int status, const std::string& member) {
+ProcedureFailure member_failure(int status, const std::string& member) {
   switch (status) {
     case 187: return {status, "*Ditta " + member + " con valuta Lire/Euro diversa"};
     case 188: return {status, "*Ditta collegata " + member + " incompatibile"};
@@ -74,11 +70,11 @@ Failure member_failure(int status, const std::string& member) {
   }
 }
 
-Failure access_failure(const std::string& member, int code, const std::string& file) {
+ProcedureFailure access_failure(const std::string& member, int code, const std::string& file) {
   return {194, "*Ditta " + member + " errore accesso" + err(code) + " " + left(file, 10)};
 }
 
-Failure file_failure(int status, int code) {
+ProcedureFailure file_failure(int status, int code) {
   switch (status) {
     case 189: return {status, "*File VARDOFBA: errore di accesso" + err(code)};
     case 190: return {status, "*File VARDOFBE: errore di accesso" + err(code)};
@@ -110,8 +106,8 @@ int work_channel() {
   throw RuntimeError(platform::rterr::kTooManyFiles, "open", "");
 }
 
-// Opens a work file through the file-opening procedure; a failure is the
-// Failure of `status` with the open's error number.
+// Opens a work file through the file-opening procedure; an open that fails
+// ends the call with file_failure(status, the open's error number).
 int open_work(Run& run, const std::string& name, int mode, int reclen, int status, int channel = 0) {
   int ch = channel != 0 ? channel : work_channel();
   if (!firmfiles::open(name, mode, ch, reclen)) {
@@ -426,11 +422,11 @@ PassResult run_pass(Run& run, const Pass& pass, const std::string& line, int& fb
 
 // --- the build ------------------------------------------------------------------------------------
 
-// The group line of the current firm; a Failure when there is none.
+// The group line of the current firm; a failure 199 when there is none.
 std::string group_line(Run& run) {
   SharedState& S = state();
   const std::string name = S.DATADIR + "VARDOCOL.USE";
-  if (!platform::dospath::file_exists(name)) throw Failure{199, "*Non esistono ditte collegate"};
+  if (!platform::dospath::file_exists(name)) fail(199, "*Non esistono ditte collegate");
   int ch = open_work(run, name, kModeGroups, 0, 198);
   const std::string key = left(run.code, 3) + "." + mid(run.code, 4, 3);
   std::string line;
@@ -446,7 +442,7 @@ std::string group_line(Run& run) {
     throw file_failure(198, e.code);
   }
   close_work(run, ch);
-  if (line.size() <= 8) throw Failure{199, "*Non esistono ditte collegate"};
+  if (line.size() <= 8) fail(199, "*Non esistono ditte collegate");
   return line;
 }
 
@@ -648,14 +644,14 @@ void restore(Run& run, bool full_cleanup) {
 
 // Every failure: channels closed, FIRMDIR back, the partial collective files
 // and the work files gone; the message shown until a key is pressed.
-void fail(Run& run, const Failure& f) {
+void end_failed(Run& run, const ProcedureFailure& f) {
   SharedState& S = state();
   close_all(run);
   S.FIRMDIR = run.firmdir;
   remove_in_kinds(run, {"ARCOG.C*", "INCOG1.C*", "VARDOFBC", "VARDOFBE"});
   if (run.list) remove_in_kinds(run, {"VARDOFBA"});
   if (run.wrote_saved) remove_files(run.firmdir + "VARDOFBD");
-  S.MSG = f.text;
+  S.MSG = f.message;
   S.SE = 0;
   WTKED100();
   for (;;) {
@@ -687,11 +683,11 @@ void VDOBIC() {
       build(run, two);
     else
       restore(run, mode % 10 == 0);
-  } catch (const Failure& f) {
-    fail(run, f);
+  } catch (const ProcedureFailure& f) {
+    end_failed(run, f);
     return;
   } catch (const RuntimeError& e) {
-    fail(run, file_failure(197, e.code));
+    end_failed(run, file_failure(197, e.code));
     return;
   }
   S.FIRMDIR = run.firmdir;

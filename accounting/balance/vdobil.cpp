@@ -12,6 +12,7 @@
 // written during phase 3a and read back at the end.
 #include "accounting/balance/vdobil.hpp"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "accounting/journal/vdorn.hpp"
 #include "accounting/vat/vdorigiva.hpp"
 #include "library/core/basic.hpp"
+#include "library/core/procfail.hpp"
 #include "library/core/state.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/format/stp.hpp"
@@ -59,11 +61,6 @@ unsigned char uc(char c) { return static_cast<unsigned char>(c); }
 
 constexpr char kLeftGuillemet = '\xAE';   // "«": debit raised by the spreading
 constexpr char kRightGuillemet = '\xAF';  // "»": credit lowered by the spreading
-
-// A status that ends the run.
-struct Stop {
-  int se;
-};
 
 // The columns of one currency in a balance record.
 struct Columns {
@@ -119,7 +116,7 @@ struct Run {
   // A key read without waiting; Esc stops the run.
   void poll_escape() {
     platform::peek_input();
-    if (auto k = platform::keyboard::take(); k && k->ch == 27) throw Stop{103};
+    if (auto k = platform::keyboard::take(); k && k->ch == 27) fail(103);
   }
 
   // Opens a work file empty and exclusive on a free channel. A file that the
@@ -128,7 +125,7 @@ struct Run {
     std::string n = name;
     int16_t mode = 129, ch = 0, len = static_cast<int16_t>(BR::kLength);
     WTKED004(n, mode, ch, len);
-    if (S.SE != 0) throw Stop{S.SE};
+    if (S.SE != 0) fail(S.SE);
     channel = ch;
     made = true;
   }
@@ -190,7 +187,7 @@ struct Run {
       progress(i);
       std::string out = pad(left(rec, 120), BR::kLength);
       if (rec[0] == 'A') {
-        if (++headers > 3) throw Stop{102};
+        if (++headers > 3) fail(102);
         // Columns 9-128: the status positions of this header record, as far
         // as WROW holds them.
         long first = status_position(headers, 9);
@@ -241,7 +238,7 @@ struct Run {
     double euro = row.value(JournalRow::kEuroAmount), euro_vat = row.value(JournalRow::kEuroVat);
     if (std::fabs(lire - LIRA(euro)) <= 999 && std::fabs(lire_vat - LIRA(euro_vat)) <= 999) return;
     show_disagreement(row, lire, lire_vat, euro, euro_vat);
-    if (!review) throw Stop{109};
+    if (!review) fail(109);
     disagreement = true;
   }
 
@@ -251,7 +248,7 @@ struct Run {
     Field col = debit ? c.debit : c.credit;
     auto missing = [&](const std::string& code) {
       L.WDOCOUT = code + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
-      throw Stop{-1};
+      fail(-1);
     };
     auto apply = [&](std::string& rec) {
       add_to(rec, col, amount);
@@ -283,7 +280,7 @@ struct Run {
       bool got = read_journal_row(n);
       JournalRow row(S.JRREC);
       if (!got || row.is_end()) break;
-      if (std::string_view("ABCDEFHX").find(row.kind()) == std::string_view::npos) throw Stop{-1};
+      if (std::string_view("ABCDEFHX").find(row.kind()) == std::string_view::npos) fail(-1);
       progress(n);
       if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.get(JournalRow::kFirm) != firm_code) continue;
       if (activity && VDORN(S.JRREC) != activity) continue;
@@ -533,7 +530,8 @@ struct Run {
     }
   }
 
-  void fail() {
+  // The failure path: this run's work files go.
+  void undo() {
     if (bis_made) drop(bis, bis_name);
     if (bil_made) drop(bil, bil_name);
     // The year's currency letter goes back to the letter of the stored data.
@@ -552,6 +550,7 @@ struct Run {
 }  // namespace
 
 void VDOBIL() {
+  assert(dosfile::is_open(1) && dosfile::is_open(2) && "VDOBIL works on the open journal (1) and general archive (2)");
   SharedState& S = state();
   LibraryBlock& L = lib();
   const std::string jrrec = S.JRREC, arrec = S.ARREC;
@@ -564,12 +563,12 @@ void VDOBIL() {
     run.post_journal();
     if (!run.disagreement) run.square();
     run.finish();
-  } catch (const Stop& e) {
-    se = e.se;
+  } catch (const ProcedureFailure& e) {
+    se = e.status;
   } catch (const platform::RuntimeError& e) {
     se = e.code;
   }
-  if (se != 0) run.fail();
+  if (se != 0) run.undo();
   if (run.return_totals) {
     S.TOTL = run.one_sided[0];
     S.TOTE = run.one_sided[1];

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "accounting/archives/firmfiles.hpp"
@@ -14,6 +15,7 @@
 #include "accounting/journal/vpr.hpp"
 #include "accounting/vat/vdorigiva.hpp"
 #include "library/core/basic.hpp"
+#include "library/core/procfail.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
 #include "library/files/dire.hpp"
@@ -195,26 +197,27 @@ ModuleReset g_reset{"VDOFAT", [] {
 
 // --- failures ---------------------------------------------------------------------------
 
-// A failure that ends the call: its status and the notices to show (each
-// for its seconds), shown once the call has put the screen back.
-struct Stop {
-  int se;
-  std::vector<std::pair<std::string, double>> notices;
-};
-
-[[noreturn]] void open_failure(int code, int status) {
-  throw Stop{code, {{"*Controllo fatture impossibile Err=" + number_text(code) + str(status), 10}}};
+// A failure ends the call with its status and the notices to show (each for
+// its seconds), shown once the call has put the screen back.
+[[noreturn]] void stop(int se, std::vector<Notice> notices) {
+  ProcedureFailure f(se);
+  f.notices = std::move(notices);
+  throw f;
 }
 
-[[noreturn]] void too_many_rows() { throw Stop{99, {{"*Controllo fatture impossibile", 10}}}; }
+[[noreturn]] void open_failure(int code, int status) {
+  stop(code, {{"*Controllo fatture impossibile Err=" + number_text(code) + str(status), 10}});
+}
+
+[[noreturn]] void too_many_rows() { stop(99, {{"*Controllo fatture impossibile", 10}}); }
 
 // The other year's journal cannot be opened with status `status`.
 [[noreturn]] void year_failure(const std::string& ext, int status) {
   int se = status == platform::rterr::kPathNotFound ? 0 : 99;
-  if (status == platform::rterr::kPathNotFound || status == 102) throw Stop{se, {{"*Esercizio " + ext + " inesistente", 3}}};
-  throw Stop{se,
-             {{"*Esercizio " + ext + " non disponibile Err=" + number_text(status), 3},
-              {"*Controllo fatture " + ext + " inibito", 3}}};
+  if (status == platform::rterr::kPathNotFound || status == 102) stop(se, {{"*Esercizio " + ext + " inesistente", 3}});
+  stop(se,
+       {{"*Esercizio " + ext + " non disponibile Err=" + number_text(status), 3},
+        {"*Controllo fatture " + ext + " inibito", 3}});
 }
 
 // --- the call ------------------------------------------------------------------------------
@@ -894,9 +897,9 @@ void VDOFAT(int& mode, std::string& key) {
     if (dosfile::is_open(1) && dosfile::lof(1) == 0) return;
     if (key.size() > 18) row_mode(mode, key);
     else table_mode(mode, key);
-  } catch (const Stop& st) {
-    for (const auto& [text, seconds] : st.notices) firmfiles::show(text, seconds);
-    S.SE = st.se;
+  } catch (const ProcedureFailure& f) {
+    for (const auto& [text, seconds] : f.notices) firmfiles::show(text, seconds);
+    S.SE = f.status;
   } catch (const RuntimeError& e) {
     S.SE = e.code;
   }

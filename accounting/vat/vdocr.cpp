@@ -7,6 +7,7 @@
 
 #include "accounting/vat/vdorigiva.hpp"
 #include "library/core/basic.hpp"
+#include "library/core/procfail.hpp"
 #include "library/core/state.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/input/wtkwait.hpp"
@@ -34,12 +35,8 @@ std::string cache_name() {
   return state().FIRMDIR + name;
 }
 
-// A failure inside the cache's handling: the error number travels up.
-struct Failed {
-  int code;
-};
-
-// Opens the cache (shared) on a free channel, or throws Failed.
+// Opens the cache (shared) on a free channel; an open that fails ends the call
+// with its error number.
 int open_cache() {
   SharedState& S = state();
   std::string name = cache_name();
@@ -49,7 +46,7 @@ int open_cache() {
   if (S.SE != 0) {
     const int se = S.SE;
     if (dosfile::is_open(channel)) dosfile::close(channel);
-    throw Failed{se};
+    fail(se);
   }
   return channel;
 }
@@ -169,15 +166,15 @@ double VDOCR(std::string& m) {
         (cls == '1' ? used : offset) += credit_use_amount(row, cls);
       }
       if (stale) {
-        if (attempt > 0) throw Failed{110};
+        if (attempt > 0) fail(110);
         dosfile::kill(cache_name());
         continue;
       }
       result = mode == '1' ? used : mode == '2' ? offset : credit - used;
       break;
     }
-  } catch (const Failed& f) {
-    S.SE = f.code;
+  } catch (const ProcedureFailure& f) {
+    S.SE = f.status;
   } catch (const platform::RuntimeError& e) {
     if (channel != 0 && dosfile::is_open(channel)) dosfile::close(channel);
     S.SE = e.code;

@@ -6,6 +6,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/format/xdate.hpp"
 #include "library/input/keypause.hpp"
@@ -138,29 +139,23 @@ const char* annual_message(int se) {
 // the target on `target`; `next` is the target's next record. Returns 206 at
 // the journal marker row, else 0. Run-time errors propagate.
 int copy_rows(const Source& src, int target, long& next, const std::string& lo, const std::string& hi) {
-  int ch = dosfile::freefile();
+  ChannelGuard guard;
+  const int ch = dosfile::freefile();
   dosfile::open(ch, src.name, dosfile::open_kind(2), 128);
-  try {
-    const long n = dosfile::records(ch);
-    std::string row;
-    for (long r = 1; r <= n; ++r) {
-      dosfile::get(ch, r, row);
-      const char k82 = char_at(row, 82);
-      if (char_at(row, 81) == 'F' && (k82 == ' ' || k82 == 'A' || k82 == 'B' || k82 == 'D') &&
-          mid(row, 83, 6) == mid(row, 3, 6)) {
-        dosfile::close(ch);
-        return 206;
-      }
-      if (char_at(row, 1) != 'F' || char_at(row, 2) == 'D' || !(mid(row, 9, 6) > "000000")) continue;
-      std::string ddmm = mid(row, 15, 4), fy = src.fy;
-      std::string key = FISCALKEY(ddmm, fy);
-      if (key >= lo && key <= hi) dosfile::put(target, next++, row);
-    }
-  } catch (...) {
-    dosfile::close(ch);
-    throw;
+  guard.own(ch);
+  const long n = dosfile::records(ch);
+  std::string row;
+  for (long r = 1; r <= n; ++r) {
+    dosfile::get(ch, r, row);
+    const char k82 = char_at(row, 82);
+    if (char_at(row, 81) == 'F' && (k82 == ' ' || k82 == 'A' || k82 == 'B' || k82 == 'D') &&
+        mid(row, 83, 6) == mid(row, 3, 6))
+      return 206;
+    if (char_at(row, 1) != 'F' || char_at(row, 2) == 'D' || !(mid(row, 9, 6) > "000000")) continue;
+    std::string ddmm = mid(row, 15, 4), fy = src.fy;
+    std::string key = FISCALKEY(ddmm, fy);
+    if (key >= lo && key <= hi) dosfile::put(target, next++, row);
   }
-  dosfile::close(ch);
   return 0;
 }
 

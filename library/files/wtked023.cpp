@@ -9,6 +9,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/winall.hpp"
 #include "library/files/wtked004.hpp"
@@ -84,14 +85,12 @@ std::string choose_file(const std::string& par, bool all_users) {
 void write_second_copy(const std::string& copy, const std::string& par, long last, int16_t& channel) {
   std::string name = copy;
   int16_t mode = 10, reclen = static_cast<int16_t>(kRecord);
+  ChannelGuard guard;
   WTKED004(name, mode, channel, reclen);
   if (state().SE != 0) return;
+  guard.own(channel);
   try {
     for (long k = 1; k <= last; ++k) dosfile::put(channel, k, record_of(par, k));
-  } catch (const RuntimeError&) {
-  }
-  try {
-    dosfile::close(channel);
   } catch (const RuntimeError&) {
   }
 }
@@ -183,6 +182,7 @@ void parameter_file(std::string& par, bool all_users) {
 
   std::string name = file;
   int16_t open_mode = 110, reclen = static_cast<int16_t>(kRecord);
+  ChannelGuard guard;
   WTKED004(name, open_mode, channel, reclen);
   const int opened = S.SE;
   // A full write makes a missing file; any other status ends the call.
@@ -190,21 +190,18 @@ void parameter_file(std::string& par, bool all_users) {
     dosfile::close(channel);
     return;
   }
+  guard.own(channel);
   try {
     if (mode < 0) {
       read_file(par, channel, host);
-      dosfile::close(channel);
+      guard.close();
       return;
     }
-    dosfile::close(channel);
+    guard.close();
     write_file(file, par, last, host);
     S.SE = 0;
   } catch (const RuntimeError& e) {
     S.SE = e.code;
-    try {
-      dosfile::close(channel);
-    } catch (const RuntimeError&) {
-    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "library/core/progswitch.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"
@@ -402,10 +403,11 @@ std::string columns(std::string line) {
 void rewrite() {
   const std::string& name = g_x.out_name;
   dosfile::close(10);
-  int in = -1;
   try {
-    in = dosfile::freefile();
+    ChannelGuard guard;
+    const int in = dosfile::freefile();
     dosfile::open(in, name, dosfile::Mode::Input);
+    guard.own(in);
     std::string text;
     bool first = true;
     while (!dosfile::eof(in)) {
@@ -419,11 +421,9 @@ void rewrite() {
       text += "\r\n";
       first = false;
     }
-    dosfile::close(in);
-    in = -1;
+    guard.close();
     dosfile::replace(name, text);
   } catch (...) {
-    if (in > 0) dosfile::close(in);
     dosfile::open(10, name, dosfile::Mode::Append);
     throw;
   }
