@@ -7,6 +7,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/input/wtksleep.hpp"
@@ -100,6 +101,8 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
     refuse("*File " + name + " non accessibile");
     return false;
   }
+  ChannelGuard guard;
+  guard.own(ch);
   try {
     std::string line1 = data;
     if (right(line1, 4) == ".CSV") line1 = left(line1, static_cast<long>(line1.size()) - 4) + ".xls";
@@ -109,9 +112,8 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
       dosfile::print_line(ch, form);
       mid_assign(S.CA, 388, space(8));
     }
-    dosfile::close(ch);
+    guard.close();
   } catch (const platform::RuntimeError&) {
-    if (dosfile::is_open(ch)) dosfile::close(ch);
     refuse("*File " + name + " non accessibile");
     return false;
   }
