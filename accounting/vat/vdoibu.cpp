@@ -93,6 +93,7 @@ bool load_classes() {
   auto& S = state();
   std::string name = S.DATADIR + "VARDOTAB";
   int16_t mode = 110, channel = 0, reclen = 80;
+  ChannelGuard guard;
   WTKED004(name, mode, channel, reclen);
   if (S.SE != 0) {
     if (channel > 0 && dosfile::is_open(channel)) {
@@ -109,7 +110,6 @@ bool load_classes() {
     fail_start(210, " lettura VARDOTAB");
     return false;
   }
-  ChannelGuard guard;
   guard.own(channel);
   try {
     std::string rec;

@@ -13,7 +13,6 @@
 #include "accounting/vat/vdorigiva.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
-#include "library/files/channelguard.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/files/wtkkill.hpp"
 #include "library/format/stz.hpp"
@@ -503,14 +502,13 @@ void Settlement::finish() {
     s_.MSG = msg;
   }
   if (cache_channel_ == 0) return;
-  ChannelGuard guard;
-  guard.own(cache_channel_);
   const int channel = cache_channel_;
   cache_channel_ = 0;
   try {
     dosfile::put(channel, 1, cells_);
-    guard.close();
+    dosfile::close(channel);
   } catch (const platform::RuntimeError& e) {
+    if (dosfile::is_open(channel)) dosfile::close(channel);
     show_for_ten_seconds("*VARDOFCN accesso inibito Err=" + number_text(e.code));
   }
 }

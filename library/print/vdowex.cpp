@@ -96,12 +96,12 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
   auto& S = state();
   std::string name = field(967, 61) + ini;
   int16_t mode = 69, ch = 0, reclen = 0;
+  ChannelGuard guard;
   WTKED004(name, mode, ch, reclen);
   if (S.SE != 0) {
     refuse("*File " + name + " non accessibile");
     return false;
   }
-  ChannelGuard guard;
   guard.own(ch);
   try {
     std::string line1 = data;
