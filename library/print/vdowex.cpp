@@ -123,10 +123,11 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
 // --- starting a program --------------------------------------------------------------------
 
 // Runs the command; SE 0 when the program started, else the refusal.
+// `private_texts`: report texts that the program gets as its own copies.
 void start(const std::string& command, const std::string& program, const std::string& pdf_program,
-           std::vector<std::string> private_files = {}) {
+           std::vector<std::string> private_texts = {}) {
   using platform::office::Result;
-  const Result r = platform::office::run({command, pdf_program, std::move(private_files)});
+  const Result r = platform::office::run({command, pdf_program, {}, std::move(private_texts)});
   switch (r) {
     case Result::Started:
       state().SE = 0;
@@ -173,8 +174,9 @@ void to_word_processor(const OfficeSet& o, char density) {
   }
   if (ready) {
     start_notice(o, program, "Word", false);
-    // Word reads the text file itself, after its start: it gets its own link
-    // to it, so that the file can go now.
+    // Word reads the text file itself, after its start: it gets its own copy
+    // of it, in UTF-8 since it cannot read code page 437, so that the file
+    // can go now.
     start(o.folder + program + " /q " + data + macro, program, "",
           o.open ? std::vector<std::string>{} : std::vector<std::string>{text_file});
   }
