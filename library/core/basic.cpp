@@ -162,17 +162,38 @@ double val(std::string_view s) {
   }
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  skip();
   // Plain digits of up to 19 places are taken as an integer, which converts
   // to the nearest double exactly as the decimal conversion would.
-  NumberChars num;
+  const size_t first = i;
   uint64_t whole = 0;
   int places = 0;
-  bool digits = false, dot = false;
-  for (skip(); i < s.size(); ++i, skip()) {
+  bool digits = false;
+  for (; i < s.size(); ++i) {
     char c = s[i];
     if (c >= '0' && c <= '9') {
-      if (places < 19 && !dot) whole = whole * 10 + static_cast<uint64_t>(c - '0');
-      if (!dot && (places > 0 || c != '0')) ++places;
+      if ((places > 0 || c != '0') && ++places > 19) break;
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      digits = true;
+    } else if (!is_blank(c)) {
+      break;
+    }
+  }
+  const bool plain = places <= 19 && (i == s.size() || (s[i] != '.' && s[i] != 'E' && s[i] != 'e' && s[i] != 'D' &&
+                                                        s[i] != 'd'));
+  if (plain) {
+    if (!digits) return 0;
+    double v = static_cast<double>(whole);
+    return neg ? -v : v;
+  }
+  // Otherwise the digits, the decimal point and the exponent are collected
+  // for the exact decimal conversion.
+  NumberChars num;
+  bool dot = false;
+  digits = false;
+  for (i = first; i < s.size(); ++i, skip()) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
       num.push(c);
       digits = true;
     } else if (c == '.' && !dot) {
@@ -183,7 +204,6 @@ double val(std::string_view s) {
     }
   }
   if (!digits) return 0;
-  bool exponent = false;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     size_t j = i + 1;
     while (j < s.size() && is_blank(s[j])) ++j;
@@ -200,11 +220,6 @@ double val(std::string_view s) {
       }
       num.push(s[j]);
     }
-    exponent = any;
-  }
-  if (!dot && !exponent && places <= 19) {
-    double v = static_cast<double>(whole);
-    return neg ? -v : v;
   }
   double v = 0;
   auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
@@ -229,7 +244,7 @@ char* write_number_text(char* out, double x) {
   // Whole numbers of up to 15 digits are already their own 15-digit rounding.
   if (x < 1e15 && x == std::trunc(x)) return std::to_chars(p, p + 16, static_cast<uint64_t>(x)).ptr;
   // d.dddddddddddddde[+-]XX, rounded to 15 significant digits exactly.
-  char sci[32];
+  char sci[40];
   auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific, 14);
   char digits[15];
   int nd = 0;
