@@ -2,9 +2,14 @@
 // rows over a few hundred accounts, made by the demo builder (every row
 // decoded and posted through the shared slot function, every registration
 // balanced), balanced by VDOBIL in both currencies with the squaring; next to
-// it one pass of plain reads of the same journal through channel 1. The
-// balance run reports its time as a multiple of that pass ("x_plain_reads").
+// it the least any balance must do ("floor": one pread of the whole journal
+// and VAL of every row's amount fields) and one GET pass of the same journal
+// through channel 1, a shared channel. Balance and SequentialGet report their
+// time as a multiple of the floor ("x_floor"); Balance also reports the peak
+// memory of the process (getrusage) beside the journal's size.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "accounting/archives/records.hpp"
 #include "accounting/archives/vardotab.hpp"
 #include "accounting/balance/vdobil.hpp"
 #include "demo/builder/demobuild.hpp"
@@ -120,9 +126,10 @@ demo::FirmSource make_firm() {
 }
 
 // A scratch installation from the demo sources with the firm year written
-// into it and opened on channels 1 and 2 as the menu opens it.
+// into it; open() opens it on channels 1 and 2 as the menu opens it.
 struct Firm {
-  fs::path root;
+  fs::path root, journal;
+  FirmYear fy;
   Firm() {
     fs::path src = fs::path(__FILE__).parent_path().parent_path() / "demo" / "src";
     root = fs::temp_directory_path() / ("vardo-balance-bench-" + std::to_string(getpid()));
@@ -140,17 +147,19 @@ struct Firm {
     for (const auto& r : files.incog1) incog += r;
     std::ofstream(dir / "ARCOG", std::ios::binary) << arcog;
     std::ofstream(dir / "INCOG1", std::ios::binary) << incog;
-    FirmYear fy;
+    journal = dir / "INCOG1";
     fy.code = f.code;
     fy.folder = f.folder;
     fy.year = 2001;
     fy.current = true;
-    open_firm(fy);
   }
   ~Firm() {
     dosfile::close_all();
     std::error_code ec;
     fs::remove_all(root, ec);
+  }
+  void open() {
+    if (!dosfile::is_open(1)) open_firm(fy);
   }
 };
 
@@ -159,8 +168,44 @@ Firm& firm() {
   return f;
 }
 
-// One pass of plain reads of the journal on channel 1, as the balance reads it.
-double plain_pass_seconds() {
+// The firm open for one benchmark and closed after it, so that the
+// benchmarks after it find their channels free.
+struct OpenFirm {
+  OpenFirm() { firm().open(); }
+  ~OpenFirm() { dosfile::close_all(); }
+};
+
+// The floor: the whole journal in one pread, then VAL of the four amount
+// fields of every row.
+double floor_pass_seconds() {
+  const fs::path& path = firm().journal;
+  auto t0 = std::chrono::steady_clock::now();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string all(static_cast<size_t>(fs::file_size(path)), '\0');
+  if (fd < 0 || ::pread(fd, all.data(), all.size(), 0) != static_cast<ssize_t>(all.size())) std::abort();
+  ::close(fd);
+  double sum = 0;
+  for (size_t at = 0; at + 128 <= all.size(); at += 128) {
+    std::string_view row(all.data() + at, 128);
+    for (Field f : {JournalRow::kLireAmount, JournalRow::kLireVat, JournalRow::kEuroAmount, JournalRow::kEuroVat})
+      sum += val(row.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.len)));
+  }
+  benchmark::DoNotOptimize(sum);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The least of several floor passes, measured once per run.
+double floor_seconds() {
+  static double best = [] {
+    double b = 1e9;
+    for (int k = 0; k < 20; ++k) b = std::min(b, floor_pass_seconds());
+    return b;
+  }();
+  return best;
+}
+
+// One GET pass of the journal on channel 1, as the balance reads it.
+double get_pass_seconds() {
   std::string rec;
   auto t0 = std::chrono::steady_clock::now();
   for (long r = 1; r <= kRows + 1; ++r) {
@@ -170,8 +215,15 @@ double plain_pass_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void Balance(benchmark::State& st) {
+void Floor(benchmark::State& st) {
   firm();
+  for (auto _ : st) benchmark::DoNotOptimize(floor_pass_seconds());
+  st.counters["floor_ms"] = floor_seconds() * 1000;
+  st.SetItemsProcessed(st.iterations() * kRows);
+}
+
+void Balance(benchmark::State& st) {
+  OpenFirm open;
   double spent = 0;
   for (auto _ : st) {
     lib().WROW = state().FIRM[1];
@@ -182,20 +234,26 @@ void Balance(benchmark::State& st) {
     spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (state().SE != 0) st.SkipWithError(("VDOBIL status " + std::to_string(state().SE)).c_str());
   }
-  double plain = 1e9;
-  for (int k = 0; k < 5; ++k) plain = std::min(plain, plain_pass_seconds());
-  st.counters["plain_read_ms"] = plain * 1000;
-  st.counters["x_plain_reads"] = spent / static_cast<double>(st.iterations()) / plain;
+  rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  st.counters["floor_ms"] = floor_seconds() * 1000;
+  st.counters["x_floor"] = spent / static_cast<double>(st.iterations()) / floor_seconds();
+  st.counters["peak_rss_MB"] = static_cast<double>(ru.ru_maxrss) / 1024;
+  st.counters["journal_MB"] = static_cast<double>(fs::file_size(firm().journal)) / (1024 * 1024);
   st.SetItemsProcessed(st.iterations() * kRows);
 }
 
-void PlainReads(benchmark::State& st) {
-  firm();
-  for (auto _ : st) benchmark::DoNotOptimize(plain_pass_seconds());
+void SequentialGet(benchmark::State& st) {
+  OpenFirm open;
+  double spent = 0;
+  for (auto _ : st) spent += get_pass_seconds();
+  st.counters["floor_ms"] = floor_seconds() * 1000;
+  st.counters["x_floor"] = spent / static_cast<double>(st.iterations()) / floor_seconds();
   st.SetItemsProcessed(st.iterations() * kRows);
 }
 
 }  // namespace
 
+BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(Balance)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(SequentialGet)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/bios.hpp"
+#include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse.hpp"
 
@@ -75,6 +76,8 @@ bool peek_input() {
 }
 
 bool wait_input(double seconds) {
+  // After a wait the file channels see what other workstations wrote meanwhile.
+  if (seconds > 0) dosfile::sync_view();
   std::vector<InputEvent> ev;
   g_backend->flush(screen());
   bool already = !keyboard::empty();
@@ -85,6 +88,7 @@ bool wait_input(double seconds) {
 }
 
 void pass_time(double seconds) {
+  dosfile::sync_view();
   const bios::DateTime start = bios::now();
   auto elapsed = [&start] {
     bios::DateTime n = bios::now();

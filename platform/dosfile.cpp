@@ -1,7 +1,7 @@
 // Sections: failures; system calls with their retries; locks (the gate, the
 // sharing bytes, brief locks around each transfer); the channel table;
-// opening; closing; whole-file locks; records; bytes; text; kill, rename and
-// replace.
+// transfers; reading ahead; opening; closing; whole-file locks; records;
+// bytes; text; kill, rename and replace.
 #include "platform/dosfile.hpp"
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cerrno>
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <map>
 
@@ -177,6 +178,12 @@ struct Channel {
   std::string buf;             // Input: bytes read and not yet taken
   size_t bpos = 0;             // Input: next byte of buf to take
   bool ended = false;          // Input: the end of the text (end of file or CHR(26)) is in buf
+  // Random: the records read ahead (see "reading ahead").
+  std::string ahead;           // the bytes read ahead; empty when none
+  off_t ahead_at = 0;          // the file offset of ahead[0]
+  unsigned long ahead_view = 0;  // g_view when they were read
+  size_t ahead_next = 0;       // the size of the next block (grows while the reads stay in order)
+  off_t read_end = 0;          // just past the last record read: a GET here reads on in order
 };
 
 std::map<int, Channel> g_channels;
@@ -204,24 +211,27 @@ class Brief {
     if (fd_ >= 0) set_lock(fd_, F_OFD_SETLK, F_UNLCK, start_, len_);
   }
   void take(const Channel& c, short type, off_t start, off_t len, const std::string& op) {
-    assert(!c.whole && "a brief lock over the channel's own whole-file lock would merge with it");
-    const int fd = c.fd;
-    const std::string& dos = c.dos;
-    if (len <= 0) return;
     for (int i = 0; i < kBriefAttempts; ++i) {
-      if (set_lock(fd, F_OFD_SETLK, type, start, len) == 0) {
-        fd_ = fd;
-        start_ = start;
-        len_ = len;
-        return;
-      }
-      if (errno != EAGAIN && errno != EACCES) fail_errno("lock", op, dos, errno);
+      if (try_take(c, type, start, len, op)) return;
       struct flock other {};
-      if (held_by_other(fd, start, len, &other) && is_whole_file_lock(other))
-        fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
+      if (held_by_other(c.fd, start, len, &other) && is_whole_file_lock(other))
+        fail(rterr::kPermissionDenied, "lock", op, c.dos, EAGAIN);
       pause_briefly();
     }
-    fail(rterr::kPermissionDenied, "lock", op, dos, EAGAIN);
+    fail(rterr::kPermissionDenied, "lock", op, c.dos, EAGAIN);
+  }
+  // One attempt: false when another channel holds a lock on part of the range.
+  bool try_take(const Channel& c, short type, off_t start, off_t len, const std::string& op) {
+    assert(!c.whole && "a brief lock over the channel's own whole-file lock would merge with it");
+    if (len <= 0) return true;
+    if (set_lock(c.fd, F_OFD_SETLK, type, start, len) == 0) {
+      fd_ = c.fd;
+      start_ = start;
+      len_ = len;
+      return true;
+    }
+    if (errno != EAGAIN && errno != EACCES) fail_errno("lock", op, c.dos, errno);
+    return false;
   }
 
  private:
@@ -272,6 +282,93 @@ off_t size_of(Channel& c, const std::string& op) {
   return st.st_size;
 }
 
+// --- reading ahead ---------------------------------------------------------------------------
+//
+// A Random channel that reads its records in order reads a block of the
+// following records at once, under one brief read lock over the whole block,
+// and serves the next GETs from it: one lock, one pread and one unlock a block
+// instead of a record. A block holds the file as it was when it was read, so:
+//  - this process's writes, through any of its channels, are copied into every
+//    block of the same file as they are made (patch_read_ahead);
+//  - a lock or unlock, an open or close and a wait for input (sync_view) make
+//    every block stale: after any of them another process's writes are seen;
+//  - a GET of a record at or before the last one the channel read goes to the
+//    file, and so does one the block does not hold whole (a record past the
+//    end of the file when the block was read);
+//  - a block is read only when the brief lock over all of it is granted at
+//    once; when another channel holds a lock anywhere in it, the record is read
+//    alone as before (waiting out a brief lock, refused with 70 by a whole-file
+//    lock).
+
+// Advanced by every event after which another process's writes must be seen;
+// a block read under an older value is stale.
+unsigned long g_view = 1;
+
+constexpr size_t kFirstBlock = 4096;    // bytes of the first block of a run of reads in order
+constexpr size_t kLargestBlock = 65536; // the block doubles up to this
+
+void drop_read_ahead(Channel& c) {
+  c.ahead.clear();
+  c.ahead_next = 0;
+}
+
+// Copies bytes just written at `at` through a channel on (dev, ino) into every
+// block read ahead from that file.
+void patch_read_ahead(dev_t dev, ino_t ino, const char* data, size_t n, off_t at) {
+  for (auto& [ch, c] : g_channels) {
+    if (c.ahead.empty() || c.device != dospath::Device::None || c.dev != dev || c.ino != ino) continue;
+    const off_t b = std::max(at, c.ahead_at);
+    const off_t e = std::min(at + static_cast<off_t>(n), c.ahead_at + static_cast<off_t>(c.ahead.size()));
+    if (b < e) std::memcpy(c.ahead.data() + (b - c.ahead_at), data + (b - at), static_cast<size_t>(e - b));
+  }
+}
+
+// Drops every block read ahead from the file on (dev, ino): after a failed
+// write or a cut, whose bytes the blocks cannot follow.
+void drop_read_ahead(dev_t dev, ino_t ino) {
+  for (auto& [ch, c] : g_channels)
+    if (c.device == dospath::Device::None && c.dev == dev && c.ino == ino) drop_read_ahead(c);
+}
+
+// The record of n bytes at `at` from the channel's block, when it holds it
+// whole, is fresh and the read goes on in order.
+bool from_read_ahead(Channel& c, char* data, size_t n, off_t at) {
+  if (c.ahead.empty() || c.ahead_view != g_view || at < c.read_end || at < c.ahead_at ||
+      at + static_cast<off_t>(n) > c.ahead_at + static_cast<off_t>(c.ahead.size()))
+    return false;
+  std::memcpy(data, c.ahead.data() + (at - c.ahead_at), n);
+  c.read_end = at + static_cast<off_t>(n);
+  return true;
+}
+
+// Reads a block from `at` (the record of n bytes there and the ones after it)
+// and copies the record into `data`; false, with nothing read, when another
+// channel holds a lock on part of the block.
+bool read_block(Channel& c, char* data, size_t n, off_t at, const std::string& op) {
+  size_t want = std::clamp(c.ahead_next, kFirstBlock, kLargestBlock);
+  want = std::max(n, want / n * n);
+  Brief brief;
+  if (needs_brief(c) && !brief.try_take(c, F_RDLCK, at, static_cast<off_t>(want), op)) {
+    drop_read_ahead(c);
+    return false;
+  }
+  c.ahead.resize(want);
+  size_t got = 0;
+  try {
+    read_at(c, c.ahead.data(), want, at, got, op);
+  } catch (...) {
+    drop_read_ahead(c);
+    throw;
+  }
+  c.ahead.resize(got);  // never bytes past what the file held
+  c.ahead_at = at;
+  c.ahead_view = g_view;
+  c.ahead_next = want * 2;
+  std::memcpy(data, c.ahead.data(), std::min(got, n));  // a short record reads as CHR(0) after its end
+  c.read_end = at + static_cast<off_t>(n);
+  return true;
+}
+
 // Writes n bytes at `at`, whole or not at all: a write that fails part way is
 // undone (the file cut back to its old length, or the old bytes put back).
 void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::string& op) {
@@ -297,6 +394,7 @@ void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::st
   try {
     write_at(c, data, n, at, op);
   } catch (const RuntimeError&) {
+    drop_read_ahead(c.dev, c.ino);
     Failure saved = g_last;
     if (!old.empty()) {
       size_t done = 0;
@@ -311,6 +409,7 @@ void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::st
     g_last = saved;
     throw;
   }
+  patch_read_ahead(c.dev, c.ino, data, n, at);
 }
 
 // Input: reads the next buffer of text; sets `ended` at the end or at CHR(26).
@@ -389,6 +488,7 @@ void open(int ch, std::string_view dos_name, const Kind& k, int reclen) {
 }
 
 void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share s) {
+  sync_view();
   std::string given(dos_name);
   if (ch < 1 || ch > kMaxChannel) fail(rterr::kBadFileNumber, "", "open", given);
   if (g_channels.count(ch)) fail(rterr::kFileAlreadyOpen, "", "open", given);
@@ -484,6 +584,7 @@ void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share
 // --- closing -----------------------------------------------------------------------------------
 
 void close(int ch) {
+  sync_view();
   auto it = g_channels.find(ch);
   if (it == g_channels.end()) return;
   Channel& c = it->second;
@@ -529,6 +630,7 @@ int freefile() {
 // --- whole-file locks ----------------------------------------------------------------------------
 
 void lock(int ch) {
+  sync_view();
   Channel& c = channel(ch, "lock");
   if (c.device != dospath::Device::None) return;
   if (c.whole) fail(rterr::kPermissionDenied, "", "lock", c.dos);
@@ -549,6 +651,7 @@ void lock(int ch) {
 }
 
 void unlock(int ch) {
+  sync_view();
   Channel& c = channel(ch, "unlock");
   if (c.device != dospath::Device::None) return;
   if (!c.whole) fail(rterr::kPermissionDenied, "", "unlock", c.dos);
@@ -559,17 +662,28 @@ void unlock(int ch) {
 
 bool locked(int ch) { return channel(ch, "use").whole; }
 
+void sync_view() { ++g_view; }
+
 // --- records ---------------------------------------------------------------------------------------
 
 void get(int ch, long rec, std::string& buf) {
   Channel& c = channel(ch, "read");
   if (c.mode != Mode::Random) fail(rterr::kBadFileMode, "", "read a record of", c.dos);
-  const std::string op = "read record " + std::to_string(rec) + " of";
-  if (rec < 1) fail(rterr::kBadRecordNumber, "", op, c.dos);
-  buf.assign(static_cast<size_t>(c.reclen), '\0');
+  auto op = [rec] { return "read record " + std::to_string(rec) + " of"; };
+  if (rec < 1) fail(rterr::kBadRecordNumber, "", op(), c.dos);
+  const size_t n = static_cast<size_t>(c.reclen);
+  buf.assign(n, '\0');
   if (c.fd < 0) return;
+  const off_t at = static_cast<off_t>(rec - 1) * c.reclen;
+  if (from_read_ahead(c, buf.data(), n, at)) return;
+  // A read that goes on in order reads a block ahead; any other one reads its
+  // record alone, as does one whose block another channel holds a lock in.
+  const bool in_order = at == c.read_end && c.device == dospath::Device::None;
+  if (in_order && read_block(c, buf.data(), n, at, op())) return;
+  drop_read_ahead(c);
+  c.read_end = at + static_cast<off_t>(n);
   size_t got = 0;
-  read_locked(c, buf.data(), buf.size(), static_cast<off_t>(rec - 1) * c.reclen, got, op);
+  read_locked(c, buf.data(), n, at, got, op());
 }
 
 void put(int ch, long rec, std::string_view buf) {

@@ -5,7 +5,8 @@
 // replacing files; devices; the last failure.
 //
 // Random channels hold fixed-length records addressed from 1; a record is read
-// and written whole with one pread/pwrite and nothing is cached in user space.
+// and written whole, each write with one pwrite; reads in order are served
+// from a block read ahead (get() says when other processes' writes show).
 // Sequential channels hold text lines ending in CR LF; an output channel ends
 // its file with CHR(26) when it is closed, and input stops at CHR(26).
 // Binary channels read and write bytes at a position from 1.
@@ -81,10 +82,19 @@ void lock(int channel);
 void unlock(int channel);
 bool locked(int channel);
 
+// Makes every block that the channels have read ahead stale, so that the next
+// reads see what other processes wrote meanwhile. The wait for input calls it.
+void sync_view();
+
 // --- random records -----------------------------------------------------------------
 
 // GET: record `rec` (from 1) into `buf`, resized to the record length. Past the
-// end of the file the record reads as CHR(0) bytes.
+// end of the file the record reads as CHR(0) bytes. A channel that reads its
+// records in order reads a block of them ahead under one brief lock and
+// serves the next GETs from it: this process's own writes show at once;
+// another process's writes show after the next sync_view(), open, close, lock
+// or unlock of any channel, and in a GET of a record at or before the last
+// one the channel read.
 void get(int channel, long rec, std::string& buf);
 // PUT: `buf` cut or padded with blanks to the record length. The record is
 // written whole or not at all: after a failed write the file is as before.

@@ -32,9 +32,10 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement);
 
 }  // namespace
 
-std::string causal_entry(int n) {
+const std::string& causal_entry(int n) {
+  static const std::string none;
   const auto& c = state().CAUSAL;
-  if (n < 0 || static_cast<size_t>(n) >= c.size()) return {};
+  if (n < 0 || static_cast<size_t>(n) >= c.size()) return none;
   return c[static_cast<size_t>(n)];
 }
 
@@ -51,7 +52,7 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
 
   // 1. The causal.
   int n = row.causal_number();
-  std::string causal = causal_entry(n);
+  const std::string& causal = causal_entry(n);
   d = RowVat{};
   d.causal_text = pad(left(causal, 11), 11);
   d.causal_kind = d.causal_text[0];

@@ -31,7 +31,7 @@ struct RowVat {
 };
 
 // The CAUSAL entry of causal number n ("" when the table has none).
-std::string causal_entry(int n);
+const std::string& causal_entry(int n);
 
 // pass 0 = the Lire amounts (47-56, 59-67), 1 = the Euro cents (94-103, 104-113).
 void VDORIGIVA(int pass, RowVat& out);

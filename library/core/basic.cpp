@@ -1,7 +1,9 @@
 #include "library/core/basic.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vardo {
@@ -96,96 +98,195 @@ std::string rpad(std::string_view s, long n) {
   return space(n - static_cast<long>(s.size())) + std::string(s);
 }
 
+namespace {
+
+// The characters of a number as VAL collects them, kept on the stack for any
+// number of the usual length.
+class NumberChars {
+ public:
+  void push(char c) {
+    if (n_ < sizeof local_) local_[n_] = c;
+    else {
+      if (n_ == sizeof local_) far_.assign(local_, n_);
+      far_ += c;
+    }
+    ++n_;
+  }
+  const char* data() const { return n_ <= sizeof local_ ? local_ : far_.data(); }
+  size_t size() const { return n_; }
+
+ private:
+  char local_[64];
+  std::string far_;
+  size_t n_ = 0;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// &H and &O: hexadecimal and octal integers, from the character after "&".
+double val_radix(std::string_view s, size_t i) {
+  while (i < s.size() && is_blank(s[i])) ++i;
+  char k = i < s.size() ? static_cast<char>(s[i] & ~0x20) : '\0';
+  int base = k == 'H' ? 16 : 8;
+  if (k == 'H' || k == 'O') ++i;
+  long v = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (is_blank(c)) continue;
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
+    else break;
+    if (d >= base) break;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFL) break;
+  }
+  // &H and &O give 16-bit values when they fit in 16 bits, as BASIC's integers.
+  if (v <= 0xFFFF) return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(v)));
+  return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+}
+
+}  // namespace
+
 double val(std::string_view s) {
   // Blanks, tabs and line feeds are ignored wherever they stand, as BASIC's VAL does.
-  std::string t;
-  for (char c : s)
-    if (c != ' ' && c != '\t' && c != '\n') t += c;
   size_t i = 0;
-  if (t.size() >= 2 && t[0] == '&') {
-    char k = static_cast<char>(t[1] & ~0x20);
-    int base = k == 'H' ? 16 : 8;
-    i = (k == 'H' || k == 'O') ? 2 : 1;
-    long v = 0;
-    for (; i < t.size(); ++i) {
-      int d;
-      char c = t[i];
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
-      else break;
-      if (d >= base) break;
-      v = v * base + d;
-      if (v > 0xFFFFFFFFL) break;
-    }
-    // &H and &O give 16-bit values when they fit in 16 bits, as BASIC's integers.
-    if (v <= 0xFFFF) return static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(v)));
-    return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+  auto skip = [&] {
+    while (i < s.size() && is_blank(s[i])) ++i;
+  };
+  skip();
+  if (i < s.size() && s[i] == '&') {
+    size_t j = i + 1;
+    while (j < s.size() && is_blank(s[j])) ++j;
+    if (j < s.size()) return val_radix(s, j);  // "&" alone is no number
   }
-  std::string num;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) num += t[i++];
-  bool digits = false, dot = false;
-  for (; i < t.size(); ++i) {
-    char c = t[i];
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  skip();
+  // Plain digits of up to 19 places are taken as an integer, which converts
+  // to the nearest double exactly as the decimal conversion would.
+  const size_t first = i;
+  uint64_t whole = 0;
+  int places = 0;
+  bool digits = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
     if (c >= '0' && c <= '9') {
-      num += c;
+      if ((places > 0 || c != '0') && ++places > 19) break;
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      digits = true;
+    } else if (!is_blank(c)) {
+      break;
+    }
+  }
+  const bool plain = places <= 19 && (i == s.size() || (s[i] != '.' && s[i] != 'E' && s[i] != 'e' && s[i] != 'D' &&
+                                                        s[i] != 'd'));
+  if (plain) {
+    if (!digits) return 0;
+    double v = static_cast<double>(whole);
+    return neg ? -v : v;
+  }
+  // Otherwise the digits, the decimal point and the exponent are collected
+  // for the exact decimal conversion.
+  NumberChars num;
+  bool dot = false;
+  digits = false;
+  for (i = first; i < s.size(); ++i, skip()) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      num.push(c);
       digits = true;
     } else if (c == '.' && !dot) {
-      num += c;
+      num.push(c);
       dot = true;
     } else {
       break;
     }
   }
   if (!digits) return 0;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     size_t j = i + 1;
-    std::string ex = "e";
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ex += t[j++];
-    size_t k = j;
-    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ex += t[k++];
-    if (k > j) num += ex;
+    while (j < s.size() && is_blank(s[j])) ++j;
+    char sign = '\0';
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) sign = s[j++];
+    bool any = false;
+    for (; j < s.size(); ++j) {
+      if (is_blank(s[j])) continue;
+      if (s[j] < '0' || s[j] > '9') break;
+      if (!any) {
+        num.push('e');
+        if (sign) num.push(sign);
+        any = true;
+      }
+      num.push(s[j]);
+    }
   }
-  double v = std::strtod(num.c_str(), nullptr);
+  double v = 0;
+  auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+  // Beyond a double's range (rare): rounded as the C library rounds it, to
+  // zero or to an infinity, which is no number.
+  if (ec == std::errc::result_out_of_range) v = std::strtod(std::string(num.data(), num.size()).c_str(), nullptr);
+  else if (ec != std::errc()) return 0;
   if (!std::isfinite(v)) return 0;
-  return v;
+  return neg ? -v : v;
 }
+
+namespace {
+
+// Writes the number's text of x (finite, not zero) at `out`; returns its end.
+// Room needed: at most 1 + 309 + 1 + 15 characters, or "." + 323 zeros + 15 digits.
+char* write_number_text(char* out, double x) {
+  char* p = out;
+  if (x < 0) {
+    *p++ = '-';
+    x = -x;
+  }
+  // Whole numbers of up to 15 digits are already their own 15-digit rounding.
+  if (x < 1e15 && x == std::trunc(x)) return std::to_chars(p, p + 16, static_cast<uint64_t>(x)).ptr;
+  // d.dddddddddddddde[+-]XX, rounded to 15 significant digits exactly.
+  char sci[40];
+  auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific, 14);
+  char digits[15];
+  int nd = 0;
+  const char* q = sci;
+  digits[nd++] = *q++;
+  if (*q == '.') ++q;
+  while (q < r.ptr && *q != 'e') digits[nd++] = *q++;
+  int exp = 0;
+  if (q < r.ptr && *q == 'e') std::from_chars(q + 1 + (q[1] == '+'), r.ptr, exp);
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  if (exp >= 0) {
+    const int ip = exp + 1;
+    if (nd <= ip) {
+      p = std::copy(digits, digits + nd, p);
+      p = std::fill_n(p, ip - nd, '0');
+    } else {
+      p = std::copy(digits, digits + ip, p);
+      *p++ = '.';
+      p = std::copy(digits + ip, digits + nd, p);
+    }
+  } else {
+    *p++ = '.';
+    p = std::fill_n(p, -exp - 1, '0');
+    p = std::copy(digits, digits + nd, p);
+  }
+  return p;
+}
+
+}  // namespace
 
 std::string number_text(double x) {
   if (x == 0 || !std::isfinite(x)) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", x);
-  // buf: [-]d.dddddddddddddde[+-]XX
-  const char* p = buf;
-  bool neg = false;
-  if (*p == '-') {
-    neg = true;
-    ++p;
-  }
-  std::string digits;
-  digits += *p++;
-  if (*p == '.') ++p;
-  while (*p && *p != 'e') digits += *p++;
-  int exp = 0;
-  if (*p == 'e') exp = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out;
-  if (exp >= 0) {
-    size_t ip = static_cast<size_t>(exp) + 1;
-    if (digits.size() <= ip) {
-      out = digits + std::string(ip - digits.size(), '0');
-    } else {
-      out = digits.substr(0, ip) + "." + digits.substr(ip);
-    }
-  } else {
-    out = "." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
-  }
-  if (out == "0") return "0";
-  return neg ? "-" + out : out;
+  char buf[400];
+  return std::string(buf, write_number_text(buf, x));
 }
 
 std::string str(double x) {
-  std::string t = number_text(x);
-  return t[0] == '-' ? t : " " + t;
+  char buf[401];
+  buf[0] = ' ';
+  if (x == 0 || !std::isfinite(x)) return " 0";
+  char* end = write_number_text(buf + 1, x);
+  return buf[1] == '-' ? std::string(buf + 1, end) : std::string(buf, end);
 }
 
 double fix(double x) { return std::trunc(x); }

@@ -1,5 +1,6 @@
 #include "library/core/record.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/core/basic.hpp"
@@ -10,9 +11,18 @@ std::string TextView::at(long pos, long len) const { return mid(*t_, pos, len); 
 
 char TextView::at(long pos) const { return char_at(*t_, pos); }
 
-double TextView::value(Field f) const { return val(get(f)); }
+namespace {
+// The characters of the field that the text holds, as get() gives them, without a copy.
+std::string_view span(const std::string& t, Field f) {
+  size_t b = static_cast<size_t>(std::max(f.pos, 1L) - 1);
+  if (b >= t.size()) return {};
+  return std::string_view(t).substr(b, f.len < 0 ? std::string_view::npos : static_cast<size_t>(f.len));
+}
+}  // namespace
 
-bool TextView::blank(Field f) const { return trim(get(f)).empty(); }
+double TextView::value(Field f) const { return val(span(*t_, f)); }
+
+bool TextView::blank(Field f) const { return span(*t_, f).find_first_not_of(' ') == std::string_view::npos; }
 
 void TextView::set(long pos, long len, std::string_view v) {
   if (len <= 0) return;

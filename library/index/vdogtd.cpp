@@ -1,6 +1,7 @@
 #include "library/index/vdogtd.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "library/core/basic.hpp"
 #include "library/core/resets.hpp"
@@ -184,46 +185,65 @@ std::string DE(int n) {
   return op;
 }
 
-int ACCFIND(std::string_view code) {
+namespace {
+
+// The key of entry i as DE(i) gives it, read in place when it lies in memory.
+float key_at(int i) {
+  const auto& t = table();
+  if (i >= 0 && i <= g.capacity && i < static_cast<int>(t.size())) {
+    float k;
+    std::memcpy(&k, t[static_cast<size_t>(i)].data(), sizeof k);
+    return k;
+  }
+  return key_of(DE(i));
+}
+
+}  // namespace
+
+int ACCFIND(std::string_view c) {
   const SharedState& S = state();
-  std::string c(code);
   float target = 0;
   int low = 0, high = 0;
-  std::string compare;
+  char compare[5] = {c.empty() ? '\0' : c[0], '0', '0', '0', '\0'};  // the key's last digits as the code gives them
   size_t width = 0;
-  bool class_heading = c.size() == 1 || (c.size() == 3 && c[0] != ' ' && mid(c, 2, 2) == "  ");
+  bool class_heading = c.size() == 1 || (c.size() == 3 && c[0] != ' ' && c.substr(1, 2) == "  ");
   if (class_heading) {
     // A class heading is a group record whose code is one character.
-    target = static_cast<float>(S.FIRMX * 100000.0 + val(left(c, 1)) * 1000.0);
+    target = static_cast<float>(S.FIRMX * 100000.0 + val(c.substr(0, 1)) * 1000.0);
     low = S.KEYA;
     high = S.KEYB;
-    compare = left(c, 1) + "000";
     width = 4;
   } else if (c.size() == 3) {
-    target = static_cast<float>(S.FIRMX * 100000.0 + val(c + "1"));
+    char digits[4] = {c[0], c[1], c[2], '1'};
+    target = static_cast<float>(S.FIRMX * 100000.0 + val(std::string_view(digits, 4)));
     low = S.KEYA;
     high = S.KEYB;
-    compare = c + "1";
+    std::memcpy(compare, digits, 4);
     width = 4;
   } else if (c.size() == 5) {
     target = static_cast<float>(S.FIRMX * 200000.0 + val(c));
     low = S.KEYB;
     high = S.KEYC + 1;
-    compare = c;
+    std::memcpy(compare, c.data(), 5);
     width = 5;
   } else {
     return -1;
   }
   // An empty range holds nothing: entry `low` would belong to the next range.
   if (high <= low) return -1;
+  // What the first fetch through VDOGTD would do, before keys are read in place.
+  if (!g.set_up) set_up(std::string());
+  attach_file();
   while (high - low > 1) {
     int middle = low + (high - low) / 2;
-    if (key_of(DE(middle)) > target) high = middle;
+    if (key_at(middle) > target) high = middle;
     else low = middle;
   }
   std::string e = DE(low);
   std::string digits = number_text(key_of(e));
-  if (right(digits, static_cast<long>(width)) != compare || static_cast<unsigned char>(char_at(e, 9)) >= 'c') return -1;
+  if (right(digits, static_cast<long>(width)) != std::string_view(compare, width) ||
+      static_cast<unsigned char>(char_at(e, 9)) >= 'c')
+    return -1;
   return cvi(mid(e, 5, 2));
 }
 

@@ -586,7 +586,7 @@ TEST_F(Balance, AnEvenBalanceThatCannotBeReachedIsReported) {
 struct Fault {
   const char* call = "";   // "pread", "pwrite", "open"
   const char* file = "";   // "/ARCOG", "/INCOG1", "/ARCOG.BIL", "/ARCOG.BIS"
-  int nth = 1;
+  int nth = 1;             // the call that fails; for "pread", the read that takes in record nth (128 bytes)
   int err = EIO;
 };
 Fault g_fault;
@@ -601,7 +601,8 @@ bool names(int fd) {
 }
 
 ssize_t faulty_pread(int fd, void* buf, size_t n, off_t at) {
-  if (std::string(g_fault.call) == "pread" && names(fd) && ++g_calls == g_fault.nth) {
+  const off_t record = static_cast<off_t>(g_fault.nth - 1) * 128;
+  if (std::string(g_fault.call) == "pread" && names(fd) && at <= record && record < at + static_cast<off_t>(n)) {
     errno = g_fault.err;
     return -1;
   }

@@ -280,7 +280,8 @@ TEST_F(Credit, ASettlementCellStillBlankGivesNoSettlementLines) {
   EXPECT_EQ(ucase(dosfile::name(1)), "C:\\VARDO\\RSE00009\\INCOG1");
 }
 
-// Reads of 128 bytes or writes of 80, counted; the one numbered g_fail_at fails.
+// Records of 128 bytes read or writes of 80, counted; the read that takes in
+// the record numbered g_fail_at, or the write numbered so, fails.
 int g_calls = 0, g_fail_at = 0;
 ssize_t failing_pwrite(int fd, const void* buf, size_t n, off_t at) {
   if (n == 80 && ++g_calls == g_fail_at) {
@@ -290,7 +291,7 @@ ssize_t failing_pwrite(int fd, const void* buf, size_t n, off_t at) {
   return platform::sys::real().pwrite(fd, buf, n, at);
 }
 ssize_t failing_pread(int fd, void* buf, size_t n, off_t at) {
-  if (n == 128 && ++g_calls == g_fail_at) {
+  if (n % 128 == 0 && g_calls < g_fail_at && (g_calls += static_cast<int>(n / 128)) >= g_fail_at) {
     errno = EIO;
     return -1;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "library/core/record.hpp"
 
@@ -58,6 +59,50 @@ TEST(Basic, ValSkipsBlanksAndStopsAtTheFirstStranger) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.want) << c.text;
 }
 
+// The cases a fast conversion can get wrong: the sign of zero, integers past
+// 2^53, radix forms at the 16-bit edge, D exponents, numbers beyond a double's range.
+TEST(Basic, ValIsExactAtTheEdges) {
+  struct Case {
+    const char* text;
+    double want;
+  } cases[] = {
+      {"&H8000", -32768},
+      {"&h7fff", 32767},
+      {"&H10000", 65536},
+      {"&HFFFFFFFF", -1},
+      {"& H 1F", 31},
+      {"&", 0},
+      {"1D-2", 0.01},
+      {"-2.5d+3", -2500},
+      {"1 E 2", 100},
+      {"1E+", 1},
+      {"5.", 5},
+      {"0.1", 0.1},
+      {"1E15", 1e15},
+      {"1e16", 1e16},
+      {"9007199254740993", 9007199254740992.0},  // rounds to even
+      {"18446744073709551616", 18446744073709551616.0},  // 2^64, past an unsigned 64-bit integer
+      {"18446744073709551617", 18446744073709551616.0},
+      {"00000000000000000000000000000000000000000000000000000000000000000000000000000001.5", 1.5},
+      {"1.7976931348623157E308", 1.7976931348623157e308},
+      {"4.9406564584124654D-324", 5e-324},
+      {"1E400", 0},   // beyond a double: no number
+      {"-1E400", 0},
+      {"1E-400", 0},  // below the smallest double: zero
+  };
+  for (const auto& c : cases) {
+    double v = val(c.text);
+    EXPECT_EQ(v, c.want) << c.text;
+    if (c.want == 0) {
+      EXPECT_FALSE(std::signbit(v)) << c.text;
+    }
+  }
+  for (const char* negative_zero : {"-0", "-0.0", "- 0", "-1E-400"}) {
+    EXPECT_EQ(val(negative_zero), 0) << negative_zero;
+    EXPECT_TRUE(std::signbit(val(negative_zero))) << negative_zero;
+  }
+}
+
 TEST(Basic, NumberTextIsFifteenDigitsFixed) {
   struct Case {
     double x;
@@ -75,11 +120,29 @@ TEST(Basic, NumberTextIsFifteenDigitsFixed) {
       {0.000125, ".000125"},
       {-12.5, "-12.5"},
       {0.1 + 0.2, ".3"},
+      // 15 significant digits at the rounding boundary, ties to even on the exact binary value.
+      {999999999999999.4, "999999999999999"},
+      {999999999999999.5, "1000000000000000"},
+      {99999999999999.95, "100000000000000"},
+      {1234567890123455.0, "1234567890123460"},
+      {1234567890123445.0, "1234567890123440"},
+      {0.12345678901234568, ".123456789012346"},
+      {1.0000000000000004, "1"},
+      {1e15, "1000000000000000"},
+      {1e16, "10000000000000000"},
+      {-1e15 + 1, "-999999999999999"},
+      {std::numeric_limits<double>::infinity(), "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(number_text(c.x), c.want) << c.x;
   EXPECT_EQ(str(5), " 5");
+  EXPECT_EQ(str(0.5), " .5");
+  EXPECT_EQ(str(-1e16), "-10000000000000000");
   EXPECT_EQ(str(-5), "-5");
   EXPECT_EQ(str(-0.0), " 0");
+  // The smallest and the largest doubles, written out in full.
+  EXPECT_EQ(number_text(std::numeric_limits<double>::denorm_min()), "." + std::string(323, '0') + "494065645841247");
+  EXPECT_EQ(number_text(-std::numeric_limits<double>::max()), "-179769313486232" + std::string(294, '0'));
+  EXPECT_EQ(number_text(std::numeric_limits<double>::min()), "." + std::string(307, '0') + "22250738585072");
 }
 
 TEST(Basic, PackedValuesRoundTripLittleEndian) {
