@@ -11,10 +11,12 @@ cd "$(dirname "$0")"
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 need() {
   local missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    installed "$p" || missing+=("$p")
   done
   ((${#missing[@]})) || return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -46,9 +48,12 @@ case "${1:-}" in
   run)
     shift
     need "${run_packages[@]}"
-    # Only the suite, the demo builder, the demo installation and its spooler:
-    # no tests are configured, so their packages are not needed.
-    build default -DVARDO_TESTS=OFF -- vardo vardo-demo demo_install vardo-spool
+    # Only the suite, the demo builder, the demo installation and its spooler.
+    # Without the test packages the tests are not configured either ("test"
+    # turns them back on).
+    tests=ON
+    for p in "${test_packages[@]}"; do installed "$p" || tests=OFF; done
+    build default -DVARDO_TESTS=$tests -- vardo vardo-demo demo_install vardo-spool
     exec ./build/default/vardo "$@"
     ;;
   test)

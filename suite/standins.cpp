@@ -482,6 +482,7 @@ void open_firm(const FirmYear& f) {
     state().SE = 0;
     tables = read_suite_tables(status_from_header(f.code, header));
   } catch (const platform::RuntimeError& e) {
+    lib().WMODE = 0;
     refuse(e.what());
   }
   dosfile::close(1);
