@@ -28,6 +28,7 @@ namespace lm = lockmap;
 
 Failure g_last;
 DeviceOpener g_device_opener;
+DeviceWriter g_device_writer;
 
 [[noreturn]] void fail(int code, const char* call, const std::string& op, const std::string& dos, int e = 0) {
   g_last = Failure{call, dos, e, code};
@@ -276,21 +277,10 @@ off_t size_of(Channel& c, const std::string& op) {
 void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::string& op) {
   if (c.device != dospath::Device::None) {
     if (c.fd < 0) return;  // NUL
-    // A port whose sink is a file is cut back to its old length after a
-    // failed write, so that writing the same bytes again never doubles them.
-    struct stat st {};
-    bool file = S().fstat(c.fd, &st) == 0 && S_ISREG(st.st_mode);
-    size_t done = 0;
-    while (done < n) {
-      ssize_t w = S().write(c.fd, data + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        int e = w < 0 ? errno : EIO;
-        if (file && done > 0) S().ftruncate(c.fd, st.st_size);
-        fail_errno("write", op, c.dos, e);
-      }
-      done += static_cast<size_t>(w);
-    }
+    std::string_view bytes(data, n);
+    int e = g_device_writer ? g_device_writer(c.device, c.fd, bytes, c.mode == Mode::Binary)
+                            : write_device(c.fd, bytes);
+    if (e != 0) fail_errno("write", op, c.dos, e);
     return;
   }
   Brief brief;
@@ -828,6 +818,24 @@ void replace(std::string_view dos_name, std::string_view bytes) {
 }
 
 void set_device_opener(DeviceOpener opener) { g_device_opener = std::move(opener); }
+void set_device_writer(DeviceWriter writer) { g_device_writer = std::move(writer); }
+
+int write_device(int fd, std::string_view bytes) {
+  struct stat st {};
+  const bool file = S().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = S().write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      int e = w < 0 ? errno : EIO;
+      if (file && done > 0) S().ftruncate(fd, st.st_size);
+      return e;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return 0;
+}
 
 const Failure& last_failure() { return g_last; }
 

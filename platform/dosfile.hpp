@@ -140,6 +140,18 @@ void replace(std::string_view dos_name, std::string_view bytes);
 // channel) or -1 with errno set. Without an opener a port is unavailable (68).
 using DeviceOpener = std::function<int(dospath::Device)>;
 void set_device_opener(DeviceOpener opener);
+// What a channel writes to a port goes through the writer that the printer
+// layer installs (its text mode); `raw` is set for a channel opened in binary
+// mode. It returns 0 once every byte is on the descriptor, or the errno of the
+// failure. Without a writer the bytes go to the descriptor as write_device()
+// writes them.
+using DeviceWriter = std::function<int(dospath::Device, int fd, std::string_view bytes, bool raw)>;
+void set_device_writer(DeviceWriter writer);
+// Writes all the bytes to a port's descriptor; 0, or the errno of the
+// failure. A regular file (a port's file sink, a queue's job) is cut back to
+// its old length after a failed write, so that writing the same bytes again
+// never doubles them; a device cannot take bytes back.
+int write_device(int fd, std::string_view bytes);
 
 // --- the last failure ---------------------------------------------------------------------
 

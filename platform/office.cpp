@@ -183,6 +183,7 @@ std::optional<Arguments> arguments_of(std::string_view rest, std::string& why) {
 const char* const kWriter = "soffice --writer {args}";
 const char* const kCalc = "soffice --calc {args}";
 const char* const kCsvFilter = "Text - txt - csv (StarCalc):59/9,34,3,1";
+const char* const kTextFilter = "Text (encoded):UTF8,CRLF,,";
 const char* const kPdf =
     "soffice --headless -env:UserInstallation={profile} --convert-to pdf --outdir {outdir} {file}";
 const char* const kViewer = "xdg-open {file}";
@@ -292,11 +293,46 @@ void watch(pid_t pid, fs::path private_dir) {
   }).detach();
 }
 
-// Gives each private file a name of its own in a new folder of the work folder
-// and makes the arguments name that instead; returns the folder ("" when there
-// are none). Throws nothing; false when a file could not be handed over.
-bool hand_private(const std::vector<std::string>& dos_names, Arguments& a, fs::path& dir, std::string& why) {
+// A report text of the system in UTF-8: code page 437 letters become their
+// Unicode characters, the bytes below 128 (CR LF, form feeds) stay, and the
+// CHR(26) that ends a DOS text file goes.
+std::string text_in_utf8(std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) out += ch;
+    else codepage::append_utf8(out, codepage::to_unicode(c));
+  }
+  return out;
+}
+
+// The program's copy of `original` as `own`: a link, or a copy; for a report
+// text, the text in UTF-8.
+bool hand_one(const fs::path& original, const fs::path& own, bool text) {
+  std::error_code ec;
+  if (!text) return ::link(original.c_str(), own.c_str()) == 0 || fs::copy_file(original, own, ec);
+  std::ifstream in(original, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  std::ofstream out(own, std::ios::binary | std::ios::trunc);
+  out << text_in_utf8(bytes);
+  return static_cast<bool>(out.flush());
+}
+
+// Gives each private file and text a name of its own in a new folder of the
+// work folder and makes the arguments name that instead; returns the folder
+// ("" when there are none) and, in `texts`, the paths of the texts' copies.
+// Throws nothing; false when a file could not be handed over.
+bool hand_private(const Request& request, Arguments& a, fs::path& dir, std::vector<std::string>& texts,
+                  std::string& why) {
   dir.clear();
+  texts.clear();
+  std::vector<std::pair<std::string, bool>> dos_names;  // name, is a report text
+  for (const auto& f : request.private_files) dos_names.emplace_back(f, false);
+  for (const auto& f : request.private_texts) dos_names.emplace_back(f, true);
   if (dos_names.empty()) return true;
   std::string templ = (installation().workdir / "office-XXXXXX").string();
   std::error_code ec;
@@ -306,7 +342,7 @@ bool hand_private(const std::vector<std::string>& dos_names, Arguments& a, fs::p
     return false;
   }
   dir = templ;
-  for (const auto& dos : dos_names) {
+  for (const auto& [dos, text] : dos_names) {
     fs::path original;
     try {
       original = file_of(dos);
@@ -315,16 +351,30 @@ bool hand_private(const std::vector<std::string>& dos_names, Arguments& a, fs::p
       return false;
     }
     fs::path own = dir / original.filename();
-    if (::link(original.c_str(), own.c_str()) != 0 && !fs::copy_file(original, own, ec)) {
+    if (!hand_one(original, own, text)) {
       why = "cannot hand over " + original.string();
       return false;
     }
+    if (text) texts.push_back(own.string());
     for (auto& f : a.files)
       if (f == original) f = own;
     for (auto& word : a.words)
       if (word == original.string()) word = own.string();
   }
   return true;
+}
+
+// Puts "--infilter=" + filter before each word that `is_input` picks (none
+// with an empty filter).
+template <class Pick>
+void add_filter(std::vector<std::string>& words, const std::string& filter, Pick is_input) {
+  if (filter.empty()) return;
+  std::vector<std::string> out;
+  for (const auto& w : words) {
+    if (is_input(w)) out.push_back("--infilter=" + filter);
+    out.push_back(w);
+  }
+  words = std::move(out);
 }
 
 double pdf_timeout() {
@@ -357,21 +407,22 @@ Result run(const Request& request) {
   if (!args) return fail(Result::NotStarted);
   for (const auto& d : args->dropped) log_line("- " + codepage::cp437_to_utf8(d) + " (dropped)");
   fs::path dir;
-  if (!hand_private(request.private_files, *args, dir, why)) return fail(Result::NotStarted, dir);
+  std::vector<std::string> texts;
+  if (!hand_private(request, *args, dir, texts, why)) return fail(Result::NotStarted, dir);
   const fs::path file = args->files.empty() ? fs::path() : args->files.front();
   const fs::path log = log_path();
 
   if (program->role != Role::PdfPrinter) {
     if (program->role == Role::Calc) {
-      std::string filter = installation().get("office.calc.csv", kCsvFilter);
-      if (!filter.empty()) {
-        std::vector<std::string> words;
-        for (const auto& w : args->words) {
-          if (w.size() >= 4 && iequal(std::string_view(w).substr(w.size() - 4), ".CSV")) words.push_back("--infilter=" + filter);
-          words.push_back(w);
-        }
-        args->words = std::move(words);
-      }
+      add_filter(args->words, installation().get("office.calc.csv", kCsvFilter), [](const std::string& w) {
+        return w.size() >= 4 && iequal(std::string_view(w).substr(w.size() - 4), ".CSV");
+      });
+    }
+    if (program->role == Role::Writer) {
+      // The word processor is told how the text it gets is encoded.
+      add_filter(args->words, installation().get("office.writer.text", kTextFilter), [&](const std::string& w) {
+        return std::find(texts.begin(), texts.end(), w) != texts.end();
+      });
     }
     const bool writer = program->role == Role::Writer;
     auto argv = argv_of(writer ? "office.writer" : "office.calc", writer ? kWriter : kCalc, args->words,

@@ -12,7 +12,10 @@
 // each start and a line "! why" for each start that did not happen.
 //
 // Program files and their settings (defaults in brackets):
-//   SWRITER.EXE, WINWORD.EXE   office.writer  [soffice --writer {args}]
+//   SWRITER.EXE, WINWORD.EXE   office.writer  [soffice --writer {args}]; a
+//                              report text handed over (Request::private_texts)
+//                              is preceded by "--infilter=" + office.writer.text
+//                              [Text (encoded):UTF8,CRLF,,] (its copy in UTF-8)
 //   SCALC.EXE, EXCEL.EXE       office.calc    [soffice --calc {args}]; a file
 //                              ending in ".CSV" is preceded by "--infilter=" +
 //                              office.calc.csv [Text - txt - csv (StarCalc):59/9,34,3,1]
@@ -60,6 +63,11 @@ struct Request {
   // later: the program gets each under a name of its own in the work folder
   // (a link, or a copy), removed when the program has ended.
   std::vector<std::string> private_files;
+  // DOS names of report texts (code page 437, CR LF lines, CHR(26) at the end)
+  // that the command line names, handed over as private_files are, except
+  // that the program's own copy is the text in UTF-8 without the CHR(26): an
+  // office program cannot read code page 437 as it is written.
+  std::vector<std::string> private_texts = {};
 };
 
 Result run(const Request& request);

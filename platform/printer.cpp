@@ -73,19 +73,98 @@ Sink sink_or_none(int port) {
   }
 }
 
+std::string trimmed(std::string v) {
+  while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.pop_back();
+  size_t b = 0;
+  while (b < v.size() && std::isspace(static_cast<unsigned char>(v[b]))) ++b;
+  return v.erase(0, b);
+}
+
+std::string lower(std::string v) {
+  for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v;
+}
+
+std::string mode_key(int port) { return "printer.lpt" + std::to_string(port) + ".mode"; }
+// The port's mode setting in lower case: "", "text" or "raw" when valid.
+std::string mode_setting(int port) { return lower(trimmed(installation().get(mode_key(port)))); }
+
+// --- text mode ------------------------------------------------------------------
+
+constexpr int kNoFolding = 255;
+
+// The escape letters of the dot-matrix codes that take one parameter byte;
+// that byte passes as it stands even when it is a CR, an LF or a form feed.
+constexpr std::string_view kEscWithParameter = "-+3ACJ";
+
+// What a text port has seen of the current line.
+struct LineState {
+  int column = 0;         // bytes printed since the line began
+  bool cr_sent = false;   // the last byte was a CR, sent as CR LF: an LF now is its own
+  int esc = 0;            // 1: an ESC was the last byte; 2: its parameter byte comes next
+};
+
+std::array<LineState, kPorts + 1> g_line{};
+std::array<int, kPorts + 1> g_width{kNoFolding, kNoFolding, kNoFolding, kNoFolding};
+
+// The bytes that reach the sink of a text port for `bytes`, from the line
+// state `st`, which moves on. An escape sequence is never cut by the line
+// width: its letters count, and the CR LF goes before the first printed byte
+// after it.
+std::string to_text(std::string_view bytes, int width, LineState& st) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 64 + 8);
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    const bool after_cr = st.cr_sent;
+    st.cr_sent = false;
+    if (st.esc > 0) {
+      st.esc = st.esc == 1 && kEscWithParameter.find(ch) != std::string_view::npos ? 2 : 0;
+      if (b >= 32) ++st.column;
+      out += ch;
+      continue;
+    }
+    switch (b) {
+      case '\r':
+        out += "\r\n";
+        st.column = 0;
+        st.cr_sent = true;
+        break;
+      case '\n':
+        if (!after_cr) out += ch;
+        st.column = 0;
+        break;
+      case '\f':
+        out += ch;
+        st.column = 0;
+        break;
+      case 27:
+        out += ch;
+        st.esc = 1;
+        break;
+      default:
+        if (b >= 32) {
+          if (width < kNoFolding && st.column >= width) {
+            out += "\r\n";
+            st.column = 0;
+          }
+          ++st.column;
+        }
+        out += ch;
+        break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Sink parse_sink(std::string_view setting, const std::filesystem::path& root) {
   Sink s;
-  std::string v(setting);
-  while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.pop_back();
-  size_t b = 0;
-  while (b < v.size() && std::isspace(static_cast<unsigned char>(v[b]))) ++b;
-  v.erase(0, b);
+  std::string v = trimmed(std::string(setting));
   if (v.empty()) return s;
   size_t colon = v.find(':');
-  std::string kind = colon == std::string::npos ? v : v.substr(0, colon);
-  for (auto& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string kind = lower(colon == std::string::npos ? v : v.substr(0, colon));
   std::string rest = colon == std::string::npos ? std::string() : v.substr(colon + 1);
   while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.erase(0, 1);
   if (kind == "file" || kind == "device") {
@@ -107,7 +186,12 @@ Sink parse_sink(std::string_view setting, const std::filesystem::path& root) {
 Sink sink(int port) {
   if (port < 1 || port > kPorts) return {};
   const Installation& inst = installation();
-  return parse_sink(inst.get("printer.lpt" + std::to_string(port)), inst.root);
+  Sink s = parse_sink(inst.get("printer.lpt" + std::to_string(port)), inst.root);
+  const std::string mode = mode_setting(port);
+  if (mode != "" && mode != "text" && mode != "raw")
+    throw InstallError("printer setting '" + mode_key(port) + "': 'text' or 'raw' expected");
+  s.raw = mode == "raw";
+  return s;
 }
 
 int port_of(dospath::Device d) {
@@ -155,7 +239,31 @@ int open_port(dospath::Device d) {
   return unavailable();
 }
 
-void install() { dosfile::set_device_opener(open_port); }
+int write_port(dospath::Device d, int fd, std::string_view bytes, bool raw) {
+  const int port = port_of(d);
+  if (raw || port == 0 || mode_setting(port) == "raw")
+    return dosfile::write_device(fd, bytes);
+  LineState st = g_line[static_cast<size_t>(port)];
+  const std::string out = to_text(bytes, g_width[static_cast<size_t>(port)], st);
+  const int e = dosfile::write_device(fd, out);
+  if (e == 0) g_line[static_cast<size_t>(port)] = st;
+  return e;
+}
+
+void install() {
+  dosfile::set_device_opener(open_port);
+  dosfile::set_device_writer(write_port);
+}
+
+void set_device_width(int port, int width) {
+  if (port < 1 || port > kPorts) return;
+  g_width[static_cast<size_t>(port)] = width < 1 || width > kNoFolding ? kNoFolding : width;
+}
+
+void reset_device_text() {
+  g_width.fill(kNoFolding);
+  g_line.fill(LineState{});
+}
 
 bool end_job(int port) {
   if (port < 1 || port > kPorts) return true;
@@ -176,6 +284,7 @@ void reset() {
     if (fd >= 0) S().close(fd);
     fd = -1;
   }
+  reset_device_text();
 }
 
 bool ready(int port) {

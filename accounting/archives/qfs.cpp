@@ -121,9 +121,15 @@ std::string listed_code(const std::string& rec, int position) {
   return ok ? code : right("000000" + std::to_string(position), 6);
 }
 
+// The type table holds, for every type up to the highest of the layout, the
+// records of all types up to and including it: a type that the layout leaves
+// out gets the running count, so that the next type's look-up (which adds the
+// value of t - 1) starts after the records before it.
 void scan(Registry& r) {
   std::string types(kTypeTable, '\0'), firms;
   long running = 0, per_firm = 0, highest = 0;
+  int filled = -1;  // the highest type whose entry is written
+  auto set_type = [&](int t) { mid_assign(types, 2 * t + 1, mki(static_cast<int16_t>(running))); };
   for (long n = 1, last = dosfile::records(r.channel); n <= last; ++n) {
     std::string rec = read(r, n);
     std::string type = mid(rec, 9, 2);
@@ -134,8 +140,12 @@ void scan(Registry& r) {
         if (s.empty() || s[0] == ' ') break;
         int t = static_cast<int>(val(left(s, 2)));
         long count = static_cast<long>(val(right(s, 3)));
+        // Bytes 199-200 hold the records per firm: type 99 has no entry of its own.
+        constexpr int kLastType = kTypeTable / 2 - 2;
+        for (int u = filled + 1; u < std::min(t, kLastType + 1); ++u) set_type(u);
         running += count;
-        if (t >= 0 && t < kTypeTable / 2) mid_assign(types, 2 * t + 1, mki(static_cast<int16_t>(running)));
+        if (t >= 0 && t <= kLastType) set_type(t);
+        filled = std::max(filled, std::min(t, kLastType));
         if (t > 9) per_firm += count;
       }
     } else if (type >= "02") {
@@ -171,7 +181,7 @@ void open(Registry& r) {
     raise(platform::rterr::kFileNotFound, "open");
   }
   SharedState& S = state();
-  if (standard(r) && !S.QFIX1.empty()) {
+  if (standard(r) && !S.QFIX1.empty() && !S.QFIX2.empty()) {
     r.types = S.QFIX1;
     r.firms = S.QFIX2;
     return;

@@ -10,6 +10,7 @@
 #include "accounting/archives/vdorsx.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/format/xdate.hpp"
 #include "library/input/wtkmouse.hpp"
 #include "library/screen/screentext.hpp"
@@ -128,7 +129,10 @@ class BookDates {
       return false;
     }
     int ch = 0;
-    if (!firmfiles::open("VARDORSX", kModeList, ch, 0)) {
+    ChannelGuard guard;
+    const bool opened = firmfiles::open("VARDORSX", kModeList, ch, 0);
+    guard.own(ch);
+    if (!opened) {
       int status = state().SE;
       outcome_ = failure(status, "*Ditta inaccessibile in uno degli esercizi Err" + number_text(status), 1843);
       return false;
@@ -144,11 +148,11 @@ class BookDates {
         years_.push_back(y);
       }
     } catch (const RuntimeError& e) {
-      firmfiles::close(ch);
+      guard.close();
       outcome_ = failure(e.code, "*Ditta inaccessibile in uno degli esercizi Err" + number_text(e.code), 1843);
       return false;
     }
-    firmfiles::close(ch);
+    guard.close();
     return true;
   }
 

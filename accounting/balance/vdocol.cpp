@@ -9,6 +9,7 @@
 #include "accounting/archives/firmheader.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/input/keypause.hpp"
 #include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
@@ -203,9 +204,12 @@ std::string query(const std::string& key) {
   const std::string use = state().DATADIR + "VARDOCOL.USE";
   if (!platform::dospath::file_exists(use)) return {};
   int ch = 0;
-  if (!firmfiles::open(use, kModeRead, ch, kTextBuffer)) {
+  ChannelGuard guard;
+  const bool opened = firmfiles::open(use, kModeRead, ch, kTextBuffer);
+  guard.own(ch);
+  if (!opened) {
     int se = state().SE;
-    firmfiles::close(ch);
+    guard.close();
     throw Outcome{se, ""};
   }
   std::string found;
@@ -218,10 +222,10 @@ std::string query(const std::string& key) {
       }
     }
   } catch (const RuntimeError& e) {
-    firmfiles::close(ch);
+    guard.close();
     throw Outcome{e.code, ""};
   }
-  firmfiles::close(ch);
+  guard.close();
   return found;
 }
 

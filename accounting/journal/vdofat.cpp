@@ -18,6 +18,7 @@
 #include "library/core/procfail.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtkkill.hpp"
 #include "library/format/xdate.hpp"
@@ -161,6 +162,8 @@ class Journal {
   }
   // The first 10 characters of its folder, and its extension ("" or "." + yy).
   std::string folder() const { return left(name_, 10); }
+  // Its folder with the final "\".
+  std::string dir() const { return name_.substr(0, name_.rfind('\\') + 1); }
   std::string ext() const {
     std::string base = name_.substr(name_.rfind('\\') + 1);
     size_t dot = base.find('.');
@@ -254,6 +257,17 @@ class Call {
       return true;
     }
     return false;
+  }
+  // The general archive beside the other journal, on channel 5 while its rows
+  // are listed; a missing one ends the call as a missing journal does.
+  // Channel 2 serves when it holds that archive already.
+  void open_other_archive(const Journal& other, ChannelGuard& guard) const {
+    std::string name = other.dir() + "ARCOG" + other.ext();
+    std::string dos = dos_form(name);
+    if (dosfile::is_open(2) && !dos.empty() && dosfile::name(2) == dos) return;
+    int ch = 5;
+    if (!firmfiles::open(name, 128, ch, kRow)) year_failure(other.ext(), state().SE);
+    guard.own(ch);
   }
 
   // --- the index file --------------------------------------------------------------------
@@ -375,7 +389,8 @@ class Call {
 
   void load() {
     close_index();
-    kill_files("VARDOF" + std::to_string(d_) + "*" + place_.ext);
+    // The table's own files in the firm folder, never those of the current folder.
+    kill_files(place_.dir + "VARDOF" + std::to_string(d_) + "*" + place_.ext);
     // The message line as it was, cell by cell, comes back afterwards.
     int row = state().MSGROW == 0 ? 1 : state().MSGROW;
     int col = state().MSGROW == 0 ? 33 : std::clamp(state().MSGCOL, 1, 80);
@@ -447,6 +462,7 @@ class Call {
     std::stable_sort(numbers.begin(), numbers.end(), list_order);
     List out;
     Journal own, other;
+    ChannelGuard other_archive;
     bool other_open = false, own_open = false;
     bool any_vat = false;
     for (int r : numbers) {
@@ -465,6 +481,7 @@ class Call {
       } else {
         if (!other_open) {
           if (!open_other_journal(other)) continue;
+          open_other_archive(other, other_archive);
           other_open = true;
         }
         if (!other.get(-r, l.text)) continue;
@@ -770,9 +787,8 @@ void row_check(Call& c, const Slot& s, int& mode, std::string& key) {
   }
   key = v.first->text;
   bool rest_empty = std::all_of(s.begin() + 1, s.end(), [](const Entry& e) { return e.empty(); });
-  bool rest_after_two = std::all_of(s.begin() + 2, s.end(), [](const Entry& e) { return e.empty(); });
   if (rest_empty && !s[0].empty() && s[0].count == 1) mid_assign(key, 2, "x");
-  else if (s[0].empty() && !s[1].empty() && s[1].count == 1 && rest_after_two) mid_assign(key, 2, "y");
+  else if (s[0].empty() && !s[1].empty() && s[1].count == 1) mid_assign(key, 2, "y");
 }
 
 void table_mode(int& mode, std::string& key) {
@@ -830,8 +846,9 @@ void table_mode(int& mode, std::string& key) {
       if (slots == 0) continue;
       long last = 10000L * k + slots - 1;
       Slot s = c.get_slot(last);
-      mode = s[0].empty() ? 0 : s[0].row;
-      key = yy + (s[0].empty() ? "0" : five_digits(last));
+      // A reservation (-32768) is a number taken: only a first entry of 0 is empty here.
+      mode = s[0].row;
+      key = yy + (s[0].row == 0 ? "0" : five_digits(last));
       break;
     }
   } else if (m < 0 && tens == 20) {  // the first entry's row

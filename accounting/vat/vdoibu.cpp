@@ -13,6 +13,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/format/stp.hpp"
 #include "library/format/stq.hpp"
@@ -92,6 +93,7 @@ bool load_classes() {
   auto& S = state();
   std::string name = S.DATADIR + "VARDOTAB";
   int16_t mode = 110, channel = 0, reclen = 80;
+  ChannelGuard guard;
   WTKED004(name, mode, channel, reclen);
   if (S.SE != 0) {
     if (channel > 0 && dosfile::is_open(channel)) {
@@ -108,6 +110,7 @@ bool load_classes() {
     fail_start(210, " lettura VARDOTAB");
     return false;
   }
+  guard.own(channel);
   try {
     std::string rec;
     for (long n = 1, count = dosfile::records(channel); n <= count; ++n) {
@@ -120,11 +123,11 @@ bool load_classes() {
       }
     }
   } catch (const platform::RuntimeError&) {
-    dosfile::close(channel);
+    guard.close();
     fail_start(210, " lettura VARDOTAB");
     return false;
   }
-  dosfile::close(channel);
+  guard.close();
   g.loaded = true;
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/format/xdate.hpp"
@@ -64,9 +65,11 @@ void VDOICR() {
 
   std::string file = name;
   int16_t mode = 18, channel = 0, reclen = 128;
+  ChannelGuard guard;
   WTKED004(file, mode, channel, reclen);
+  guard.own(channel);
   if (S.SE != 0) {
-    if (dosfile::is_open(channel)) dosfile::close(channel);
+    guard.close();
     return nothing_to_do();
   }
   L.WPATH = name;
@@ -83,10 +86,10 @@ void VDOICR() {
     } else {
       L.WFIELD.clear();
     }
-    dosfile::close(channel);
+    guard.close();
   } catch (const platform::RuntimeError& e) {
     S.SE = e.code;
-    if (dosfile::is_open(channel)) dosfile::close(channel);
+    guard.close();
     nothing_to_do();
   }
 }

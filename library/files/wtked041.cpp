@@ -7,6 +7,20 @@
 #include "platform/install.hpp"
 
 namespace vardo {
+namespace {
+
+// The profile folder of a desktop folder: the desktop less its final
+// "\DESKTOP", or, for a desktop of another name, the folder that holds it
+// (a drive's root keeps its "\"); "" when the desktop names no folder.
+std::string profile_of(const std::string& desktop) {
+  if (right(desktop, 8) == "\\DESKTOP") return left(desktop, static_cast<long>(desktop.size()) - 8);
+  const size_t at = desktop.rfind('\\');
+  if (at == std::string::npos) return {};
+  const bool root = at == 2 && char_at(desktop, 2) == ':';
+  return desktop.substr(0, root ? at + 1 : at);
+}
+
+}  // namespace
 
 void WTKED041() {
   auto& S = state();
@@ -21,7 +35,7 @@ void WTKED041() {
 
   std::string candidate = ucase(trim(platform::installation().get("desktop")));
   while (candidate.size() > 3 && right(candidate, 1) == "\\") candidate.pop_back();
-  if (profile) candidate = left(candidate, static_cast<long>(candidate.size()) - 8);
+  if (profile) candidate = profile_of(candidate);
   if (!candidate.empty()) {
     std::string enter = "#" + candidate;
     if (DIRE(enter)) {

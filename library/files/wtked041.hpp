@@ -6,7 +6,8 @@ namespace vardo {
 // WTKED041: WFIELD holds the Windows folder (none on Linux, ignored), WPATH
 // the mode. The one candidate is the desktop folder that the installation's
 // settings name ("desktop = C:\USERS\PUBLIC\DESKTOP", a DOS path); the
-// profile modes take it without its last 8 characters ("\DESKTOP").
+// profile modes take it without a final "\DESKTOP", and a desktop of another
+// name ("C:\USERS\MARIO\SCRIVANIA") by the folder that holds it.
 //   "#"  the desktop folder: accepted when it exists and a file can be made in
 //        it; when it only exists, it is still the answer, with SE 100
 //   "%"  the profile folder, accepted as for "#"

@@ -20,7 +20,8 @@ void WTKKILL(std::string& name) {
   std::string pattern = name;
   if (instr(right(pattern, 4), ".") == 0) pattern += ".*";
   const bool wait = m > -3 || m == -5;
-  const bool remove_folder = m < -4 || instr(ucase(pattern), ".TMP") != 0;
+  // ".TMP" as the name is written: a lower-case name never removes its folder.
+  const bool remove_folder = m < -4 || instr(name, ".TMP") != 0;
   for (;;) {
     try {
       S.SE = 0;

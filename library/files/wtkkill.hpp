@@ -7,7 +7,8 @@ namespace vardo {
 // WTKKILL(name$): deletes every file that the name (DOS wildcards allowed)
 // names; a name whose last four characters hold no "." means all its
 // extensions (".*" is appended). The mode m is SE on entry:
-//   m above -3   wait 1 s after deleting; remove the folder only for ".TMP" names; ATTRIB retry
+//   m above -3   wait 1 s after deleting; remove the folder only for ".TMP" names
+//                (upper case, as written); ATTRIB retry
 //   m = -3       no wait;                 ".TMP" names only;                          ATTRIB retry
 //   m = -4       no wait;                 ".TMP" names only;                          no retry
 //   m = -5       wait 1 s;                always remove the folder;                   no retry

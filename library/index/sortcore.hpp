@@ -48,9 +48,7 @@ class SortCore {
   virtual void open_table(int capacity, bool explicit_start) = 0;
   virtual int size() const = 0;
   // Puts a new entry in key order after the entries with an equal key and
-  // returns its position. The table may defer the ordering until
-  // begin_readback() when nothing has been read back yet: it returns the
-  // position at which it keeps the entry until then.
+  // returns its position in that order.
   virtual int insert(const Entry& e) = 0;
   // The count of the entry at `pos` goes up by 1.
   virtual void bump(int pos) = 0;

@@ -18,7 +18,7 @@ using sortcore::Entry;
 
 constexpr int kDefaultCapacity = 800;
 constexpr int kMaxStartCapacity = 15000;
-constexpr uint8_t kNoticeColour = 0x0F;  // white on black
+constexpr uint8_t kNoticeColour = 0x07;  // white on black
 
 // The growth notice on the message line (row MSGROW from column MSGCOL; row 1
 // column 33 when MSGROW is 0), padded to the end of the line, for a second;
@@ -39,10 +39,9 @@ void growth_notice(int capacity) {
   }
 }
 
-// The table: entries 1..n of `entries_` (element 0 is unused). Until the
-// first read-back the entries stay in feeding order and are put in key order
-// by a stable sort then, which gives the order that stepwise insertion gives;
-// a feed after the first read-back inserts in key order at once.
+// The table: entries 1..n of `entries_` in key order (element 0 is unused).
+// Each feed inserts its entry after those with an equal key, as stepwise
+// insertion puts it, so that WSORD is the entry's place in key order at once.
 class MemorySort : public sortcore::SortCore {
  protected:
   void open_table(int capacity, bool explicit_start) override {
@@ -50,7 +49,6 @@ class MemorySort : public sortcore::SortCore {
     entries_.clear();
     entries_.reserve(static_cast<size_t>(capacity_) + 1);
     entries_.emplace_back();
-    ordered_ = false;
     keep_ = false;
   }
 
@@ -65,10 +63,6 @@ class MemorySort : public sortcore::SortCore {
       growth_notice(capacity_);
       entries_.reserve(static_cast<size_t>(capacity_) + 1);
     }
-    if (!ordered_) {
-      entries_.push_back(e);
-      return n;
-    }
     auto at = std::upper_bound(entries_.begin() + 1, entries_.end(), e,
                                [this](const Entry& a, const Entry& b) { return before(a, b); });
     int pos = static_cast<int>(at - entries_.begin());
@@ -80,10 +74,6 @@ class MemorySort : public sortcore::SortCore {
 
   void begin_readback() override {
     keep_ = lib().WSORD == -1;
-    if (!ordered_ && entries_.size() > 2)
-      std::stable_sort(entries_.begin() + 1, entries_.end(),
-                       [this](const Entry& a, const Entry& b) { return before(a, b); });
-    ordered_ = true;
   }
 
   Entry get(int pos) override { return entries_[static_cast<size_t>(pos)]; }
@@ -100,7 +90,7 @@ class MemorySort : public sortcore::SortCore {
     std::vector<Entry>().swap(entries_);
     entries_.emplace_back();
     capacity_ = 0;
-    ordered_ = keep_ = false;
+    keep_ = false;
   }
 
  private:
@@ -112,7 +102,6 @@ class MemorySort : public sortcore::SortCore {
 
   std::vector<Entry> entries_ = std::vector<Entry>(1);
   int capacity_ = 0;
-  bool ordered_ = false;  // the entries are in key order (a read-back has begun)
   bool keep_ = false;     // keep the memory after the end
 };
 

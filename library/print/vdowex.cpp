@@ -7,6 +7,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/input/wtksleep.hpp"
@@ -95,11 +96,13 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
   auto& S = state();
   std::string name = field(967, 61) + ini;
   int16_t mode = 69, ch = 0, reclen = 0;
+  ChannelGuard guard;
   WTKED004(name, mode, ch, reclen);
   if (S.SE != 0) {
     refuse("*File " + name + " non accessibile");
     return false;
   }
+  guard.own(ch);
   try {
     std::string line1 = data;
     if (right(line1, 4) == ".CSV") line1 = left(line1, static_cast<long>(line1.size()) - 4) + ".xls";
@@ -109,9 +112,8 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
       dosfile::print_line(ch, form);
       mid_assign(S.CA, 388, space(8));
     }
-    dosfile::close(ch);
+    guard.close();
   } catch (const platform::RuntimeError&) {
-    if (dosfile::is_open(ch)) dosfile::close(ch);
     refuse("*File " + name + " non accessibile");
     return false;
   }
@@ -121,10 +123,11 @@ bool write_ini(const std::string& ini, const std::string& data, bool data_mode) 
 // --- starting a program --------------------------------------------------------------------
 
 // Runs the command; SE 0 when the program started, else the refusal.
+// `private_texts`: report texts that the program gets as its own copies.
 void start(const std::string& command, const std::string& program, const std::string& pdf_program,
-           std::vector<std::string> private_files = {}) {
+           std::vector<std::string> private_texts = {}) {
   using platform::office::Result;
-  const Result r = platform::office::run({command, pdf_program, std::move(private_files)});
+  const Result r = platform::office::run({command, pdf_program, {}, std::move(private_texts)});
   switch (r) {
     case Result::Started:
       state().SE = 0;
@@ -171,8 +174,9 @@ void to_word_processor(const OfficeSet& o, char density) {
   }
   if (ready) {
     start_notice(o, program, "Word", false);
-    // Word reads the text file itself, after its start: it gets its own link
-    // to it, so that the file can go now.
+    // Word reads the text file itself, after its start: it gets its own copy
+    // of it, in UTF-8 since it cannot read code page 437, so that the file
+    // can go now.
     start(o.folder + program + " /q " + data + macro, program, "",
           o.open ? std::vector<std::string>{} : std::vector<std::string>{text_file});
   }

@@ -48,6 +48,7 @@ Driver g_d;
 ModuleReset reset_wtked141{"WTKED141", [] {
                              g_d = Driver{};
                              platform::printer::install();
+                             platform::printer::reset_device_text();  // widths 255, a new line
                            }};
 
 const std::string kEsc = "\x1b";

@@ -11,6 +11,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/format/wtked633.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
@@ -166,13 +167,14 @@ bool table_description(const char* table, long rec, std::string& desc) {
   desc.clear();
   namespace dosfile = platform::dosfile;
   if (!platform::dospath::file_exists(table)) return false;
-  int ch = 0;
+  ChannelGuard guard;
   try {
-    ch = dosfile::freefile();
+    const int ch = dosfile::freefile();
     dosfile::open(ch, table, dosfile::Mode::Random, 32, dosfile::Access::Read, dosfile::Share::DenyNone);
+    guard.own(ch);
     long n = dosfile::records(ch);
     if (n == 0) {
-      dosfile::close(ch);
+      guard.close();
       return false;
     }
     if (rec >= 1 && rec <= n) {
@@ -180,10 +182,9 @@ bool table_description(const char* table, long rec, std::string& desc) {
       dosfile::get(ch, rec, buf);
       desc = rtrim(mid(buf, 5, 27));
     }
-    dosfile::close(ch);
+    guard.close();
   } catch (const platform::RuntimeError&) {
     // An unreadable table only costs the description of this call.
-    if (ch > 0 && dosfile::is_open(ch)) dosfile::close(ch);
     desc.clear();
   }
   return true;

@@ -121,6 +121,36 @@ TEST_F(Office, PrivateCopyOutlivesTheOriginalUntilTheProgramEnds) {
   EXPECT_EQ(office::run({"WINWORD.EXE /q C:\\VARDO\\VARDO.TXT", "", {"C:\\VARDO\\VARDO.TXT"}}), Result::NotStarted);
 }
 
+TEST_F(Office, AReportTextReachesTheWordProcessorInUtf8WithItsEncodingNamed) {
+  // "Società" and "è" in code page 437, as the print driver writes the file.
+  put_file(host("C:\\VARDO\\VARDO.TXT"), "Societ\x85\r\n\x8a tutto\r\n\x1a");
+  EXPECT_EQ(office::run({"WINWORD.EXE /q C:\\VARDO\\VARDO.TXT", "", {}, {"C:\\VARDO\\VARDO.TXT"}}), Result::Started);
+  Words argv = given("W");
+  ASSERT_EQ(argv.size(), 3u) << slurp(log());
+  EXPECT_EQ(argv[0], "--nologo");
+  EXPECT_EQ(argv[1], "--infilter=Text (encoded):UTF8,CRLF,,");
+  EXPECT_EQ(fs::path(argv[2]).filename(), "VARDO.TXT");
+  EXPECT_NE(argv[2], path("C:\\VARDO\\VARDO.TXT")) << "the program's own copy";
+  // The copy as the program reads it.
+  fs::remove(log());
+  set("office.writer", "cat {file}");
+  EXPECT_EQ(office::run({"WINWORD.EXE /q C:\\VARDO\\VARDO.TXT", "", {}, {"C:\\VARDO\\VARDO.TXT"}}), Result::Started);
+  EXPECT_TRUE(office::settle(30));
+  EXPECT_NE(slurp(log()).find("\nSociet\u00e0\r\n\u00e8 tutto\r\n"), std::string::npos) << slurp(log());
+  EXPECT_EQ(slurp(log()).find('\x1a'), std::string::npos) << "no end-of-file mark";
+  EXPECT_EQ(slurp(host("C:\\VARDO\\VARDO.TXT")), "Societ\x85\r\n\x8a tutto\r\n\x1a") << "the system's file is left as it was";
+  // The filter setting given empty: the text alone; a document is no report text.
+  fs::remove(log());
+  set("office.writer", "printf W:%s\\n {args}");
+  set("office.writer.text", "");
+  EXPECT_EQ(office::run({"WINWORD.EXE /q C:\\VARDO\\VARDO.TXT", "", {}, {"C:\\VARDO\\VARDO.TXT"}}), Result::Started);
+  EXPECT_EQ(given("W").size(), 2u);
+  installation().values.erase("office.writer.text");
+  fs::remove(log());
+  EXPECT_EQ(office::run({"SWRITER.EXE /q C:\\VARDO\\VARDO.DOC", "", {}}), Result::Started);
+  EXPECT_EQ(given("W"), (Words{"--nologo", path("C:\\VARDO\\VARDO.DOC")}));
+}
+
 TEST_F(Office, PdfPrinterCountsOnlyWhenThePdfExists) {
   const std::string pdfcre = "C:\\OFFICE\\PDFCREAT.EXE";
   const std::string viewer_prog = "C:\\Programmi\\Lettore PDF\\Viewer.exe";

@@ -189,6 +189,42 @@ TEST_F(Registry, TheFirmListAndTheRecordOfAFirm) {
   EXPECT_EQ(QFS("0000252000101410"), "FIRM 25");
 }
 
+TEST_F(Registry, TypesTheLayoutLeavesOutCountTheRecordsBeforeThem) {
+  // One firm with two records of type 20; its layout names only types 00, 02
+  // and 20 (the demo's writer names every type, so its layout is replaced).
+  std::string bytes = demo::golma_archive(
+      "@records 20=2\nfirm 1 000001\nitem 2000101410 \"PRIMO\"\nitem 2000201410 \"SECONDO\"\n", "test.golma");
+  ASSERT_EQ(bytes.size(), 5u * 80) << "two layout records, the firm list, two data records";
+  std::string layout = "X" + space(7) + "00001" + "00001" + "02001" + "20002";
+  spit(golma("RADO"), pad(layout, 80) + bytes.substr(2 * 80));
+  EXPECT_EQ(QFS("RADO        00" + std::string("0000012000101410")), "PRIMO");
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_EQ(QFS("0000012000201410"), "SECONDO");
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_EQ(line(), "");
+}
+
+TEST_F(Registry, TheKeptTablesServeOnlyWhenBothAreThere) {
+  QFS(kOpen);
+  const std::string types = state().QFIX1, firms = state().QFIX2;
+  ASSERT_FALSE(types.empty());
+  ASSERT_FALSE(firms.empty());
+  struct Case {
+    std::string qfix1, qfix2;
+  };
+  const Case cases[] = {{std::string(200, '\0'), ""}, {"", "999999"}};
+  for (const Case& c : cases) {
+    QFS("");
+    state().QFIX1 = c.qfix1;
+    state().QFIX2 = c.qfix2;
+    EXPECT_EQ(QFS(kOpen + "0000012000501440"), "ALFA COSTRUZIONI SRL") << c.qfix1.size() << " " << c.qfix2;
+    EXPECT_EQ(state().SE, 0);
+    // Neither cell is overwritten while the other holds a table.
+    EXPECT_EQ(state().QFIX1, c.qfix1);
+    EXPECT_EQ(state().QFIX2, c.qfix2);
+  }
+}
+
 TEST_F(Registry, TheIndexIsKeptAcrossAProgramSwitch) {
   std::string fixed1, fixed2, second;
   program_table()[kPrintManager] = [&] {

@@ -95,6 +95,14 @@ class InvoiceNumbers : public test::SuiteTest {
     size_t at = static_cast<size_t>(n % 10000) * 18;
     return at + 18 <= all.size() ? all.substr(at, 18) : std::string(18, '\0');
   }
+  // Writes the slot bytes of number n into an index file (grown with zero slots when short).
+  void plant(const std::string& dos, long n, const std::string& bytes) {
+    std::string all = slurp(host(dos));
+    size_t at = static_cast<size_t>(n % 10000) * 18;
+    if (all.size() < at + 18) all.resize(at + 18, '\0');
+    all.replace(at, 18, bytes);
+    std::ofstream(host(dos), std::ios::binary | std::ios::trunc) << all;
+  }
   static std::string entry(int row, int count) { return mki(static_cast<int16_t>(row)) + std::string(1, static_cast<char>(count)); }
 
   std::ostringstream dumps_;
@@ -173,6 +181,12 @@ TEST_F(InvoiceNumbers, RowsRecordedRemovedAndReserved) {
   EXPECT_EQ(fat(-1, "2600007"), -32768);
   EXPECT_EQ(fat(11, "2600007"), 11);
   EXPECT_EQ(fat(-1, "2600007"), 0);
+  // The highest number reserved is a number taken, as -1 reports it.
+  std::string highest = "26";
+  EXPECT_EQ(fat(1, "2600007"), 1);
+  EXPECT_EQ(fat(-11, highest), -32768);
+  EXPECT_EQ(highest, "2600007");
+  EXPECT_EQ(fat(11, "2600007"), 11);
   // A reservation through a row: its own number.
   std::string seven = invoice;
   mid_assign(seven, 24, "00007");
@@ -333,6 +347,12 @@ TEST_F(InvoiceNumbers, TheRowBeingEnteredCheckedAgainstTheRows) {
   EXPECT_EQ(fat(-61, key), 1);
   EXPECT_EQ(mid(key, 2, 1), "y");
   EXPECT_EQ(mid(key, 3, 126), mid(row_of("C:RSE00004\\INCOG1", 15), 3, 126));
+  // Whatever the entries after the second hold (row 16 is dated otherwise).
+  plant("C:RSE00004\\VARDOF10", 2, entry(0, 0) + entry(15, 1) + entry(16, 1) + std::string(9, '\0'));
+  key = "2600002100926" "60002";
+  EXPECT_EQ(fat(-61, key), 3);
+  EXPECT_EQ(mid(key, 2, 1), "y");
+  EXPECT_EQ(mid(key, 3, 126), mid(row_of("C:RSE00004\\INCOG1", 15), 3, 126));
 }
 
 TEST_F(InvoiceNumbers, ModeZeroDeletesOnlyTheInvoiceNumberFiles) {
@@ -354,6 +374,22 @@ TEST_F(InvoiceNumbers, ModeZeroDeletesOnlyTheInvoiceNumberFiles) {
   EXPECT_EQ(fat(0, "26"), 0);
   EXPECT_TRUE(fs::exists(host("C:RSE00004\\VARDOF10")));
   EXPECT_TRUE(fs::exists(host("C:RSE00004\\VARDOF20")));
+}
+
+TEST_F(InvoiceNumbers, ARebuildDeletesTheFirmsTableAndNothingElse) {
+  open("000004");
+  EXPECT_EQ(fat(-1, "2600009"), 0);
+  // An entry for an unused number, and files of the table's names in the suite folder.
+  plant("C:RSE00004\\VARDOF10", 9, entry(12, 1) + std::string(15, '\0'));
+  for (const char* f : {"C:\\VARDO\\VARDOF1X", "C:\\VARDO\\VARDOF10"}) std::ofstream(host(f), std::ios::binary) << "x";
+  EXPECT_EQ(fat(-1, "2600009"), 12);
+  mark("C:RSE00004\\");
+  EXPECT_EQ(fat(-1, "2600009"), 0);
+  EXPECT_EQ(fat(-1, "2600002"), 8);
+  EXPECT_FALSE(fs::exists(host("C:RSE00004\\VARDOFRE")));
+  EXPECT_EQ(slurp(host("C:\\VARDO\\VARDOF1X")), "x");
+  EXPECT_EQ(slurp(host("C:\\VARDO\\VARDOF10")), "x");
+  for (const char* f : {"C:\\VARDO\\VARDOF1X", "C:\\VARDO\\VARDOF10"}) fs::remove(host(f));
 }
 
 // Bad input: a journal longer than 2-byte row numbers reach.
@@ -385,6 +421,19 @@ TEST_F(InvoiceNumbers, AnotherYearsJournalThatIsMissing) {
   EXPECT_EQ(fat(-1, "2500014"), -1);
   EXPECT_EQ(state().SE, 99);
   EXPECT_EQ(screen_text(1, 33), "*Esercizio .25 inesistente");
+  // The other year's general archive missing, when its rows are listed.
+  fs::rename(host("C:RSP00004\\INCOG1.OLD"), host("C:RSP00004\\INCOG1.25"));
+  fs::rename(host("C:RSP00004\\ARCOG.25"), host("C:RSP00004\\ARCOG.OLD"));
+  EXPECT_EQ(fat(-1, "2600001"), -9);
+  EXPECT_EQ(state().SE, 0);
+  platform::screen().put_text(1, 33, space(48), 0x07);
+  EXPECT_EQ(fat(-31, "2600001"), -31);
+  EXPECT_EQ(state().SE, 99);
+  EXPECT_EQ(screen_text(1, 33), "*Esercizio .25 inesistente");
+  EXPECT_FALSE(fs::exists(host("C:RSP00004\\ARCOG.25"))) << "the failed open leaves nothing";
+  fs::rename(host("C:RSP00004\\ARCOG.OLD"), host("C:RSP00004\\ARCOG.25"));
+  EXPECT_EQ(fat(-31, "2600001"), 1);
+  EXPECT_EQ(state().SE, 0);
   // Without its folder the call ends with status 0.
   open("000003");
   fs::remove_all(host("C:\\VARDO\\RSP00003"));

@@ -242,6 +242,7 @@ TEST_F(Files, WtkkillRemovesTheFolderOnlyWhenItIsEmptyAndNotInUse) {
   } cases[] = {
       {0, {"SORT.TMP"}, "C:\\VARDO\\TMPDIR\\SORT.TMP", false, 0, false, {}},
       {0, {"SORT.TMP", "OTHER.DAT"}, "C:\\VARDO\\TMPDIR\\SORT.TMP", false, 101, true, {"OTHER.DAT"}},
+      {0, {"SORT.TMP"}, "C:\\VARDO\\TMPDIR\\sort.tmp", false, 0, true, {}},  // ".TMP" only as written
       {0, {"REPORT.DAT"}, "C:\\VARDO\\TMPDIR\\REPORT", false, 0, true, {}},
       {-5, {"REPORT.DAT", "REPORT.IDX"}, "C:\\VARDO\\TMPDIR\\REPORT", false, 0, false, {}},
       {-6, {"REPORT.DAT"}, "C:\\VARDO\\TMPDIR\\REPORT", true, 101, true, {}},
@@ -323,6 +324,10 @@ TEST_F(Files, DesktopAndCommonProfileFoldersComeFromTheSettings) {
       {"C:\\DATI", {"C:\\DATI"}, "", "C:\\DATI", 0, "C:\\", 0},
       {"C:\\NOWHERE\\DESKTOP", {}, "", "", 0, "C:\\", 0},
       {"", {}, "", "", 3, "C:\\", 0},  // nothing searched: SE stays
+      // A desktop of another name: the profile is the folder that holds it.
+      {"C:\\USERS\\MARIO\\SCRIVANIA", {"C:\\USERS\\MARIO\\SCRIVANIA"}, "%", "C:\\USERS\\MARIO", 0, "", 0},
+      {"C:\\USERS\\MARIO\\SCRIVANIA", {"C:\\USERS\\MARIO\\SCRIVANIA"}, pound, "C:\\USERS\\MARIO", 0, "", 0},
+      {"C:\\DATI", {"C:\\DATI"}, "%", "C:\\", 0, "", 0},
   };
   for (const auto& c : cases) {
     for (auto f : c.folders) fs::create_directories(host(f));

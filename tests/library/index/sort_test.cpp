@@ -146,14 +146,14 @@ TEST_F(Sorts, RunsOfConsecutiveRecordsAreOneEntry) {
     std::vector<Fed> feed;
     bool descending;
     std::vector<Got> want;
-    std::vector<int> positions;  // WSORD after each feed
+    std::vector<int> positions;  // WSORD after each feed: the entry's place in key order
   } cases[] = {
       {"a run, then a lower key", {{"B", 5}, {"B", 6}, {"B", 7}, {"A", 8}}, false,
-       {{"A", 8}, {"B", 5}, {"B", 6}, {"B", 7}}, {1, 1, 1, 0}},
+       {{"A", 8}, {"B", 5}, {"B", 6}, {"B", 7}}, {1, 1, 1, 1}},
       {"the same key, not consecutive", {{"X", 5}, {"X", 7}}, false, {{"X", 5}, {"X", 7}}, {1, 2}},
       {"a run broken by another key", {{"X", 1}, {"Y", 2}, {"X", 3}, {"X", 4}}, false,
-       {{"X", 1}, {"X", 3}, {"X", 4}, {"Y", 2}}, {1, 2, 0, 0}},
-      {"descending", {{"A", 1}, {"C", 2}, {"B", 3}}, true, {{"C", 2}, {"B", 3}, {"A", 1}}, {1, 0, 0}},
+       {{"X", 1}, {"X", 3}, {"X", 4}, {"Y", 2}}, {1, 2, 2, 2}},
+      {"descending", {{"A", 1}, {"C", 2}, {"B", 3}}, true, {{"C", 2}, {"B", 3}, {"A", 1}}, {1, 1, 2}},
   };
   for (const auto& c : cases) {
     for (auto [name, sort] : {std::pair<const char*, SortFn>{"WTKED106", WTKED106}, {"WTKED108", WTKED108}}) {
@@ -163,11 +163,7 @@ TEST_F(Sorts, RunsOfConsecutiveRecordsAreOneEntry) {
         L.WSREC = c.feed[i].rec;
         L.WSKEY = c.feed[i].key;
         sort();
-        // Where an entry sits while feeding goes on is the sort's own
-        // business once the order can move it; a run stays in its entry.
-        if (c.positions[i]) {
-          EXPECT_EQ(L.WSORD, c.positions[i]) << name << ": " << c.what << " feed " << i;
-        }
+        EXPECT_EQ(L.WSORD, c.positions[i]) << name << ": " << c.what << " feed " << i;
       }
       std::vector<Got> got;
       for (int guard = 0; guard < 10; ++guard) {
@@ -198,15 +194,20 @@ TEST_F(Sorts, AnEmptySortEndsAtTheFirstReadBackAndTheNextFeedStartsAnew) {
   }
 }
 
-// A back end that notes the message line each time the screen is flushed.
+// A back end that notes the message line, and the colour at its start, each
+// time the screen is flushed.
 class LineRecorder : public platform::Backend {
  public:
-  explicit LineRecorder(int row) : row_(row) {}
-  void flush(const platform::Screen& s) override { seen.push_back(s.row_utf8(row_)); }
+  LineRecorder(int row, int col) : row_(row), col_(col) {}
+  void flush(const platform::Screen& s) override {
+    seen.push_back(s.row_utf8(row_));
+    colours.push_back(s.get(row_, col_).attr);
+  }
   std::vector<std::string> seen;
+  std::vector<uint8_t> colours;
 
  private:
-  int row_;
+  int row_, col_;
 };
 
 TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
@@ -215,7 +216,7 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
     int row, col;        // where it is
   } cases[] = {{0, 0, 1, 33}, {24, 5, 24, 5}};
   for (const auto& c : cases) {
-    auto rec = std::make_unique<LineRecorder>(c.row);
+    auto rec = std::make_unique<LineRecorder>(c.row, c.col);
     LineRecorder* seen = rec.get();
     platform::set_backend(std::move(rec));
     auto& sc = platform::screen();
@@ -242,6 +243,7 @@ TEST_F(Sorts, TheInMemoryTableGrowsByAFifthWithANotice) {
     ASSERT_FALSE(seen->seen.empty());
     std::string notice = pad("REDIM tabella Sort (960)", 81 - c.col);
     EXPECT_EQ(seen->seen.front(), before.substr(0, static_cast<size_t>(c.col - 1)) + notice);
+    EXPECT_EQ(seen->colours.front(), 0x07) << "white on black";
     EXPECT_EQ(sc.get(c.row, c.col).attr, 0x1E) << "the line comes back";
     EXPECT_EQ(sc.row_utf8(c.row), before);
     EXPECT_GE(platform::bios::now().seconds - t0, 1.0);

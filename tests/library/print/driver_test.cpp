@@ -127,7 +127,9 @@ TEST_F(DriverTest, AlignmentPromptPrintsTheSampleForItsKeyLetterUntilEnter) {
   // The caller then gives the line-spacing line; the "@@" added one form feed.
   command(-3, lib().WLINE);
   dosfile::close(10);
-  string sample = "\x12" + E + "3\x01" "XXXX\r";
+  // The port is a text device: the sample's CR advances by the 1/216 inch
+  // line spacing that the sample sets.
+  string sample = "\x12" + E + "3\x01" "XXXX\r\n";
   EXPECT_EQ(slurp(lpt1()), sample + E + "3$" + E + "2\x0c" "XXXX");
 }
 

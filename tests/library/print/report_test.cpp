@@ -16,6 +16,7 @@
 #include "platform/dospath.hpp"
 #include "platform/install.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
 #include "platform/screen.hpp"
 #include "platform/syscalls.hpp"
 #include "suite/dispatcher.hpp"
@@ -368,6 +369,71 @@ TEST_F(ReportTest, QueueGetsOneJobForTheWholeReport) {
   end();
   EXPECT_EQ(state().SE, 101);
   EXPECT_EQ(slurp(job), kInit + "\x12" + "riga 1\r\n\x0c");
+}
+
+// The printing programs end their lines with a bare CR; a port is a text
+// device that advances the paper at each one, unless it is marked raw.
+TEST_F(ReportTest, PortAdvancesALineAtEachCrUnlessMarkedRaw) {
+  for (bool raw : {false, true}) {
+    SetUp();
+    if (raw) platform::installation().values["printer.lpt1.mode"] = "raw";
+    script("Wait 1 Enter");
+    parameters('Z', 1);
+    first_start("BILANCIO");
+    printing_program("BILANCIO");
+    line("riga 1\r");
+    line("riga 2\r\r");
+    line(E + "Etotale" + E + "F\r");
+    end();
+    dosfile::close(10);
+    string got = slurp(out("LPT1.PRN"));
+    const string written = kInit + "\x12" + "riga 1\rriga 2\r\r" + E + "Etotale" + E + "F\r\x0c";
+    if (raw) {
+      EXPECT_EQ(got, written);
+    } else {
+      // One line per CR, and not one more.
+      EXPECT_EQ(got, kInit + "\x12" + "riga 1\r\nriga 2\r\n\r\n" + E + "Etotale" + E + "F\r\n\x0c");
+      EXPECT_EQ(count(got, "\r\n"), count(written, "\r"));
+    }
+  }
+}
+
+TEST_F(ReportTest, LaserReportKeepsItsJobHeaderOnATextPort) {
+  string got[2];
+  for (bool raw : {false, true}) {
+    SetUp();
+    if (raw) platform::installation().values["printer.lpt1.mode"] = "raw";
+    script("");
+    parameters('L', 1, 'C');
+    first_start("BILANCIO");
+    printing_program("BILANCIO");
+    line("\x12TOTALE" + E + "E 12" + E + "F\r");
+    end();
+    dosfile::close(10);
+    got[raw] = slurp(out("LPT1.PRN"));
+  }
+  // The PJL block and the set-up before the report's first line are the same
+  // bytes on both; the text port adds only the LF of the line's CR.
+  const string pjl_end = "@PJL ENTER LANGUAGE=PCL\r\n";
+  size_t head = got[1].find(pjl_end);
+  ASSERT_NE(head, string::npos);
+  EXPECT_EQ(count(got[0], "@PJL"), count(got[1], "@PJL"));
+  size_t line_at = got[1].find("TOTALE");
+  ASSERT_NE(line_at, string::npos);
+  EXPECT_EQ(left(got[0], static_cast<long>(line_at)), left(got[1], static_cast<long>(line_at)));
+  string raw_tail = got[1].substr(line_at);
+  EXPECT_EQ(got[0].substr(line_at), raw_tail.replace(raw_tail.find("\r"), 1, "\r\n"));
+}
+
+TEST_F(ReportTest, EachProgramStartsWithNoPortWidth) {
+  platform::printer::set_device_width(1, 10);
+  script("");
+  parameters('L', 1, 'N');
+  first_start("BILANCIO");
+  printing_program("BILANCIO");  // the program start sets width 255 again
+  line("0123456789ABCDEF\r");
+  dosfile::close(10);
+  EXPECT_NE(slurp(out("LPT1.PRN")).find("0123456789ABCDEF\r\n"), string::npos);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ using Words = std::vector<string>;
 using test::slurp;
 string cp(const string& utf8) { return platform::codepage::utf8_to_cp437(utf8); }
 const string kCsvFilter = "--infilter=Text - txt - csv (StarCalc):59/9,34,3,1";
+const string kTextFilter = "--infilter=Text (encoded):UTF8,CRLF,,";
 
 class HandOver : public test::SuiteTest {
  protected:
@@ -135,7 +136,7 @@ TEST_F(HandOver, ArgumentVectorsForEachDestinationAndBothOfficeSets) {
       {true, 'W', "", "W", {"--nologo", doc}, "PROVA stampa inviata a Word OpenOffice", "", ""},
       // Macros left from the other set: the document is still what the word processor opens.
       {true, 'W', "", "W", {"--nologo", doc}, "PROVA stampa inviata a Word OpenOffice", "", "", true},
-      {false, 'W', "", "W", {"--nologo", "*VARDO.TXT"}, "PROVA stampa inviata a Word", "C:\\LOCALE\\VARDOWOR.INI",
+      {false, 'W', "", "W", {"--nologo", kTextFilter, "*VARDO.TXT"}, "PROVA stampa inviata a Word", "C:\\LOCALE\\VARDOWOR.INI",
        "C:\\VARDO\\VARDO.TXT\r\n01\r\n"},
       {true, 'D', "", "C", {kCsvFilter, csv}, "PROVA stampa inviata a Excel OpenOffice", "C:\\LOCALE\\VARDOEXC.INI",
        "C:\\VARDO\\VARDO.xls\r\n01\r\n"},
@@ -197,14 +198,17 @@ TEST_F(HandOver, ArgumentVectorsForEachDestinationAndBothOfficeSets) {
 TEST_F(HandOver, WordGetsTheTextFileAfterItsNameIsGone) {
   other_set(true, false);
   set("office.writer", "cat {file}");
-  text_file({"Bilancio di verifica", "Totale 1.234,50"});
+  text_file({"Bilancio di verifica", cp("Società e già così"), "Totale 1.234,50"});
   hand_over('W', 'C');
   EXPECT_EQ(state().SE, 0);
-  // Deleted at once, as before; the program read its own copy.
+  // Deleted at once, as before; the program read its own copy, in UTF-8 and
+  // without the end-of-file mark.
   EXPECT_FALSE(fs::exists(host("C:\\VARDO\\VARDO.TXT")));
   EXPECT_TRUE(platform::office::settle(30));
   const string log_text = slurp(log());
-  EXPECT_NE(log_text.find("Bilancio di verifica\r\nTotale 1.234,50"), string::npos) << log_text;
+  EXPECT_NE(log_text.find("Bilancio di verifica\r\nSocietà e già così\r\nTotale 1.234,50\r\n"), string::npos)
+      << log_text;
+  EXPECT_EQ(log_text.find('\x1a'), string::npos) << log_text;
   // Density C with the macros installed: the compressed macro's switch, which has no counterpart.
   EXPECT_NE(log_text.find("- /mVARDOcompresso (dropped)"), string::npos) << log_text;
 }
