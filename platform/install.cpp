@@ -53,10 +53,13 @@ std::string default_workstation() {
 // line, so that a misspelt one does not go unnoticed. A new setting is added
 // here. "drive.X" and "cwd.X" are checked where they are read.
 constexpr std::string_view kKnownKeys[] = {
-    "drive",         "datadir",         "workdir",         "desktop",       "acckey.memory",
-    "printer.lpt1",  "printer.lpt2",    "printer.lpt3",    "spool.folder",  "spool.printer",
-    "office.writer", "office.calc",     "office.calc.csv", "office.pdf",    "office.pdf.timeout",
-    "office.viewer", "terminal.esctimeout",
+    "drive",          "datadir",           "workdir",            "desktop",
+    "acckey.memory",  "terminal.esctimeout",
+    "printer.lpt1",   "printer.lpt2",      "printer.lpt3",
+    "printer.lpt1.mode", "printer.lpt2.mode", "printer.lpt3.mode",
+    "spool.folder",   "spool.printer",
+    "office.writer",  "office.writer.text", "office.calc",       "office.calc.csv",
+    "office.pdf",     "office.pdf.timeout", "office.viewer",
 };
 
 // Edits (insert, delete, change, swap of neighbours) between two keys.
