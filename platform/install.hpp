@@ -7,6 +7,7 @@
 //   cwd.C = \VARDO         current folder of drive C
 //   drive = C              current drive
 //   workdir = work/ws1     the workstation's work folder (default: work/USER@HOST)
+// A key that the suite does not read is refused with its line.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -39,8 +40,10 @@ struct Installation {
 // Throws InstallError naming the line for anything it cannot use.
 Installation parse_installation(std::string_view text, const std::filesystem::path& root);
 
-// Loads the settings file and checks that every drive folder exists; makes the
-// work folder. Throws InstallError with a message for the user.
+// Loads the settings file and checks that every drive folder and its current
+// folder exist; makes the work folder (an installation the user may only read
+// is loaded without one). Throws InstallError with a message for the user
+// that tells a missing file, a folder, an empty file and a bad line apart.
 void load_installation(const std::filesystem::path& settings_file);
 
 // The installation in use (empty until one is loaded or set).
