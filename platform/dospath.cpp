@@ -216,6 +216,18 @@ std::vector<std::string> folder_files(std::string_view dos_folder) {
 
 std::filesystem::path workdir() { return installation().workdir; }
 
+std::vector<std::string> local_spool_files() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(workdir(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    auto [base, ext] = name_ext(n);
+    if (n == upper(n) && n.size() == 12 && is_local_spool(base, ext) && it->is_regular_file(ec)) out.push_back(n);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 Resolved resolve(std::string_view dos) { return resolve_impl(dos, false, nullptr); }
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {

@@ -69,5 +69,8 @@ std::vector<std::string> folder_files(std::string_view dos_folder);
 
 // The workstation's own folder for the system's fixed-name work files.
 std::filesystem::path workdir();
+// The spool files before their delivery ("_SSSSnnn.ppp") that lie in the work
+// folder, by name, sorted.
+std::vector<std::string> local_spool_files();
 
 }  // namespace platform::dospath
