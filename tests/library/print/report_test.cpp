@@ -293,6 +293,30 @@ TEST_F(ReportTest, SpoolFileWithHeaderIsDeliveredAtTheEnd) {
   EXPECT_EQ(slurp(host("C:\\VARDO\\VARDO.UNI")), pad("C:\\SPOOL\\_BILA001.001", 80));
 }
 
+TEST_F(ReportTest, EscBeforeTheSpoolFileStopsAMassPrint) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    script("");
+    state().CA.resize(5 * 80);
+    parameters('X');
+    state().MASSCNT = 3;
+    lib().WMASK.clear();
+    if (first) {
+      platform::keyboard::push({27, 1, 0});
+      first_start("BILANCIO");
+    } else {
+      first_start("BILANCIO");
+      ASSERT_EQ(state().SE, 101);
+      platform::keyboard::push({27, 1, 0});
+      printing_program("BILANCIO");
+    }
+    EXPECT_EQ(state().SE, 103);
+    EXPECT_EQ(lib().WMASK, "*Stampa interrotta");
+    EXPECT_EQ(state().MASSCNT, -3);
+    EXPECT_TRUE(platform::keyboard::empty());
+  }
+}
+
 // A disk that is full for the next `n` writes.
 int g_full_writes = 0;
 ssize_t full_pwrite(int fd, const void* buf, size_t n, off_t at) {
