@@ -1,5 +1,6 @@
 #include "platform/headless.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -170,6 +171,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::ostream* o
 
 void HeadlessBackend::advance(double s) {
   if (s <= 0) return;
+  s = std::max(s, kClockUnit);
   bios::advance_clock(s);
   t_ += s;
 }

@@ -412,10 +412,11 @@ struct Run {
       prev_e[0] = diff_euro;
       prev_l[1] = prev_l[0];
       prev_l[0] = diff_lire;
-      thresholds.push_back(t);
       first = false;
       if (t <= 1) return true;
       if (++passes < 11) continue;
+      // The threshold at each check from the 11th on: three alike give up.
+      thresholds.push_back(t);
       size_t k = thresholds.size();
       bool steady = k >= 3 && thresholds[k - 1] == thresholds[k - 2] && thresholds[k - 2] == thresholds[k - 3];
       if (steady || passes > 30) return true;

@@ -579,6 +579,23 @@ TEST_F(Balance, AnEvenBalanceThatCannotBeReachedIsReported) {
   }
 }
 
+TEST_F(Balance, TheSpreadingGoesOnUntilThreeChecksFromTheEleventhAgree) {
+  // 35 registrations of 1800 Lire = 900 + 900 over three accounts: a cent
+  // apart in Euro each, three cents squared a pass, so twelve passes.
+  std::string rows;
+  for (int k = 0; k < 35; ++k)
+    rows += "row date=" + two(k % 28 + 1) +
+            "01 causal=050 debit=10502 amount=1800\nmore credit=10101 amount=900\nmore credit=20101 amount=900\n";
+  install(lire_year(rows));
+  balance('S');
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_EQ(platform::screen().row_utf8(1).find("Quadratura"), std::string::npos);
+  double debit = 0, credit = 0;
+  for (const auto& r : bil())
+    if (is_account(r)) debit += amount(r, 129), credit += amount(r, 141);
+  EXPECT_EQ(credit, debit);
+}
+
 // --- statuses and what a stopped run leaves -------------------------------------
 
 // Fault injection: the n-th read or write of the file whose name ends as
