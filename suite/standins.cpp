@@ -21,6 +21,7 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/vardo3.hpp"
 
 namespace vardo {
 namespace {
@@ -396,8 +397,8 @@ void open_firm(const FirmYear& f) {
   S.MOUSESAV = 0;
   S.PAGEROW.assign(29, std::string());
   S.CODETAB.assign(1, std::string());
-  S.JPAGE.clear();
-  S.PAGEIX.clear();
+  S.JPAGE.assign(1, 0);
+  S.PAGEIX.assign(1, 0);
   S.CAUSAL.clear();
   S.ARREC = space(kArchiveRecord);
   S.JRREC = space(kArchiveRecord);
@@ -509,7 +510,7 @@ void journal_entry_program() {
 void install_programs() {
   auto& t = program_table();
   t[kMenuProgram] = menu_program;
-  t[kPrintManager] = print_manager_placeholder;
+  t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
 }
 

@@ -135,7 +135,9 @@ std::string merged(const std::string& current, const std::string& par, long last
     bool changed = true;
     if (base) {
       auto it = base->records.find(k);
-      changed = it == base->records.end() || it->second != mine;
+      // A record past what was read is new when it holds something; a blank
+      // one (a new record that moved away) leaves the file's record alone.
+      changed = it == base->records.end() ? mine.find_first_not_of(' ') != std::string::npos : it->second != mine;
     }
     if (k > static_cast<long>(recs.size()))
       recs.push_back(mine);
@@ -147,11 +149,74 @@ std::string merged(const std::string& current, const std::string& par, long last
   return out;
 }
 
-void write_file(const std::string& file, const std::string& par, long last, const fs::path& host) {
+// --- new print records ------------------------------------------------------------------------
+
+bool blank_record(const std::string& r) { return r.find_first_not_of(' ') == std::string::npos; }
+
+// Record k as the snapshot had it, blank when it had none.
+std::string based_on(const Snapshot* base, long k) {
+  if (!base) return {};
+  auto it = base->records.find(k);
+  return it == base->records.end() ? std::string() : it->second;
+}
+
+// A print record that this write adds (its slots were blank when CA was
+// read) may meet slots that another workstation filled since: the record then
+// moves, in `par` too, to the first slots that are blank both in the file and
+// in `par`, or to the end. Only a full write adds records.
+void place_new_records(const std::string& current, std::string& par, const Snapshot* base) {
+  if (!base) return;
+  auto file_record = [&](long k) {
+    const size_t at = static_cast<size_t>((k - 1) * kRecord);
+    return at < current.size() ? pad(current.substr(at, kRecord), kRecord) : space(kRecord);
+  };
+  for (long k = 2; k <= records_in(par); ++k) {
+    const std::string first = record_of(par, k);
+    if (first[0] != '$' || !blank_record(based_on(base, k))) continue;
+    long n = 1;
+    while (k + n <= records_in(par)) {
+      const std::string r = record_of(par, k + n);
+      if (r[0] == '$' || blank_record(r) || !blank_record(based_on(base, k + n))) break;
+      ++n;
+    }
+    bool taken = false;
+    for (long j = k; j < k + n; ++j) {
+      const std::string f = file_record(j);
+      taken = taken || (!blank_record(f) && f != record_of(par, j));
+    }
+    if (!taken) {
+      k += n - 1;
+      continue;
+    }
+    const std::string moving = mid(par, (k - 1) * kRecord + 1, n * kRecord);
+    mid_assign(par, (k - 1) * kRecord + 1, space(n * kRecord));
+    long to = 2;
+    for (;; ++to) {
+      bool free = true;
+      for (long j = to; j < to + n && free; ++j) free = blank_record(file_record(j)) && blank_record(record_of(par, j));
+      if (free) break;
+    }
+    const long need = (to + n - 1) * kRecord;
+    if (static_cast<long>(par.size()) < need) par = pad(par, need);
+    mid_assign(par, (to - 1) * kRecord + 1, moving);
+  }
+}
+
+void write_file(const std::string& file, std::string& par, long last, const fs::path& host) {
   const Snapshot* base = !host.empty() && g_snapshot.file == host ? &g_snapshot : nullptr;
+  const bool full = last == records_in(par);
+  std::string mine;
   platform::dosupdate::update(file, file + ".LCK", [&](const std::string& current, bool) {
-    return merged(current, par, last, base);
+    mine = par;
+    long upto = last;
+    if (full) {
+      place_new_records(current, mine, base);
+      upto = records_in(mine);
+    }
+    return merged(current, mine, upto, base);
   });
+  par = mine;
+  if (full) last = records_in(par);
   if (!base) g_snapshot = Snapshot{host, {}};
   for (long k = 1; k <= last; ++k) g_snapshot.records[k] = record_of(par, k);
 }

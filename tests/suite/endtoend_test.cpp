@@ -20,7 +20,7 @@ class EndToEnd : public test::SuiteTest {
   }
 };
 
-TEST_F(EndToEnd, ChooseAFirmSeeThePrintManagerAndGoBack) {
+TEST_F(EndToEnd, ChooseAFirmSeeThePrintMenuAndGoBack) {
   auto r = vardo("Screen Down Up Enter Screen Esc Screen Esc");
   EXPECT_EQ(r.status, 0) << r.err;
   // First screen: the firm list with both years of firm 1.
@@ -28,26 +28,30 @@ TEST_F(EndToEnd, ChooseAFirmSeeThePrintManagerAndGoBack) {
   ASSERT_NE(first, std::string::npos) << r.out;
   EXPECT_NE(r.out.find("000001  2026  corrente  ALFA COSTRUZIONI SRL"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("000001  2025  storico   ALFA COSTRUZIONI SRL"), std::string::npos);
-  // Second: program 3 shows the firm and year it was handed.
-  auto pm = r.out.find("Gestione stampe");
-  ASSERT_NE(pm, std::string::npos);
-  EXPECT_NE(r.out.find("Ditta:     000001  ALFA COSTRUZIONI SRL", pm), std::string::npos);
-  EXPECT_NE(r.out.find("Anno:      2026  (C:RSE00001\\)", pm), std::string::npos);
-  // Third: back at the firm list after Esc.
-  EXPECT_NE(r.out.find("Scelta della ditta", pm), std::string::npos);
+  // Second: the print menu of program 3, beside the firm list.
+  auto pm = r.out.find("Scegliere la stampa con");
+  ASSERT_NE(pm, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Intestazione libri e registri", pm), std::string::npos);
+  EXPECT_NE(r.out.find("segue>>>", pm), std::string::npos);
+  // Third: Esc abandons the print; the firm list shows why.
+  EXPECT_NE(r.out.find("*Stampa interrotta", pm), std::string::npos) << r.out;
 }
 
-TEST_F(EndToEnd, ThePastYearAndAPrintCodeFromTheCommandLine) {
-  auto r = vardo("Screen Esc", {"--firm", "000001", "--year", "2025", "--print", "3101"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Anno:      2025  (C:RSP00001\\ .25)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Stampa:    13101"), std::string::npos);
+TEST_F(EndToEnd, APrintCodeFromTheCommandLineRunsWithoutTheMenu) {
+  // The past year's bound book passes the checks and goes to program 31,
+  // which is not in this version: the run ends as a missing program file does.
+  auto r = vardo("Screen", {"--firm", "000001", "--year", "2025", "--print", "3101"});
+  EXPECT_EQ(r.status, 53) << r.err;
+  EXPECT_EQ(r.out.find("Scegliere la stampa"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("File not found"), std::string::npos) << r.out;
+  std::string par = test::slurp(root_ / "C" / "VARDOPAR");
+  EXPECT_NE(par.find("$3101,"), std::string::npos) << "the record of the print is written back";
 }
 
 TEST_F(EndToEnd, AClickChoosesAFirm) {
   auto r = vardo("Click 5,10 Screen Esc Esc");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Anno:      2025"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Scegliere la stampa con"), std::string::npos) << r.out;
 }
 
 TEST_F(EndToEnd, AUsedUpScriptEndsTheRunAndPrintsTheScreen) {
