@@ -177,6 +177,7 @@ bool is_work_file(std::string_view name) {
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
   if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2") return ext.empty();
   if (base == "VARDORSX") return true;
+  if (base == "VARDOPRT") return ext == "LST";  // the preview of a print
   if (is_local_spool(base, ext)) return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }

@@ -22,6 +22,7 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/vardo3.hpp"
 
 namespace vardo {
 namespace {
@@ -524,8 +525,8 @@ void open_firm(const FirmYear& f) {
   S.MOUSESAV = 0;
   S.PAGEROW.assign(29, std::string());
   S.CODETAB.assign(1, std::string());
-  S.JPAGE.clear();
-  S.PAGEIX.clear();
+  S.JPAGE.assign(1, 0);
+  S.PAGEIX.assign(1, 0);
   S.CAUSAL.clear();
   S.ARREC = space(kArchiveRecord);
   S.JRREC = space(kArchiveRecord);
@@ -661,34 +662,6 @@ void menu_program() {
   }
 }
 
-void print_manager_placeholder() {
-  SharedState& S = state();
-  auto& sc = platform::screen();
-  const Look& a = look();
-  const std::string& firm = current_firm_record();
-  sc.clear(a.normal);
-  fill(1, a.bar);
-  centre(1, "Gestione stampe", a.bar);
-  text(3, 3, "Ditta:     " + left(firm, 6) + "  " + firm_name(firm), a.normal);
-  std::string yy = mid(firm, 90, 2);
-  text(4, 3, "Anno:      " + std::to_string(full_year(static_cast<int>(val(yy)))) + "  (" + S.FIRMDIR +
-                 (S.YEAREXT.empty() ? "" : " " + S.YEAREXT) + ")", a.normal);
-  // The print code as it was handed on the command line, without the 10000 added to it.
-  text(5, 3, "Stampa:    " + std::to_string(S.PRTCODE > 10000 ? S.PRTCODE - 10000 : S.PRTCODE), a.normal);
-  text(6, 3, "Messaggio: " + left(S.MSG, 60), a.normal);
-  text(8, 3, "Il menu delle stampe non e' ancora disponibile.", a.title);
-  fill(25, a.bar);
-  // A print that the command line asked for ends the run on the way back.
-  text(25, 2, g_handed_over && g_options.prtcode != 0 ? "Esc termina" : "Esc ritorna alla scelta della ditta", a.bar);
-  int click_row = 0;
-  for (;;) {
-    platform::BiosKey k = wait_key(click_row);
-    if (k.ch == 27) break;
-  }
-  S.MSG.clear();
-  return_to_caller(kPrintManager);
-}
-
 void journal_entry_program() {
   auto& sc = platform::screen();
   const Look& a = look();
@@ -706,7 +679,7 @@ void journal_entry_program() {
 void install_programs() {
   auto& t = program_table();
   t[kMenuProgram] = menu_program;
-  t[kPrintManager] = print_manager_placeholder;
+  t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
 }
 

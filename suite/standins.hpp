@@ -1,7 +1,6 @@
 // Stand-ins for the programs outside the system: the suite menu (program 0),
 // which chooses the firm and fills the shared state as the print manager
-// expects it, and the journal-entry program (program 7). Until the print
-// manager exists, program 3 is a placeholder that shows what it was handed.
+// expects it, and the journal-entry program (program 7).
 #pragma once
 #include <string>
 #include <vector>
@@ -57,7 +56,6 @@ struct FirmRefused : SuiteEnd {};
 void open_firm(const FirmYear& f);
 
 void menu_program();
-void print_manager_placeholder();
 void journal_entry_program();
 
 }  // namespace vardo

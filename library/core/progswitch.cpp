@@ -2,6 +2,8 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/input/wtkmouse.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
 
 namespace vardo {
@@ -32,6 +34,32 @@ std::string& current_firm_record() {
   std::string& r = S.FIRM[static_cast<size_t>(k)];
   if (r.size() < 366) r.resize(366, ' ');
   return r;
+}
+
+int start_frame(const StartFrame& frame) {
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  std::string& kept = frame.print_manager ? L.WSKEY : L.WMASK;
+  kept = S.MSG;
+  S.MSG = "09" + std::string(1, char_at(S.CA, 33) ? char_at(S.CA, 33) : ' ') + "VARDOMSG";
+  S.SE = 0;
+  WTKED100();
+  S.MSG = frame.keep_message ? kept : std::string();
+  if (frame.print_manager) {
+    // A zero command would be a wait for a key: without a saved position the
+    // mouse is turned on with the menu's list and left where it is.
+    if (frame.restore_mouse) {
+      S.KEY = S.MOUSESAV != 0 ? -(10 * S.MOUSESAV + 3) : -3;
+      WTKMOUSE();
+    }
+    S.KEY = 0;
+    S.MSGLEN = 81 - S.MSGCOL;
+    S.SE = 0;
+    WTKED100();
+  }
+  S.MSGROW = 1;
+  S.MSGCOL = 33;
+  return current_firm_index();
 }
 
 void exit_handover(int own, bool preview) {

@@ -35,6 +35,23 @@ int current_firm_index();
 // (a program of this system may read any position of it).
 std::string& current_firm_record();
 
+// The start frame of a program, in this order: the printer devices' line
+// width (nothing to do: the ports never fold lines); the message archive
+// opened with the display letter of CA position 33 ("09" + letter +
+// "VARDOMSG" through the message line), the incoming MSG kept aside meanwhile
+// (in WSKEY for the print manager, in WMASK for a printing program) and put
+// back when `keep_message`, else emptied; for the print manager the mouse
+// position of MOUSESAV restored (list 9903 loaded; without a saved position
+// the mouse is turned on with the list where it is) and the incoming message
+// shown with MSGLEN 81 - MSGCOL; then MSGROW 1, MSGCOL 33. Returns the firm
+// index k (current_firm_index()).
+struct StartFrame {
+  bool print_manager = false;
+  bool keep_message = true;
+  bool restore_mouse = true;  // false when the print manager starts its run again
+};
+int start_frame(const StartFrame& frame);
+
 // The hand-over part of a printing program's exit: a preview request returns
 // to the print manager (NEXTPGM 3, PRTCODE -code - 10000, the preview message);
 // otherwise the return rule, and the request letter at position 241 lowered

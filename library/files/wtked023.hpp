@@ -40,6 +40,12 @@
 // this file every record of the range counts as changed and nothing moves. A
 // failed write leaves the old file whole.
 //
+// A full write that adds a print record (records from one beginning with "$"
+// whose places were blank when CA was read) checks under the lock that those
+// places are still blank in the file; when another workstation has filled one
+// since, the record moves, in CA too, to the first places blank in both, or
+// to the end. A caller that keeps a record's position (P21) looks it up again.
+//
 // SE: 0; the status of the open (101: the file was missing and is left empty,
 // except that a full write makes it); 62 as above; the run-time error of a
 // failed write (61 disk full, 70 the file or the writers' lock held, 75 a

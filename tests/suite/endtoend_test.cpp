@@ -32,7 +32,7 @@ class EndToEnd : public test::SuiteTest {
   }
 };
 
-TEST_F(EndToEnd, ChooseAFirmSeeThePrintManagerAndGoBack) {
+TEST_F(EndToEnd, ChooseAFirmSeeThePrintMenuAndGoBack) {
   auto r = vardo("Screen Down Up Enter Screen Esc Screen Esc");
   EXPECT_EQ(r.status, 0) << r.err;
   // First screen: the firm list with both years of firm 1.
@@ -40,30 +40,30 @@ TEST_F(EndToEnd, ChooseAFirmSeeThePrintManagerAndGoBack) {
   ASSERT_NE(first, std::string::npos) << r.out;
   EXPECT_NE(r.out.find("000001  2026  corrente  ALFA COSTRUZIONI SRL"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("000001  2025  storico   ALFA COSTRUZIONI SRL"), std::string::npos);
-  // Second: program 3 shows the firm and year it was handed.
-  auto pm = r.out.find("Gestione stampe");
-  ASSERT_NE(pm, std::string::npos);
-  EXPECT_NE(r.out.find("Ditta:     000001  ALFA COSTRUZIONI SRL", pm), std::string::npos);
-  EXPECT_NE(r.out.find("Anno:      2026  (C:RSE00001\\)", pm), std::string::npos);
-  // Third: back at the firm list after Esc.
-  EXPECT_NE(r.out.find("Scelta della ditta", pm), std::string::npos);
+  // Second: the print menu of program 3, beside the firm list.
+  auto pm = r.out.find("Scegliere la stampa con");
+  ASSERT_NE(pm, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Intestazione libri e registri", pm), std::string::npos);
+  EXPECT_NE(r.out.find("segue>>>", pm), std::string::npos);
+  // Third: Esc abandons the print; the firm list shows why.
+  EXPECT_NE(r.out.find("*Stampa interrotta", pm), std::string::npos) << r.out;
 }
 
-TEST_F(EndToEnd, ThePastYearAndAPrintCodeFromTheCommandLine) {
-  auto r = vardo("Screen Esc", {"--firm", "000001", "--year", "2025", "--print", "3101"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Anno:      2025  (C:RSP00001\\ .25)"), std::string::npos) << r.out;
-  // The code as it was handed, and a footer that says the run ends.
-  EXPECT_NE(r.out.find("Stampa:    3101 "), std::string::npos);
-  EXPECT_NE(r.out.find(" Esc termina"), std::string::npos);
-  EXPECT_EQ(r.out.find("Scelta della ditta"), std::string::npos) << "Esc ended the run";
+TEST_F(EndToEnd, APrintCodeFromTheCommandLineRunsWithoutTheMenu) {
+  // The past year's bound book passes the checks and goes to program 31,
+  // which is not in this version: the run ends as a missing program file does.
+  auto r = vardo("Screen", {"--firm", "000001", "--year", "2025", "--print", "3101"});
+  EXPECT_EQ(r.status, 53) << r.err;
+  EXPECT_EQ(r.out.find("Scegliere la stampa"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("File non trovato"), std::string::npos) << r.out;
+  std::string par = test::slurp(root_ / "C" / "VARDOPAR");
+  EXPECT_NE(par.find("$3101,"), std::string::npos) << "the record of the print is written back";
 }
 
 TEST_F(EndToEnd, AFirmNumberFindsItsCodeWithTheLeadingZeros) {
   auto r = vardo("Screen Esc Screen Esc", {"--firm", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Ditta:     000001  ALFA COSTRUZIONI SRL"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" Esc ritorna alla scelta della ditta"), std::string::npos);
+  EXPECT_NE(r.out.find("Scegliere la stampa con"), std::string::npos) << r.out;
   // The second screen comes after a line that says so: the firm list, where Esc went.
   auto sep = r.out.find("---- screen 2 ----\n");
   ASSERT_NE(sep, std::string::npos) << r.out;
@@ -71,22 +71,19 @@ TEST_F(EndToEnd, AFirmNumberFindsItsCodeWithTheLeadingZeros) {
 }
 
 TEST_F(EndToEnd, PgDnAndPgUpPageThroughTheFirms) {
+  // 18 rows a page: PgDn goes to the last of the demo's 12 years, PgUp back to
+  // the first; each opens its firm's print menu.
   auto r = vardo("PgDn Enter Screen Esc PgUp Enter Screen Esc Esc");
   EXPECT_EQ(r.status, 0) << r.err;
-  // 18 rows a page: PgDn goes to the last of the demo's 12 years, PgUp back to the first.
-  auto first = r.out.find("Gestione stampe");
+  auto first = r.out.find("Scegliere la stampa con");
   ASSERT_NE(first, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Ditta:     000006", first), std::string::npos);
-  auto second = r.out.find("Gestione stampe", first + 1);
-  ASSERT_NE(second, std::string::npos);
-  EXPECT_NE(r.out.find("Ditta:     000001", second), std::string::npos);
-  EXPECT_NE(r.out.find("Anno:      2026", second), std::string::npos);
+  EXPECT_NE(r.out.find("Scegliere la stampa con", first + 1), std::string::npos) << r.out;
 }
 
 TEST_F(EndToEnd, AClickChoosesAFirm) {
   auto r = vardo("Click 6,10 Screen Esc Esc");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Anno:      2025"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Scegliere la stampa con"), std::string::npos) << r.out;
 }
 
 TEST_F(EndToEnd, AUsedUpScriptEndsTheRunWithItsOwnStatusAndPrintsTheScreen) {
