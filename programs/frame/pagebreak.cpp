@@ -139,10 +139,11 @@ void PAGEBREAK() {
     for (size_t i = 0; going && i < f.HDR.size(); ++i) {
       std::string line = f.HDR[i];
       const long ctl = control_prefix(line);
-      if (line.empty()) continue;
-      if (i >= 1) line += '\r';
-      if (line.size() > 4 && f.LEFTMARGIN != 0) line.insert(static_cast<size_t>(ctl), space(f.LEFTMARGIN));
-      going = send(line);
+      if (!line.empty()) {
+        if (i >= 1) line += '\r';
+        if (line.size() > 4 && f.LEFTMARGIN != 0) line.insert(static_cast<size_t>(ctl), space(f.LEFTMARGIN));
+        going = send(line);
+      }
       if (going && i == 3 && p.first_page_extras && !f.HEADDONE) {
         for (const std::string& x : f.extra_lines) {
           if (!(going = send(x + '\r'))) break;
