@@ -348,7 +348,11 @@ void VARDO3() {
     // away). The mouse position is restored once: for the running mouse a
     // restore command would be a wait for a key.
     drop_menu_screen();
-    start_frame({true, true, first});
+    StartOptions frame;
+    frame.printer_width = 0;  // the print manager prints nothing itself
+    frame.print_manager = true;
+    frame.restore_mouse = first;
+    program_start(frame);
     Next next;
     if (S.PRTCODE > -20000 && S.PRTCODE < -10000) {
       next = preview_return();
