@@ -23,9 +23,9 @@ namespace {
 // A report-table record: menu text, code, class, column 62 and a tag.
 std::string entry(const std::string& text, int code, char cls = 'A', char keep = ' ', const std::string& tag = "") {
   std::string r = pad(text, 36) + pad(tag, 6) + " " + pad("P" + std::to_string(code), 11);
-  char c[5];
-  std::snprintf(c, sizeof c, "%04d", code % 10000);
-  r += std::string(c) + cls + "00" + keep + " " + "000000000000%2,000000000000%3,66%r,1,,,%n,V%s";
+  std::string c = std::to_string(code % 10000);
+  c.insert(0, 4 - std::min<size_t>(4, c.size()), '0');
+  r += c + cls + "00" + keep + " " + "000000000000%2,000000000000%3,66%r,1,,,%n,V%s";
   return pad(r, 220) + "\r\n";
 }
 std::string separator(const std::string& text) { return pad("'" + text, 220) + "\r\n"; }
