@@ -590,6 +590,14 @@ long lof(int ch) {
 
 long records(int ch) { return lof(ch) / reclen(ch); }
 
+long long file_time(int ch) {
+  Channel& c = channel(ch, "date");
+  if (c.fd < 0 || c.device != dospath::Device::None) return 0;
+  struct stat st {};
+  if (S().fstat(c.fd, &st) != 0) fail_errno("fstat", "date", c.dos, errno);
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 // --- bytes -------------------------------------------------------------------------------------------
 
 void get_bytes(int ch, long pos, std::string& buf) {

@@ -93,6 +93,9 @@ void put(int channel, long rec, std::string_view buf);
 long lof(int channel);
 // Number of whole records (LOF / record length).
 long records(int channel);
+// When the file open on the channel was last written, in nanoseconds since
+// 1970 (the directory entry's date and time, at the file system's resolution).
+long long file_time(int channel);
 
 // --- binary bytes -------------------------------------------------------------------
 

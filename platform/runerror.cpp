@@ -23,6 +23,8 @@ RuntimeError::RuntimeError(int code, std::string op, std::string path, int sys_e
 
 std::string runtime_message(int code) {
   switch (code) {
+    case 5: return "Illegal function call";
+    case 9: return "Subscript out of range";
     case 52: return "Bad file name or number";
     case 53: return "File not found";
     case 54: return "Bad file mode";

@@ -9,6 +9,8 @@ namespace platform {
 
 // Run-time error numbers the system relies on.
 namespace rterr {
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kSubscriptOutOfRange = 9;
 constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kBadFileMode = 54;
