@@ -10,6 +10,8 @@
 #include "library/core/resets.hpp"
 #include "library/screen/screentext.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/formstart.hpp"
+#include "programs/printmgr/parmtext.hpp"
 
 namespace vardo {
 namespace {
@@ -38,7 +40,12 @@ const int kCodes[] = {
 void placeholder(MapInts&, MapTexts&) {}
 
 // The exits built so far, by code; every other code of kCodes is a placeholder.
-ExitTable built_exits() { return {}; }
+ExitTable built_exits() {
+  return {
+      {1, R0001},    {7, R0007},    {10, R0010},   {16, R0016},   {19, R0019},
+      {3001, R3001}, {3002, R3002}, {3015, R3015}, {3017, R3017}, {3026, R3026}, {3030, R3030},
+  };
+}
 
 ExitTable g_table = default_exit_table();
 ModuleReset g_reset{"WTKED63", [] { g_table = default_exit_table(); }};
