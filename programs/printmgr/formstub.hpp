@@ -23,7 +23,6 @@ using FormStep = void (*)(int code);
 extern FormStep form_step;
 
 // VDONIV: the firm's notes and inventory text files get the year extension.
-// Stand-in: nothing.
 using NotesFiles = void (*)();
 extern NotesFiles notes_files;
 
