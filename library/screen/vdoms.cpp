@@ -2,6 +2,7 @@
 #include "library/screen/vdoms.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "library/core/basic.hpp"
@@ -131,7 +132,8 @@ void group_notice(int n, int& m) {
   const int g = n % 10;
   const int d = n < 20 ? 1 : n / 10;
   if (g == 0 || !reach(kCounterRecord)) return;
-  m *= d;
+  // m := m * d, kept inside the int's range.
+  m = static_cast<int>(std::clamp<long long>(static_cast<long long>(m) * d, INT_MIN, INT_MAX));
   const long at = counter_at(g);
   const char before = char_at(CA, at);
   if (m <= 0) {

@@ -156,6 +156,8 @@ TEST_F(Notices, RequestsAgainstCountersScreenAndParameterFile) {
       {"n 23: shown", {{counter(3), "3"}}, 23, 1, 0, 12, "", {{counter(3), "4"}}, {3472}, true, 23, 2},
       {"n 23: from the second record", {{counter(3), "5"}}, 23, 1, 0, 12, "", {{counter(3), "6"}}, {3473}, true, 23, 2},
       {"n 23: past the list", {{counter(3), "6"}}, 23, 1, 0, 12, "", {{counter(3), "6"}}, {}, false, 23, 2},
+      {"n 93: m * 9 past the int's range", {{counter(3), "6"}}, 93, 300000000, 0, 12, "", {{counter(3), "7"}}, {}, true, 93,
+       2147483647},
       // The monthly notice.
       {"monthly, December", {}, -1, 0, 0, 12, box, {{kMonth, "<"}}, {1749}, true, -1, 0},
       {"monthly, December again", {{kMonth, "<"}}, -1, 0, 0, 12, box, {{kMonth, "<"}}, {}, false, -1, 0},
