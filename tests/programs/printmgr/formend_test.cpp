@@ -16,9 +16,13 @@
 #include "platform/dosfile.hpp"
 #include "platform/screen.hpp"
 #include "programs/printmgr/gridreset.hpp"
+#include "library/files/wtked023.hpp"
 #include "programs/printmgr/invrows.hpp"
+#include "programs/printmgr/prtparm.hpp"
+#include "programs/printmgr/wtked62.hpp"
 #include "programs/printmgr/wtked63.hpp"
 #include "suite/standins.hpp"
+#include "tests/programs/printmgr/mapfixture.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -446,6 +450,62 @@ TEST_F(LinkedFirms, TheMultiActivityDigit) {
   choose_digit("0");
   EXPECT_LT(MI[40], 3);
   EXPECT_EQ(MS[7], "S,0,X");
+}
+
+// --- end to end ------------------------------------------------------------------------------------------
+
+// A form of print 2801 through the interpreter with the exits of the
+// dispatcher's own table: the text loaded from CA (R3001), the dates checked
+// (R8002, R8001), the form ended and written back (R9001); then VARDOPAR is
+// written as the parameter step writes it.
+TEST_F(LinkedFirms, A2801FormChangesOnlyItsOwnRecord) {
+  start("");
+  auto& S = state();
+  auto& L = lib();
+  S.DATADIR = "C:\\VARDO\\";
+  L.WMODE = -1;
+  WTKED023(S.CA);
+  // The record as the parameter step leaves it before the form: the demo
+  // template with the period and the fiscal year of firm 1.
+  const std::string tmpl =
+      "000000000000%2,000000000000%3,N,,,,,0,,,,,,,,E,,,,,N,,,,,D,,,,,,,,I,,,,,S,,,,,,,,N,,,N,,,,NN,,,,,,,,,,,,0,,,,,"
+      "0,,,,0,,,,N1,72%q,1,,,%n,V%s";
+  bool found = false;
+  const long at = place_record("$2801", tmpl, found);
+  mid_assign(S.CA, at + 6, "010126260101%2,311226261231%3");
+  S.CA[0] = '+';
+  L.WMODE = 0;
+  WTKED023(S.CA);
+  const std::string before = test::slurp(host("C:\\VARDOPAR"));
+  ASSERT_NE(before.find("$2801,010126260101%2"), std::string::npos);
+
+  std::vector<std::string> map = test::prelude();
+  map.push_back(test::map_line(" Bilancio di verifica", "M280100000000000000"));
+  map.push_back(test::map_line(" Dal:", "D01080644050000000106R3001R8002"));
+  map.push_back(test::map_line(" Al:", "D02080644050000001606R3001R8002"));
+  map.push_back(test::map_line(" Gruppo:", "D03080141050000003101R3001R8001R9001"));
+  test::open_map(map);
+  L.WMODE = -1;
+  WTKED023(S.CA);  // the parameter step's own reading of the file
+  script("Wait 0.1 \"150326\" Enter Enter Enter");
+  int ch = 3, m = -2801;
+  WTKED62(ch, m);
+  EXPECT_EQ(S.SE, 101);
+  ASSERT_EQ(S.CA[0], '*');
+  S.CA[0] = '+';
+  L.WMODE = 0;
+  WTKED023(S.CA);
+  const std::string after = test::slurp(host("C:\\VARDOPAR"));
+
+  // Only the record of 2801 changed, and in it only the start date.
+  ASSERT_EQ(after.size(), before.size());
+  const size_t rec = before.find("$2801,");
+  const size_t start = rec / 80 * 80, end = start + (tmpl.size() + 6 + 79) / 80 * 80;
+  EXPECT_EQ(after.substr(0, start), before.substr(0, start));
+  EXPECT_EQ(after.substr(end), before.substr(end));
+  std::string want = before.substr(start, end - start);
+  mid_assign(want, rec - start + 7, "150326");
+  EXPECT_EQ(after.substr(start, end - start), want);
 }
 
 }  // namespace
