@@ -149,7 +149,9 @@ TEST_F(FormEnd, R9001KeysStatusesAndTheFollowOnForm) {
     R9001(MI, MS);
     EXPECT_EQ(state().SE, c.se) << c.what;
     EXPECT_EQ(MI[41], c.mi41) << c.what;
-    if (c.key == 35) EXPECT_EQ(state().KEY, 10) << c.what;
+    if (c.key == 35) {
+      EXPECT_EQ(state().KEY, 10) << c.what;
+    }
     const bool written = state().CA[0] == '*';
     EXPECT_EQ(written, c.ends) << c.what;
     if (c.follow_on) {
