@@ -10,6 +10,8 @@
 #include "library/core/resets.hpp"
 #include "library/screen/screentext.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/balchecks.hpp"
+#include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
 
@@ -44,6 +46,7 @@ ExitTable built_exits() {
   return {
       {1, R0001},    {7, R0007},    {10, R0010},   {16, R0016},   {19, R0019},
       {3001, R3001}, {3002, R3002}, {3015, R3015}, {3017, R3017}, {3026, R3026}, {3030, R3030},
+      {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
   };
 }
 
