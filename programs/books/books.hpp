@@ -38,8 +38,9 @@ struct BooksRun {
   std::string FYEND;       // the two year digits of the fiscal-year end
 
   // --- mode flags of the print loop --------------------------------------------
-  bool register_pass = false;  // the row itself, printed as a register line
+  bool register_pass = false;  // register layout: rows print as register lines (the whole run)
   bool posting_pass = false;   // a posting row of the document expansion
+  bool register_call = false;  // the call that prints the row itself as a register line
   int row_of_document = 1;     // posting pass: the expanded row's place in its document (1-10)
   int posting_of_row = 1;      // posting pass: the posting's place in its row
   std::string loop_copy;       // the row as the print loop handed it over (register pass)

@@ -185,13 +185,15 @@ void ROWPROC() {
   R.deferred = 0;
   DESCIXX();
   unsuspended_register(row);
-  // 3. A new month.
-  if (R.register_pass != R.posting_pass && mid(row, 17, 2) != R.MONTH) {
+  // 3. A new month: in the journal book at a posting, in register layout at
+  // a register line; the end sentinel closes the last month in both.
+  const bool sentinel = R.posting_pass && row[0] == ' ';
+  if ((R.register_pass != R.posting_pass || sentinel) && mid(row, 17, 2) != R.MONTH) {
     MONTHTOT();
     if (S.SE > 101) return;
   }
   // 4. The end sentinel.
-  if (R.posting_pass && row[0] == ' ') {
+  if (sentinel) {
     vat::books_settlement();
     return;
   }
@@ -251,7 +253,7 @@ void ROWPROC() {
   // 10-11.
   if (!(before && !marked && !previous_eu)) {
     R.deferred = deferred_register(row);
-    if (R.posting_pass && !R.register_pass && settle) vat::books_accumulate(row, c);
+    if (R.posting_pass && !R.register_call && settle) vat::books_accumulate(row, c);
   }
   // 12.
   if (R.deferred != 0) row = R.READCOPY;
@@ -279,7 +281,7 @@ void ROWPROC() {
   if (S.REGIME > 2 && below(c[5], '1') && (c[7] == '1' || c[7] == '2' || c[8] == '1' || c[8] == '2')) R.WK5 = -1;
   if (instr(mid(row, 68, 26), "  ")) mid_assign(row, 68, STA(mid(row, 68, 26)));
   // 18. The line(s).
-  if (R.REGMODE && !R.register_pass) return;
+  if (R.REGMODE && !R.register_call) return;
   for (;;) {
     if (R.REGMODE) REGLINE();
     else JRNLINE();

@@ -5,7 +5,9 @@
 namespace vardo::books {
 
 // Processes the row in JRREC under the print loop's mode flags (register
-// pass, posting pass): month totals at a month change, the settlement at the
+// pass for the run in register layout, posting pass for a posting row, the
+// register call for the row printed as a register line): month totals at a
+// month change, the settlement at the
 // end sentinel (a posting row of blank kind), the label and rate line, the
 // settlement accumulation, the tests that keep a row off the book (period,
 // rows already bound, resume position), and the printed line(s) through the

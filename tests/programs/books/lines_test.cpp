@@ -13,6 +13,7 @@
 #include "programs/books/vdotdoc.hpp"
 #include "programs/vat/settlement.hpp"
 #include "tests/programs/books/booksfixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -309,6 +310,44 @@ TEST_F(Lines, LineNumbersStopAt99999) {
   lib().WLINE = string(129, ' ');
   books::REGLINE();
   EXPECT_EQ(state().SE, 102);
+}
+
+}  // namespace
+}  // namespace vardo
+
+namespace vardo {
+namespace {
+
+TEST_F(Lines, BadRowsGiveLinesOf129ColumnsAtMost) {
+  rename_account("60002", string(63, 'Z'));
+  rename_account("60001", "ROSSI/");
+  const std::vector<string> rows = {
+      jrow({{15, "1501"}, {19, "010"}, {23, "00A0X1"}, {29, "1X0126"}, {37, "60002"}, {47, "12AB56789X"}, {57, "22"},
+            {59, "ZZZZZZZZZ"}, {68, string(26, 'D')}}),
+      jrow({{15, "1501"}, {19, "999"}, {47, amt(100)}, {68, "$NA05$N.A$"}}),
+      jrow({{15, "1501"}, {19, "01X"}, {42, "60001"}, {47, amt(100)}}),
+      jrow({{15, "1501"}, {19, "510"}, {42, "60002"}, {47, amt(100)}, {68, string(26, 'X')}}),
+  };
+  for (bool reg : {false, true}) {
+    for (int regime : {0, 3}) {
+      const auto lines = test::printed_lines("C:\\VARDO\\CATTIVE.TXT", [&] {
+        books::BooksRun& R = books::books();
+        R.REGMODE = reg;
+        R.register_pass = reg;
+        R.register_call = reg;
+        R.posting_pass = !reg;
+        state().REGIME = regime;
+        frame::frame().LINECNT = 0;
+        frame::frame().HDR = {""};
+        for (const string& r : rows) {
+          state().JRREC = r;
+          books::ROWPROC();
+        }
+      });
+      EXPECT_FALSE(lines.empty());
+      for (const string& l : lines) EXPECT_LE(l.size(), 129u) << reg << " " << regime << ": " << l;
+    }
+  }
 }
 
 }  // namespace
