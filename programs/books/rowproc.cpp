@@ -9,10 +9,10 @@
 #include "programs/books/books.hpp"
 #include "programs/books/npag.hpp"
 #include "programs/books/regline.hpp"
+#include "programs/books/settlement.hpp"
 #include "programs/books/vdobol.hpp"
 #include "programs/books/vdotdoc.hpp"
 #include "programs/frame/frame.hpp"
-#include "programs/vat/settlement.hpp"
 
 namespace vardo::books {
 namespace {

@@ -10,8 +10,8 @@
 #include "programs/books/npag.hpp"
 #include "programs/books/regline.hpp"
 #include "programs/books/rowproc.hpp"
+#include "programs/books/settlement.hpp"
 #include "programs/books/vdotdoc.hpp"
-#include "programs/vat/settlement.hpp"
 #include "tests/programs/books/booksfixture.hpp"
 #include "tests/support/programs.hpp"
 

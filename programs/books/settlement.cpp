@@ -1,4 +1,4 @@
-#include "programs/vat/settlement.hpp"
+#include "programs/books/settlement.hpp"
 
 #include "library/core/basic.hpp"
 
