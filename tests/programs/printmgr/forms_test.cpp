@@ -13,6 +13,7 @@
 #include "library/core/state.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
+#include "platform/dosfile.hpp"
 #include "platform/headless.hpp"
 #include "programs/printmgr/formstub.hpp"
 #include "programs/printmgr/printrun.hpp"
@@ -134,6 +135,25 @@ TEST_F(EntryForms, EveryPrintShowsItsFormTakesEnterOnEveryFieldAndEscLeavesThePa
     const std::string code = right("000" + std::to_string(MI[16]), 4);
     test::expect_golden(std::filesystem::path(__FILE__).parent_path() / "forms" / (std::to_string(p.code) + ".txt"),
                         "map " + code + "\n" + screens.str());
+  }
+}
+
+TEST_F(EntryForms, TheLegendWindowsShowAndLeaveAtOnce) {
+  namespace dosfile = platform::dosfile;
+  state().DATADIR = "C:\\VARDO\\";
+  for (int m : {320, 322, 323, 324, 325, 340}) {
+    SCOPED_TRACE(m);
+    script("");
+    dosfile::open(3, "C:\\VARDO\\VARDOMAP", dosfile::Mode::Binary, 2048, dosfile::Access::Read, dosfile::Share::DenyNone);
+    int ch = 3, map = -m;
+    EXPECT_NO_THROW(WTKED62(ch, map));
+    dosfile::close(3);
+    EXPECT_EQ(map, m);
+    // The window stood at rows 7 on with its title; the run ends without a
+    // key and puts back the screen under it.
+    EXPECT_EQ(map_ints()[16], m);
+    EXPECT_NE(map_texts()[35 + 8].find("Destinazioni e moduli"), std::string::npos) << map_texts()[35 + 8];
+    EXPECT_EQ(trim(test::screen_cells(8)), "") << "the screen under the window is back";
   }
 }
 
