@@ -11,6 +11,8 @@
 #include "library/screen/screentext.hpp"
 #include "platform/screen.hpp"
 #include "programs/printmgr/balchecks.hpp"
+#include "programs/printmgr/boundbook.hpp"
+#include "programs/printmgr/entryflow.hpp"
 #include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
@@ -46,6 +48,9 @@ ExitTable built_exits() {
   return {
       {1, R0001},    {7, R0007},    {10, R0010},   {16, R0016},   {19, R0019},
       {3001, R3001}, {3002, R3002}, {3015, R3015}, {3017, R3017}, {3026, R3026}, {3030, R3030},
+      {5001, R5001}, {5003, R5003}, {5007, R5007}, {5009, R5009}, {5012, R5012},
+      {6001, R6001}, {6007, R6007}, {6008, R6008}, {6014, R6014}, {6015, R6015}, {6021, R6021}, {6902, R6902},
+      {7001, R7001}, {7002, R7002}, {7004, R7004}, {7005, R7005}, {7007, R7007}, {7008, R7008},
       {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
   };
 }
