@@ -43,7 +43,10 @@ void add() {
   if (!g.created) create(L.WSKEY.empty() ? L.WSREC : 800);
   if (L.WSREC != g.last + 1) L.WPKEY.clear();  // no run across a gap
   g.last = L.WSREC;
-  if (L.WSKEY.empty()) return;
+  if (L.WSKEY.empty()) {
+    L.WPKEY.clear();  // nor across a record not added
+    return;
+  }
   const std::string rec = mki(static_cast<int16_t>(L.WSREC));
   if (g.count > 0 && L.WSKEY == L.WPKEY) {
     std::string& e = g.el[static_cast<size_t>(g.current)];
