@@ -151,8 +151,8 @@ void RADOCS() {
       const std::string now = mid(row, 17, 2);
       if (cm == "12" && now == "01" && month == "12")
         mid_assign(dk, 5, "1231");
-      else if (now < cm && (row[18] < '5' || type == '6'))
-        mid_assign(dk, 1, year_plus(R.CURYEAR, -1));
+      else if (now < cm)
+        mid_assign(dk, 1, year_plus(R.CURYEAR, -1));  // paid before its month: the year before
     }
     if (dk < R.YEARKEY || dk > end || (R.REPKIND > 0 && dk < start)) return;
 

@@ -110,14 +110,12 @@ void report_checks() {
   }
 }
 
-// --- the two-year join ----------------------------------------------------------------------
-
 bool exists(std::string name) { return DIRE(name) != 0; }
 
-// Joins the archived year's journal and the following year's into the join
-// file, read as file 1 from then on. Returns the open status of the following
-// year's general archive (0 when it opened or no join was tried); SE 105 with
-// the text in WMASK when the copy failed.
+}  // namespace
+
+// --- the two-year join ----------------------------------------------------------------------
+
 int join_years() {
   SharedState& S = state();
   LibraryBlock& L = lib();
@@ -173,6 +171,8 @@ int join_years() {
   restore();
   return 0;
 }
+
+namespace {
 
 // --- the trace file -------------------------------------------------------------------------
 

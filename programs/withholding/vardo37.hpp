@@ -61,4 +61,12 @@ RaState& ra();
 
 void VARDO37();
 
+// The join step of an archived year (PASTYEAR): the following year's journal
+// (INCOG1 of the next year's extension, else of the current year) is joined
+// after the archived year's into the join file, which file 1 then reads.
+// Returns the open status of the following year's general archive (a status
+// above 101 ends the run); SE 105 with its text in WMASK when the copy failed.
+// Without a following journal PASTYEAR becomes false and nothing is joined.
+int join_years();
+
 }  // namespace vardo

@@ -96,14 +96,25 @@ class Withholding : public FrameTest {
       } catch (const ProgramSwitch&) {
         ran = ra();
         frame_at_end = frame::frame();
+        p4 = lib().P4;
         throw;
       }
     });
   }
   void request(char letter) { state().FIRM[1][240] = letter; }
+  // The print's parameter record, over as many 80-character records of CA as it takes.
+  void parameters(int code, const std::string& text) {
+    SharedState& S = state();
+    S.P21 = static_cast<int>(S.CA.size()) + 7;
+    S.P22 = static_cast<int>(text.size());
+    const std::string rec = "$" + std::to_string(code) + "," + text;
+    S.CA += pad(rec, static_cast<long>((rec.size() + 79) / 80 * 80));
+    S.PRTCODE = code;
+  }
 
   RaState ran;
   frame::FrameState frame_at_end;
+  std::string p4;
 };
 
 }  // namespace vardo::test

@@ -182,13 +182,13 @@ TEST_F(Selection, RowsAgainstTheDocumentTableAndTheRunList) {
        {"+700012600007*", "+700022600041 "},
        {1, 2, 3, 4}},
       {"the frames leave out what precedes the period", frames, {wh("0000007", "250226", "70001", "1003")}, {}, {}},
-      // With a join the following year's dates are its own: an ordinary firm's
-      // causal counts on 1 December of the year before, one from 500 does not.
+      // With a join the following year's dates are its own: December's
+      // payments count on 1 December of the year before, whatever the causal.
       {"rows past ROWCOUNT are the following year's: JRNDATES moves on, December paid by 20 January", joined,
        {wh("0000003", "201025", "70001", "3010"), JRow{"    ", "", "", "", "", "", "", "", ' ', 'E'},
         paid("051", "0090009", "011225", "12", "1601", "70001"), paid("551", "0090008", "011225", "12", "1601", "70001")},
-       {"-700012500003 ", "+700012590009 "},
-       {1, 3},
+       {"-700012500003 ", "+700012590009 ", "+700012590008 "},
+       {1, 4, 3},
        3,
        "2026"},
       {"blank and non-digit dates and numbers", plain,
