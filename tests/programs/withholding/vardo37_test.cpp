@@ -135,6 +135,25 @@ TEST_F(Withholding, TheEndOfPrintClosesWithTheReportsText) {
   }
 }
 
+TEST_F(Withholding, BlankOptionsFindNothing) {
+  // Blank period, payee range and option digit: every row falls outside.
+  for (char letter : {'P', 'Q', 'R'}) {
+    TearDown();
+    SetUp();
+    firm3();
+    parameters(3701, options("      ", "      ", "     ", "     ", ' ', 'Z', ' '));
+    open_output();
+    request(letter);
+    run37();
+    EXPECT_FALSE(ran.FOUND) << letter;
+    EXPECT_FALSE(ran.EUROOUT) << letter;
+    EXPECT_EQ(ran.COPIES, letter == 'Q' ? 0 : 1) << letter;  // a blank digit: no copies
+    EXPECT_EQ(ran.REPKIND, letter - 81) << letter;
+    const string name = letter == 'P' ? "SCHEDE-RA   " : letter == 'Q' ? "CERTIF-RA   " : "MOD-770D  ";
+    EXPECT_EQ(state().MSG, name + (letter == 'R' ? ": nessuna registrazione R.A. trovata" : "Stampa terminata")) << letter;
+  }
+}
+
 // --- the two-year join ---------------------------------------------------------------------------
 
 string rows_of(char tag, int n) {
