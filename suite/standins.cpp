@@ -23,6 +23,7 @@
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
 #include "programs/printmgr/vardo3.hpp"
+#include "programs/withholding/vardo37.hpp"
 
 namespace vardo {
 namespace {
@@ -681,6 +682,7 @@ void install_programs() {
   t[kMenuProgram] = menu_program;
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
+  t[37] = VARDO37;
 }
 
 }  // namespace vardo

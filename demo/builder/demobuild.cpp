@@ -417,7 +417,13 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
     if (key > last_key) last_key = key;
     mid_assign(row, 15, date);
     mid_assign(row, 19, pad(get("causal"), 4));
-    if (!get("doc").empty()) mid_assign(row, 24, digits(get("doc"), 5, w));
+    // A number of 5 digits at most is the document number (24-28); a wider one
+    // fills the whole document-number field (22-28).
+    const std::string doc = get("doc");
+    if (doc.size() > 5)
+      mid_assign(row, 22, digits(doc, 7, w));
+    else if (!doc.empty())
+      mid_assign(row, 24, digits(doc, 5, w));
     if (!get("docdate").empty()) mid_assign(row, 29, digits(get("docdate"), 6, w));
     mid_assign(row, 35, pad(get("reg"), 2));
     std::string debit = get("debit"), credit = get("credit");

@@ -32,6 +32,8 @@ class BuildError : public std::runtime_error {
 // year's currency (Euro cents or whole Lire). A "row" line starts a
 // registration, a "more" line adds a row to it (taking its date, causal,
 // document number, document date and register unless it gives its own).
+// "doc" of up to 5 digits is the document number (columns 24-28); of 6 or 7
+// digits it fills the whole document-number field (22-28).
 struct RowSource {
   std::map<std::string, std::string> fields;  // date, causal, doc, docdate, reg, debit, credit,
                                               // amount, rate, vat, desc, kind, state, pos

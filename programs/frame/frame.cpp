@@ -158,14 +158,13 @@ void read_options() {
   f.DENSITY = pc > 0 ? marker_char(pc, -p.density_offset) : ' ';
 }
 
-bool mass_period() {
+void mass_period_start(bool trim) {
   SharedState& S = state();
   FrameState& f = g_frame;
-  const Profile& p = current_profile();
   const std::string& r = current_firm_record();
   f.PERIOD = pad(mid(S.CA, S.P21, 6), 6) + pad(mid(S.CA, S.P21 + 15, 6), 6);
   if (S.MASSPAR.size() > 15) {
-    if (p.masspar_trim) S.MASSPAR = left(S.MASSPAR, 21) + right(S.MASSPAR, 6);
+    if (trim) S.MASSPAR = left(S.MASSPAR, 21) + right(S.MASSPAR, 6);
     mid_assign(f.PERIOD, 1, mid(S.MASSPAR, 16, 6));
     mid_assign(f.PERIOD, 7, mid(S.MASSPAR, 22, 6));
   }
@@ -176,6 +175,14 @@ bool mass_period() {
     mid_assign(f.PERIOD, 1, "0101");
   }
   if (S.MASSPAR.size() == 15) S.MASSPAR += space(6) + mid(f.PERIOD, 7, 6);
+}
+
+bool mass_period() {
+  SharedState& S = state();
+  FrameState& f = g_frame;
+  const Profile& p = current_profile();
+  const std::string& r = current_firm_record();
+  mass_period_start(p.masspar_trim);
   const std::string kept_to = char_at(r, 97) >= '0' ? mid(r, 92, 6) : "3112" + mid(r, 22, 2);
   const std::string last = mid(r, 104, 6);
   f.JRNEND = kept_to;

@@ -173,6 +173,10 @@ void run_checks();
 void read_options();
 // Failure: the refusal text (WMASK, SE 102) and false.
 bool mass_period();
+// Its first part: PERIOD from the options, the mass period, the fiscal-year
+// start and end, the end date kept in MASSPAR (`trim`: MASSPAR first cut to
+// its first 21 and last 6 characters); no refusal.
+void mass_period_start(bool trim);
 // The page length of two marker characters: digits, or "B1" 66, "B2"/"UB" 72, "B3" 70, else 66.
 int page_length_of(const std::string& two);
 

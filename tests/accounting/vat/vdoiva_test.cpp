@@ -100,8 +100,9 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
 
 // The demo's professional (regime 6: the causals' deductible percentages do
 // not apply), quarterly: Q1 fees 110000 against the collaboration 33000 and
-// the whole telephone VAT 1320; Q2 fees 176000 against 44000; Q3 a
-// collaboration 22000, carried as a credit into Q4. With a pro-rata of 80 %
+// the whole telephone VAT 1320; Q2 fees 176000 against 44000 + 17600; Q3 a
+// collaboration 22000 less its credit note 4400, carried as a credit into
+// Q4. With a pro-rata of 80 %
 // each input VAT counts for trunc(0.8 x VAT + 0.5).
 TEST_F(Settlement, DemoProfessionalQuarterByQuarter) {
   open_firm(FirmYear{"000003", "00003", 6, 2026, true, "", ""});
@@ -113,12 +114,12 @@ TEST_F(Settlement, DemoProfessionalQuarterByQuarter) {
   };
   const Case cases[] = {
       {"000", "0326", {" 00000110000", " 00000034320", " 00000000000", 75680, " 00000000000"}},
-      {"000", "0626", {" 00000176000", " 00000044000", " 00000000000", 132000, " 00000000000"}},
-      {"000", "0926", {kNone, " 00000022000", " 00000000000", -22000, " 00000022000"}},
-      {"000", "1226", {kNone, kNone, " 00000022000", -22000, " 00000022000"}},
+      {"000", "0626", {" 00000176000", " 00000061600", " 00000000000", 114400, " 00000000000"}},
+      {"000", "0926", {kNone, " 00000017600", " 00000000000", -17600, " 00000017600"}},
+      {"000", "1226", {kNone, kNone, " 00000017600", -17600, " 00000017600"}},
       {"080", "0326", {" 00000110000", " 00000027456", " 00000000000", 82544, " 00000000000"}},
-      {"080", "0626", {" 00000176000", " 00000035200", " 00000000000", 140800, " 00000000000"}},
-      {"080", "1226", {kNone, kNone, " 00000017600", -17600, " 00000017600"}},
+      {"080", "0626", {" 00000176000", " 00000049280", " 00000000000", 126720, " 00000000000"}},
+      {"080", "1226", {kNone, kNone, " 00000014080", -14080, " 00000014080"}},
   };
   for (const Case& c : cases) {
     mid_assign(state().FIRM[1], 296, c.prorata);

@@ -1,0 +1,120 @@
+// VARDO37's world for its tests: the frame's fixture (the demo firm opened by
+// the menu stand-in, the print's parameter record, channel 10), journal rows
+// written as a fixture journal on file 1, and a run of the program that keeps
+// its state and the frame's as they were at the hand-over.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/core/basic.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/state.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/frame/frame.hpp"
+#include "programs/withholding/vardo37.hpp"
+#include "tests/programs/frame/framefixture.hpp"
+
+namespace vardo::test {
+
+// Causal entries (the first 13 characters) by what VARDO37 reads of them.
+inline std::string causal(char type, char vat = '0', char c8 = '3', char c9 = '3') {
+  std::string e(13, ' ');
+  e[2] = type;
+  e[5] = vat;
+  e[7] = c8;
+  e[8] = c9;
+  return e;
+}
+
+// A journal row of firm 3: registration DDMM, causal, the 7-digit document
+// field, document date, register (month of competence), debit and credit.
+struct JRow {
+  std::string date, causal, doc, docdate, reg, debit, credit, desc = "";
+  char state = ' ';
+  char kind = 'F';
+  std::string image() const {
+    std::string r(128, ' ');
+    r[0] = kind;
+    r[1] = state;
+    mid_assign(r, 3, "000003");
+    mid_assign(r, 9, "010101");
+    mid_assign(r, 15, pad(date, 4));
+    mid_assign(r, 19, pad(causal, 3));
+    mid_assign(r, 22, pad(doc, 7));
+    mid_assign(r, 29, pad(docdate, 6));
+    mid_assign(r, 35, pad(reg, 2));
+    mid_assign(r, 37, pad(debit, 5));
+    mid_assign(r, 42, pad(credit, 5));
+    mid_assign(r, 94, "0000010000");
+    mid_assign(r, 68, pad(desc, 26));
+    return r;
+  }
+};
+
+class Withholding : public FrameTest {
+ public:
+  // The current or past year of firm 3 as the menu opens it.
+  void firm3(bool current = true) {
+    reset_all();
+    script("");
+    open_firm(firm_year("000003", current));
+    state().MSGROW = 1;
+    state().MSGCOL = 33;
+  }
+  // File 1 on a fixture journal of these rows (an end row after them).
+  void journal(const std::vector<JRow>& rows, const std::string& dos = "C:\\VARDO\\TESTJRN") {
+    std::string bytes;
+    for (const JRow& r : rows) bytes += r.image();
+    bytes += std::string(128, '\0');
+    put_file(host(dos), bytes);
+    platform::dosfile::close(1);
+    platform::dosfile::open(1, dos, platform::dosfile::Mode::Random, 128);
+  }
+  // The options of a VARDO37 print: period, payee range, the option digit,
+  // the Euro letter, the alignment letter, the destination.
+  static std::string options(const std::string& from = "010126", const std::string& to = "311226",
+                             const std::string& first = "70000", const std::string& last = "79999",
+                             char digit = '1', char dest = 'Z', char euro = 'E', char align = ' ') {
+    std::string t = from + "000000%2," + to + "000000%3," + first + "%5,,,,,," + last + "%6,";
+    t += euro;
+    t += ",,,,,,,,,,";
+    t += digit;
+    t += ",,,,,,,,,,";
+    t += align;
+    t += ",66%r,1,,,%4,E,LPT1   %n,";
+    t += dest;
+    t += "%s";
+    return t;
+  }
+  // Runs VARDO37 to its hand-over; `ran` and `frame_at_end` keep the state.
+  void run37() {
+    run(37, [this] {
+      try {
+        VARDO37();
+      } catch (const ProgramSwitch&) {
+        ran = ra();
+        frame_at_end = frame::frame();
+        p4 = lib().P4;
+        throw;
+      }
+    });
+  }
+  void request(char letter) { state().FIRM[1][240] = letter; }
+  // The print's parameter record, over as many 80-character records of CA as it takes.
+  void parameters(int code, const std::string& text) {
+    SharedState& S = state();
+    S.P21 = static_cast<int>(S.CA.size()) + 7;
+    S.P22 = static_cast<int>(text.size());
+    const std::string rec = "$" + std::to_string(code) + "," + text;
+    S.CA += pad(rec, static_cast<long>((rec.size() + 79) / 80 * 80));
+    S.PRTCODE = code;
+  }
+
+  RaState ran;
+  frame::FrameState frame_at_end;
+  std::string p4;
+};
+
+}  // namespace vardo::test
