@@ -33,6 +33,8 @@ class TextView {
   std::string at(long pos, long len) const;
   char at(long pos) const;  // '\0' past the end
   std::string get(Field f) const { return at(f.pos, f.len); }
+  // The characters get() gives, in place: valid until the text changes length.
+  std::string_view view(Field f) const;
   double value(Field f) const;  // VAL of the field
   // True when the field holds only blanks (or lies past the end).
   bool blank(Field f) const;
