@@ -14,7 +14,9 @@
 
 #include <cassert>
 #include <cmath>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -111,10 +113,19 @@ struct Run {
   // Phase 3.
   double diff_lire = 0, diff_euro = 0;  // differences still to spread (credit - debit)
 
+  // The count right-aligned in WSKEY's width (its last digits when wider), shown at the end of row 1.
   void progress(long n) {
     if (L.WSKEY.empty()) return;
-    long w = static_cast<long>(L.WSKEY.size());
-    L.WSKEY = rpad(number_text(static_cast<double>(n)), w);
+    const size_t w = L.WSKEY.size();
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    const size_t k = static_cast<size_t>(end - digits);
+    if (n >= 0 && ec == std::errc()) {
+      if (k >= w) L.WSKEY.replace(0, w, end - w, w);
+      else L.WSKEY.replace(0, w, w - k, ' ').replace(w - k, k, digits, k);
+    } else {
+      L.WSKEY = rpad(number_text(static_cast<double>(n)), static_cast<long>(w));
+    }
     print_at(1, 81 - static_cast<int>(w), L.WSKEY, 7, 0);
   }
 
@@ -295,10 +306,20 @@ struct Run {
   struct Target {
     size_t account, group;
   };
-  std::unordered_map<std::string, Target> targets;
+  std::unordered_map<uint64_t, Target> targets;  // by code_key
+  Target uncached{0, 0};                         // the last code too long for a key
+
+  // The code's characters and its length in one number (codes have at most 5).
+  static uint64_t code_key(std::string_view code) {
+    uint64_t k = code.size();
+    for (size_t i = 0; i < code.size() && i < 7; ++i) k |= static_cast<uint64_t>(uc(code[i])) << (8 * (i + 1));
+    return k;
+  }
 
   const Target& target(const std::string& account) {
-    if (auto it = targets.find(account); it != targets.end()) return it->second;
+    const uint64_t key = code_key(account);
+    const bool cached = account.size() <= 7;
+    if (auto it = targets.find(key); cached && it != targets.end()) return it->second;
     auto missing = [&](const std::string& code) {
       L.WDOCOUT = code + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
       fail(-1);
@@ -309,7 +330,12 @@ struct Run {
     const std::string group = mid(*rec, 14, 3);
     const int g = ACCFIND(group);
     if (!record(g)) missing(group);
-    return targets.emplace(account, Target{static_cast<size_t>(a) - 1, static_cast<size_t>(g) - 1}).first->second;
+    const Target t{static_cast<size_t>(a) - 1, static_cast<size_t>(g) - 1};
+    if (!cached) {
+      uncached = t;
+      return uncached;
+    }
+    return targets.emplace(key, t).first->second;
   }
 
   // Posts one slot amount on a record and on its group record.
@@ -331,18 +357,27 @@ struct Run {
     for (const Posting& slot : p.slots) post(slot.account, slot.amount, slot.debit, pass, had_lire, had_euro);
   }
 
-  // A row date in the fiscal year (DDMMYY) and its key, for each DDMM the
-  // rows hold (the fiscal year does not change during the phase).
+  // A row date in the fiscal year (DDMMYY), its key and whether it lies in
+  // the period, for each DDMM the rows hold (the fiscal year and the period
+  // do not change during the phase).
   struct RowDate {
     std::string text, key;
+    bool in_period;
   };
-  std::unordered_map<std::string, RowDate> row_dates;
+  std::unordered_map<uint32_t, RowDate> row_dates;  // by the four characters
   const RowDate& row_date(std::string_view ddmm, const std::string& fiscal) {
-    std::string k(ddmm);
+    uint32_t k = 0;
+    if (ddmm.size() == 4) std::memcpy(&k, ddmm.data(), 4);
+    else return row_date_of(std::string(ddmm), fiscal, odd_date);
     if (auto it = row_dates.find(k); it != row_dates.end()) return it->second;
-    std::string date = FISCALDATE(k, fiscal);
-    std::string key = DATEKEY(date);
-    return row_dates.emplace(std::move(k), RowDate{std::move(date), std::move(key)}).first->second;
+    return row_date_of(std::string(ddmm), fiscal, row_dates[k]);
+  }
+  RowDate odd_date;  // a DDMM of another length than 4 (a short row)
+  const RowDate& row_date_of(const std::string& ddmm, const std::string& fiscal, RowDate& d) const {
+    d.text = FISCALDATE(ddmm, fiscal);
+    d.key = DATEKEY(d.text);
+    d.in_period = !(d.key < period_from || d.key > period_to);
+    return d;
   }
 
   void post_journal() {
@@ -385,7 +420,7 @@ struct Run {
         FirmStatus(L.WROW).set(FirmStatus::kJournalLast, date.text);
         dates_changed = true;
       }
-      if (key < period_from || key > period_to) continue;
+      if (!date.in_period) continue;
       row_copy = S.JRREC;
       post_pass(0, had_lire, had_euro);
       S.JRREC = row_copy;

@@ -289,9 +289,6 @@ std::string str(double x) {
   return buf[1] == '-' ? std::string(buf + 1, end) : std::string(buf, end);
 }
 
-double fix(double x) { return std::trunc(x); }
-double int_floor(double x) { return std::floor(x); }
-int sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 namespace {
 template <typename T>

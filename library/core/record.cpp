@@ -9,26 +9,7 @@ namespace vardo {
 
 std::string TextView::at(long pos, long len) const { return mid(*t_, pos, len); }
 
-char TextView::at(long pos) const { return char_at(*t_, pos); }
-
-namespace {
-// The characters of the field that the text holds, as get() gives them, without a copy.
-std::string_view span(const std::string& t, Field f) {
-  size_t b = static_cast<size_t>(std::max(f.pos, 1L) - 1);
-  if (b >= t.size()) return {};
-  return std::string_view(t).substr(b, f.len < 0 ? std::string_view::npos : static_cast<size_t>(f.len));
-}
-}  // namespace
-
-std::string_view TextView::view(Field f) const { return span(*t_, f); }
-
-double TextView::value(Field f) const { return val(span(*t_, f)); }
-
-bool TextView::blank(Field f) const {
-  for (char c : span(*t_, f))
-    if (c != ' ') return false;
-  return true;
-}
+double TextView::value(Field f) const { return val(view(f)); }
 
 // The value cut or padded with blanks to len characters, over the columns the
 // text holds; a value taken from the text itself is read before it is written.

@@ -32,7 +32,10 @@ std::string_view text(const std::string& row, Field f) {
 }
 
 // A side is present when its first two characters are not below " 0".
-bool present(const std::string& row, Field f) { return text(row, Field{f.col, 2}) >= std::string_view(" 0"); }
+bool present(const std::string& row, Field f) {
+  const unsigned char a = static_cast<unsigned char>(row[static_cast<size_t>(f.col - 1)]);
+  return a > ' ' || (a == ' ' && static_cast<unsigned char>(row[static_cast<size_t>(f.col)]) >= '0');
+}
 
 // Whole units that the field can hold as zero-filled digits without a sign.
 bool fits(double v, long width) { return v >= 0 && v < std::pow(10.0, static_cast<double>(width)); }
