@@ -37,7 +37,7 @@ RowPostings posting_slots(const RowVat& d) {
       row.set(f, causal_accounts.substr(std::min<size_t>(causal_accounts.size(), slot == 1 ? 3 : 8), 5));
     }
     if (row.blank(f)) continue;
-    out.slots.push_back({slot, std::string(row.view(f)), side_amount(slot == 1 ? rule8 : rule9), slot == 1});
+    out.slots.add(slot, row.view(f), side_amount(slot == 1 ? rule8 : rule9), slot == 1);
   }
 
   // Slots 3 and 4: the VAT accounts of the firm.
@@ -47,11 +47,11 @@ RowPostings posting_slots(const RowVat& d) {
                                                                                    : FirmStatus::kVatSales;
     row.set(JournalRow::kCredit, firm.view(acc));
     double v = d.vat - d.nondeductible;
-    if (v != 0) out.slots.push_back({3, pad(firm.view(acc), 5), v, vat_debit});
+    if (v != 0) out.slots.add(3, firm.view(acc), v, vat_debit, 5);
   }
   if (slots >= 4) {
     Field acc = row.at(35) == 'C' ? FirmStatus::kVatSales : FirmStatus::kVatSecond;
-    out.slots.push_back({4, pad(firm.view(acc), 5), d.vat, !vat_debit});
+    out.slots.add(4, firm.view(acc), d.vat, !vat_debit, 5);
   }
   return out;
 }

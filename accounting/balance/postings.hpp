@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "accounting/vat/vdorigiva.hpp"
 
@@ -43,6 +44,15 @@ class SlotList {
   const Posting* begin() const { return s_.data(); }
   const Posting* end() const { return s_.data() + n_; }
   void push_back(Posting p) { s_[n_++] = std::move(p); }
+  // A slot filled in place; the account cut or padded to `width` characters when width > 0.
+  void add(int slot, std::string_view account, double amount, bool debit, size_t width = 0) {
+    Posting& p = s_[n_++];
+    p.slot = slot;
+    p.account.assign(width ? account.substr(0, width) : account);
+    if (width) p.account.resize(width, ' ');
+    p.amount = amount;
+    p.debit = debit;
+  }
 
  private:
   std::array<Posting, 4> s_;

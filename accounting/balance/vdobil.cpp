@@ -12,13 +12,13 @@
 // written during phase 3a and read back at the end.
 #include "accounting/balance/vdobil.hpp"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "accounting/archives/firmheader.hpp"
@@ -71,6 +71,51 @@ struct Columns {
 };
 constexpr Columns kLire{BR::kLireDebit, BR::kLireCredit, BR::kLireCorrection};
 constexpr Columns kEuro{BR::kEuroDebit, BR::kEuroCredit, BR::kEuroCorrection};
+
+// A table by 64-bit key with open addressing, for the few hundred codes and
+// dates a balance looks up once per row: no division, no node per entry.
+template <typename V>
+class KeyTable {
+ public:
+  V* find(uint64_t key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = home(key);; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  // The entry of a key not in the table yet.
+  V& insert(uint64_t key) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    size_t i = home(key);
+    while (slots_[i].used) i = (i + 1) & mask();
+    ++count_;
+    slots_[i].used = true;
+    slots_[i].key = key;
+    return slots_[i].value;
+  }
+
+ private:
+  struct Slot {
+    bool used = false;
+    uint64_t key = 0;
+    V value{};
+  };
+  size_t mask() const { return slots_.size() - 1; }
+  size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    shift_ = 64 - static_cast<int>(std::countr_zero(slots_.size()));
+    count_ = 0;
+    for (Slot& s : old)
+      if (s.used) insert(s.key) = std::move(s.value);
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  int shift_ = 64;
+};
 
 // Adds `amount` to a 12-digit total (a blank total counts as 0).
 void add_to(std::string& rec, Field f, double amount) {
@@ -306,8 +351,8 @@ struct Run {
   struct Target {
     size_t account, group;
   };
-  std::unordered_map<uint64_t, Target> targets;  // by code_key
-  Target uncached{0, 0};                         // the last code too long for a key
+  KeyTable<Target> targets;  // by code_key
+  Target uncached{0, 0};     // the last code too long for a key
 
   // The code's characters and its length in one number (codes have at most 5).
   static uint64_t code_key(std::string_view code) {
@@ -319,7 +364,7 @@ struct Run {
   const Target& target(const std::string& account) {
     const uint64_t key = code_key(account);
     const bool cached = account.size() <= 7;
-    if (auto it = targets.find(key); cached && it != targets.end()) return it->second;
+    if (const Target* t = cached ? targets.find(key) : nullptr) return *t;
     auto missing = [&](const std::string& code) {
       L.WDOCOUT = code + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
       fail(-1);
@@ -335,7 +380,7 @@ struct Run {
       uncached = t;
       return uncached;
     }
-    return targets.emplace(key, t).first->second;
+    return targets.insert(key) = t;
   }
 
   // Posts one slot amount on a record and on its group record.
@@ -364,13 +409,13 @@ struct Run {
     std::string text, key;
     bool in_period;
   };
-  std::unordered_map<uint32_t, RowDate> row_dates;  // by the four characters
+  KeyTable<RowDate> row_dates;  // by the four characters
   const RowDate& row_date(std::string_view ddmm, const std::string& fiscal) {
     uint32_t k = 0;
     if (ddmm.size() == 4) std::memcpy(&k, ddmm.data(), 4);
     else return row_date_of(std::string(ddmm), fiscal, odd_date);
-    if (auto it = row_dates.find(k); it != row_dates.end()) return it->second;
-    return row_date_of(std::string(ddmm), fiscal, row_dates[k]);
+    if (const RowDate* d = row_dates.find(k)) return *d;
+    return row_date_of(std::string(ddmm), fiscal, row_dates.insert(k));
   }
   RowDate odd_date;  // a DDMM of another length than 4 (a short row)
   const RowDate& row_date_of(const std::string& ddmm, const std::string& fiscal, RowDate& d) const {
