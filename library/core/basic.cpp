@@ -149,14 +149,15 @@ double val_radix(std::string_view s, size_t i) {
 }  // namespace
 
 double val(std::string_view s) {
-  // A field of digits only, the common case of the fixed records: its integer.
-  if (!s.empty() && s.size() <= 19) {
+  // A field of digits and blanks only, the common case of the fixed records:
+  // its integer (0 for blanks alone), as the integer path below gives it.
+  if (s.size() <= 19) {
     uint64_t v = 0;
     size_t k = 0;
     for (; k < s.size(); ++k) {
       const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
-      if (d > 9) break;
-      v = v * 10 + d;
+      if (d <= 9) v = v * 10 + d;
+      else if (s[k] != ' ') break;
     }
     if (k == s.size()) return static_cast<double>(v);
   }

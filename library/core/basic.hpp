@@ -52,7 +52,12 @@ std::string number_text(double x);
 std::string str(double x);
 
 // FIX, INT and SGN.
-inline double fix(double x) { return std::trunc(x); }
+inline double fix(double x) {
+  // std::trunc without its library call: below 2^52 through a 64-bit integer,
+  // the sign kept (-0.5 gives -0); larger values, infinities and NaN are their own.
+  if (std::fabs(x) < 4503599627370496.0) return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
+  return x;
+}
 inline double int_floor(double x) { return std::floor(x); }
 inline int sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
