@@ -1,5 +1,6 @@
 #include "platform/console.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -53,7 +54,7 @@ bool deliver(std::vector<InputEvent>& events) {
 void Backend::poll(double timeout, std::vector<InputEvent>&) {
   if (timeout <= 0) return;
   if (bios::clock_is_simulated())
-    bios::advance_clock(timeout);
+    bios::advance_clock(std::max(timeout, kClockUnit));
   else
     std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
 }
@@ -97,7 +98,7 @@ void pass_time(double seconds) {
   };
   for (;;) {
     double left = seconds - elapsed();
-    if (left <= 0) return;
+    if (left < kClockUnit) return;
     std::vector<InputEvent> ev;
     g_backend->flush(screen());
     g_backend->poll(left, ev);

@@ -42,14 +42,20 @@ class Backend {
   virtual void flush(const Screen&) {}
   // Append pending input to `out`; when timeout > 0 and nothing is pending,
   // wait up to `timeout` seconds for something to arrive. A back end with a
-  // simulated clock advances it by the time it waited. The do-nothing back
-  // end lets the time pass (simulated, or slept on the real clock).
+  // simulated clock advances it by the time it waited, and by at least
+  // kClockUnit (below). The do-nothing back end lets the time pass
+  // (simulated, or slept on the real clock).
   virtual void poll(double timeout, std::vector<InputEvent>& out);
   virtual void beep() {}
   virtual void mouse_visible(bool) {}
   // Put the outside world back (terminal modes); called once at the end.
   virtual void shutdown() {}
 };
+
+// The least step of the simulated clock: a wait shorter than this still moves
+// it by this much, since a smaller amount may be lost in the rounding of the
+// time of day (and a wait for what is left would never end).
+inline constexpr double kClockUnit = 1e-6;
 
 Backend& backend();
 // Installs a back end (nullptr: the do-nothing one) and returns the previous one.

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "platform/lockmap.hpp"
+#include "platform/process.hpp"
 #include "platform/runerror.hpp"
 #include "platform/syscalls.hpp"
 
@@ -45,6 +46,15 @@ DeviceWriter g_device_writer;
 // --- system calls with their retries -------------------------------------------------
 
 sys::Table& S() { return sys::table(); }
+
+// A call that returns -1 with errno, tried again while a signal interrupts it.
+template <class Call>
+auto again(Call call) {
+  for (;;) {
+    auto rc = call();
+    if (rc != -1 || errno != EINTR) return rc;
+  }
+}
 
 int open_fd(const std::string& path, int flags) {
   for (;;) {
@@ -77,16 +87,14 @@ int set_lock(int fd, int cmd, short type, off_t start, off_t len) {
 }
 
 // Whether a channel other than `fd`'s holds a lock on any byte of the range.
-bool held_by_other(int fd, off_t start, off_t len, struct flock* found = nullptr) {
+// A query that fails is an error (never "nobody holds it"): `dos` names the file.
+bool held_by_other(int fd, off_t start, off_t len, const std::string& dos, struct flock* found = nullptr) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = len;
-  int rc;
-  do rc = S().lock(fd, F_OFD_GETLK, &fl);
-  while (rc != 0 && errno == EINTR);
-  if (rc != 0) return false;
+  if (again([&] { return S().lock(fd, F_OFD_GETLK, &fl); }) != 0) fail_errno("lock", "test the locks of", dos, errno);
   if (found) *found = fl;
   return fl.l_type != F_UNLCK;
 }
@@ -151,15 +159,15 @@ bool take_sharing(int fd, Access a, Share s, const std::string& dos) {
       fail_errno("lock", "open", dos, errno);
     }
   }
-  if (reads(a) && held_by_other(fd, lm::kDeniesRead, 1)) return false;
-  if (writes(a) && held_by_other(fd, lm::kDeniesWrite, 1)) return false;
-  if (denies_read(s) && held_by_other(fd, lm::kHasRead, 1)) return false;
-  if (denies_write(s) && held_by_other(fd, lm::kHasWrite, 1)) return false;
+  if (reads(a) && held_by_other(fd, lm::kDeniesRead, 1, dos)) return false;
+  if (writes(a) && held_by_other(fd, lm::kDeniesWrite, 1, dos)) return false;
+  if (denies_read(s) && held_by_other(fd, lm::kHasRead, 1, dos)) return false;
+  if (denies_write(s) && held_by_other(fd, lm::kHasWrite, 1, dos)) return false;
   return true;
 }
 
 // Whether any other channel has the file open (it holds a has-read or has-write byte).
-bool open_elsewhere(int fd) { return held_by_other(fd, lm::kHasRead, 2); }
+bool open_elsewhere(int fd, const std::string& dos) { return held_by_other(fd, lm::kHasRead, 2, dos); }
 
 // --- the channel table -------------------------------------------------------------------
 
@@ -214,7 +222,7 @@ class Brief {
     for (int i = 0; i < kBriefAttempts; ++i) {
       if (try_take(c, type, start, len, op)) return;
       struct flock other {};
-      if (held_by_other(c.fd, start, len, &other) && is_whole_file_lock(other))
+      if (held_by_other(c.fd, start, len, c.dos, &other) && is_whole_file_lock(other))
         fail(rterr::kPermissionDenied, "lock", op, c.dos, EAGAIN);
       pause_briefly();
     }
@@ -278,7 +286,7 @@ void write_at(Channel& c, const char* data, size_t n, off_t at, const std::strin
 
 off_t size_of(Channel& c, const std::string& op) {
   struct stat st {};
-  if (S().fstat(c.fd, &st) != 0) fail_errno("fstat", op, c.dos, errno);
+  if (again([&] { return S().fstat(c.fd, &st); }) != 0) fail_errno("fstat", op, c.dos, errno);
   return st.st_size;
 }
 
@@ -405,7 +413,7 @@ void write_whole(Channel& c, const char* data, size_t n, off_t at, const std::st
         done += static_cast<size_t>(w);
       }
     }
-    if (at + static_cast<off_t>(n) > old_size) S().ftruncate(c.fd, old_size);
+    if (at + static_cast<off_t>(n) > old_size) again([&] { return S().ftruncate(c.fd, old_size); });
     g_last = saved;
     throw;
   }
@@ -511,7 +519,7 @@ void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share
       fail_errno("open", "open", r.dos, e, dir_missing);
     }
     struct stat st {};
-    if (S().fstat(fd, &st) != 0) {
+    if (again([&] { return S().fstat(fd, &st); }) != 0) {
       int e = errno;
       close_fd(fd);
       fail_errno("fstat", "open", r.dos, e);
@@ -532,12 +540,12 @@ void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share
       // The path may have been deleted or replaced between the open and the
       // locks: then this descriptor holds a file nobody else will find.
       struct stat now {};
-      same = S().stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+      same = again([&] { return S().stat(path.c_str(), &now); }) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
       if (same && m == Mode::Output) {
         // Emptying: refused while another channel has the file; done under the gate.
         if (own_holder(st.st_dev, st.st_ino)) fail(rterr::kFileAlreadyOpen, "", "empty", r.dos);
-        if (open_elsewhere(fd)) fail(rterr::kPermissionDenied, "lock", "empty", r.dos, EAGAIN);
-        if (S().ftruncate(fd, 0) != 0) fail_errno("ftruncate", "empty", r.dos, errno);
+        if (open_elsewhere(fd, r.dos)) fail(rterr::kPermissionDenied, "lock", "empty", r.dos, EAGAIN);
+        if (again([&] { return S().ftruncate(fd, 0); }) != 0) fail_errno("ftruncate", "empty", r.dos, errno);
       }
     } catch (...) {
       close_fd(fd);
@@ -566,7 +574,7 @@ void open(int ch, std::string_view dos_name, Mode m, int reclen, Access a, Share
           size_t got = 0;
           read_at(c, &last, 1, end - 1, got, "append to");
           if (got == 1 && last == '\x1a') {
-            if (S().ftruncate(fd, end - 1) != 0) fail_errno("ftruncate", "append to", r.dos, errno);
+            if (again([&] { return S().ftruncate(fd, end - 1); }) != 0) fail_errno("ftruncate", "append to", r.dos, errno);
             --end;
           }
         }
@@ -643,7 +651,7 @@ void lock(int ch) {
     if (errno != EAGAIN && errno != EACCES) fail_errno("lock", "lock", c.dos, errno);
     struct flock other {};
     // Another channel's whole-file lock refuses at once; a brief lock is waited for.
-    if (held_by_other(c.fd, lm::kWholeStart, lm::kWholeLength, &other) && is_whole_file_lock(other))
+    if (held_by_other(c.fd, lm::kWholeStart, lm::kWholeLength, c.dos, &other) && is_whole_file_lock(other))
       fail(rterr::kPermissionDenied, "lock", "lock", c.dos, EAGAIN);
     pause_briefly();
   }
@@ -703,6 +711,14 @@ long lof(int ch) {
 }
 
 long records(int ch) { return lof(ch) / reclen(ch); }
+
+long long file_time(int ch) {
+  Channel& c = channel(ch, "date");
+  if (c.fd < 0 || c.device != dospath::Device::None) return 0;
+  struct stat st {};
+  if (S().fstat(c.fd, &st) != 0) fail_errno("fstat", "date", c.dos, errno);
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
 
 // --- bytes -------------------------------------------------------------------------------------------
 
@@ -797,7 +813,7 @@ template <class Act>
 void when_free(const dospath::Resolved& r, const char* what, Act act) {
   const std::string path = r.path.string();
   struct stat st {};
-  if (S().stat(path.c_str(), &st) != 0) fail_errno("stat", what, r.dos, errno);
+  if (again([&] { return S().stat(path.c_str(), &st); }) != 0) fail_errno("stat", what, r.dos, errno);
   if (S_ISDIR(st.st_mode)) fail(rterr::kPathFileAccess, "", what, r.dos, EISDIR);
   if (own_holder(st.st_dev, st.st_ino)) fail(rterr::kFileAlreadyOpen, "", what, r.dos);
   if (!(st.st_mode & S_IWUSR)) fail(rterr::kPathFileAccess, "", what, r.dos, EACCES);
@@ -805,7 +821,7 @@ void when_free(const dospath::Resolved& r, const char* what, Act act) {
   if (fd < 0) fail_errno("open", what, r.dos, errno);
   try {
     Gate gate(fd, r.dos);
-    if (open_elsewhere(fd)) fail(rterr::kPermissionDenied, "lock", what, r.dos, EAGAIN);
+    if (open_elsewhere(fd, r.dos)) fail(rterr::kPermissionDenied, "lock", what, r.dos, EAGAIN);
     act();
   } catch (...) {
     close_fd(fd);
@@ -845,7 +861,7 @@ void kill(std::string_view dos_pattern) {
   if (files.empty()) fail(rterr::kFileNotFound, "", "delete", std::string(dos_pattern));
   for (const auto& f : files) {
     when_free(f, "delete", [&] {
-      if (S().unlink(f.path.c_str()) != 0) fail_errno("unlink", "delete", f.dos, errno);
+      if (again([&] { return S().unlink(f.path.c_str()); }) != 0) fail_errno("unlink", "delete", f.dos, errno);
     });
   }
 }
@@ -870,18 +886,56 @@ void rename(std::string_view from, std::string_view to) {
   when_free(a, "rename", [&] {
     // The target's absence is checked again by the rename itself, so that a
     // file another workstation makes meanwhile is never replaced.
-    if (S().rename_noreplace(a.path.c_str(), b.path.c_str()) == 0) return;
+    if (again([&] { return S().rename_noreplace(a.path.c_str(), b.path.c_str()); }) == 0) return;
     if (errno == EEXIST) fail(rterr::kFileExists, "", "rename to", b.dos);
     if (errno != EINVAL && errno != ENOSYS) fail_errno("rename", "rename", a.dos, errno);
-    if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
+    if (again([&] { return S().rename(a.path.c_str(), b.path.c_str()); }) != 0)
+      fail_errno("rename", "rename", a.dos, errno);
   });
 }
+
+namespace {
+
+// Makes the renames in a folder durable: after a power loss the folder holds
+// the old file or the new one. A file system that cannot sync a folder
+// (EINVAL) has nothing more to give.
+void sync_folder(const std::filesystem::path& dir, const std::string& dos) {
+  int fd = open_fd(dir.string(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) fail_errno("open", "sync the folder of", dos, errno);
+  int rc = again([&] { return S().fsync(fd); });
+  int e = errno;
+  close_fd(fd);
+  if (rc != 0 && e != EINVAL) fail_errno("fsync", "sync the folder of", dos, e);
+}
+
+// The temporary of a replace: ".~" + the file's name + "." + the host and
+// process that write it.
+std::string temporary_of(const std::filesystem::path& file) {
+  return (file.parent_path() / (".~" + file.filename().string() + "." + process::tag())).string();
+}
+
+// Removes the temporaries of `file` whose writer, a process of this host, no
+// longer runs (it was killed during a replace). Those of live processes and of
+// other hosts stay. Called under the folder's writers' lock.
+void drop_stale_temporaries(const std::filesystem::path& file) {
+  const std::string prefix = ".~" + file.filename().string() + ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() > prefix.size() && n.compare(0, prefix.size(), prefix) == 0 &&
+        process::gone(std::string_view(n).substr(prefix.size())))
+      again([&] { return S().unlink(it->path().c_str()); });
+  }
+}
+
+}  // namespace
 
 void rename_over(std::string_view from, std::string_view to) {
   auto [a, b] = rename_names(from, to);
   std::error_code ec;
   auto put_in_place = [&] {
-    if (S().rename(a.path.c_str(), b.path.c_str()) != 0) fail_errno("rename", "rename", a.dos, errno);
+    if (again([&] { return S().rename(a.path.c_str(), b.path.c_str()); }) != 0)
+      fail_errno("rename", "rename", a.dos, errno);
   };
   when_free(a, "rename", [&] {
     if (std::filesystem::exists(b.path, ec))
@@ -889,23 +943,25 @@ void rename_over(std::string_view from, std::string_view to) {
     else
       put_in_place();
   });
+  sync_folder(b.path.parent_path(), b.dos);
 }
 
 void replace(std::string_view dos_name, std::string_view bytes) {
   auto r = dospath::resolve(dos_name);
   if (r.device != dospath::Device::None) fail(rterr::kBadFileName, "", "replace", r.dos);
   FolderLock folder(r.path.parent_path(), r.dos);
+  drop_stale_temporaries(r.path);
   const std::string path = r.path.string();
-  const std::string temp = (r.path.parent_path() / (".~" + r.path.filename().string() + "." + std::to_string(getpid()))).string();
+  const std::string temp = temporary_of(r.path);
   int fd = open_fd(temp, O_RDWR | O_CREAT | O_TRUNC | O_EXCL);
   if (fd < 0 && errno == EEXIST) {
-    S().unlink(temp.c_str());  // left by a writer of this process id that died
+    again([&] { return S().unlink(temp.c_str()); });  // left by a writer of this process id that died
     fd = open_fd(temp, O_RDWR | O_CREAT | O_TRUNC | O_EXCL);
   }
   if (fd < 0) fail_errno("open", "replace", r.dos, errno);
   auto drop_temp = [&] {
     close_fd(fd);
-    S().unlink(temp.c_str());
+    again([&] { return S().unlink(temp.c_str()); });
   };
   try {
     size_t done = 0;
@@ -915,9 +971,10 @@ void replace(std::string_view dos_name, std::string_view bytes) {
       if (w <= 0) fail_errno("pwrite", "replace", r.dos, w < 0 ? errno : ENOSPC);
       done += static_cast<size_t>(w);
     }
-    if (S().fsync(fd) != 0) fail_errno("fsync", "replace", r.dos, errno);
+    if (again([&] { return S().fsync(fd); }) != 0) fail_errno("fsync", "replace", r.dos, errno);
     auto put_in_place = [&] {
-      if (S().rename(temp.c_str(), path.c_str()) != 0) fail_errno("rename", "replace", r.dos, errno);
+      if (again([&] { return S().rename(temp.c_str(), path.c_str()); }) != 0)
+        fail_errno("rename", "replace", r.dos, errno);
     };
     std::error_code ec;
     if (std::filesystem::exists(r.path, ec))
@@ -929,6 +986,7 @@ void replace(std::string_view dos_name, std::string_view bytes) {
     throw;
   }
   close_fd(fd);
+  sync_folder(r.path.parent_path(), r.dos);
 }
 
 void set_device_opener(DeviceOpener opener) { g_device_opener = std::move(opener); }
@@ -936,14 +994,14 @@ void set_device_writer(DeviceWriter writer) { g_device_writer = std::move(writer
 
 int write_device(int fd, std::string_view bytes) {
   struct stat st {};
-  const bool file = S().fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool file = again([&] { return S().fstat(fd, &st); }) == 0 && S_ISREG(st.st_mode);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t w = S().write(fd, bytes.data() + done, bytes.size() - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       int e = w < 0 ? errno : EIO;
-      if (file && done > 0) S().ftruncate(fd, st.st_size);
+      if (file && done > 0) again([&] { return S().ftruncate(fd, st.st_size); });
       return e;
     }
     done += static_cast<size_t>(w);

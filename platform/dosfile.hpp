@@ -103,6 +103,9 @@ void put(int channel, long rec, std::string_view buf);
 long lof(int channel);
 // Number of whole records (LOF / record length).
 long records(int channel);
+// When the file open on the channel was last written, in nanoseconds since
+// 1970 (the directory entry's date and time, at the file system's resolution).
+long long file_time(int channel);
 
 // --- binary bytes -------------------------------------------------------------------
 
@@ -135,11 +138,16 @@ void rename(std::string_view from, std::string_view to);
 // place of `to` in one rename, so that a reader sees the old file or the new
 // one, never a mix and never none. 53 when `from` is missing, 74 across
 // drives, and the refusals of kill() for a held or read-only `from` or `to`.
+// The folder is synced after the rename (a failing sync is an error, with the
+// new file in place).
 void rename_over(std::string_view from, std::string_view to);
 // Writes `bytes` as the new content of the file, through a temporary file in
-// the same folder renamed over the old one, so that a reader sees the old file
-// or the new one, never a mix. Writers of one folder are serialised by a lock
-// on the folder itself. The refusals of kill() apply to an existing file.
+// the same folder (".~" + name + "." + host + "." + process id) renamed over
+// the old one, so that a reader sees the old file or the new one, never a
+// mix; the folder is synced after the rename. Writers of one folder are
+// serialised by a lock on the folder itself; each first removes the
+// temporaries of the same file left by processes of this host that no longer
+// run. The refusals of kill() apply to an existing file.
 void replace(std::string_view dos_name, std::string_view bytes);
 
 // --- devices ----------------------------------------------------------------------------

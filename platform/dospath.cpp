@@ -177,6 +177,7 @@ bool is_work_file(std::string_view name) {
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
   if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2") return ext.empty();
   if (base == "VARDORSX") return true;
+  if (base == "VARDOPRT") return ext == "LST";  // the preview of a print
   if (is_local_spool(base, ext)) return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }
@@ -215,6 +216,18 @@ std::vector<std::string> folder_files(std::string_view dos_folder) {
 }
 
 std::filesystem::path workdir() { return installation().workdir; }
+
+std::vector<std::string> local_spool_files() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(workdir(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    auto [base, ext] = name_ext(n);
+    if (n == upper(n) && n.size() == 12 && is_local_spool(base, ext) && it->is_regular_file(ec)) out.push_back(n);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 Resolved resolve(std::string_view dos) { return resolve_impl(dos, false, nullptr); }
 

@@ -10,8 +10,9 @@
 //
 // Work files that the system keeps under fixed names in its current folder
 // (DIRMSG, VERMSG, ATTMSG, WORKA1, WORKA2, the firm folder list VARDORSX with
-// any extension, the "RW..." files and the spool files before their delivery,
-// "_SSSSnnn.ppp", with the search "_SSSS*.*" for them), named bare, live in the
+// any extension, the "RW..." files, the preview of a print VARDOPRT.LST and the
+// spool files before their delivery, "_SSSSnnn.ppp", with the search
+// "_SSSS*.*" for them), named bare, live in the
 // workstation's own work folder, so that two workstations sharing the suite
 // folder never share one.
 //
@@ -69,5 +70,8 @@ std::vector<std::string> folder_files(std::string_view dos_folder);
 
 // The workstation's own folder for the system's fixed-name work files.
 std::filesystem::path workdir();
+// The spool files before their delivery ("_SSSSnnn.ppp") that lie in the work
+// folder, by name, sorted.
+std::vector<std::string> local_spool_files();
 
 }  // namespace platform::dospath

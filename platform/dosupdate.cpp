@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 #include "platform/dosfile.hpp"
@@ -80,7 +81,10 @@ bool read_all(const dospath::Resolved& r, std::string& out) {
     fail("open", r.dos, errno);
   }
   struct stat st {};
-  if (S().fstat(fd, &st) != 0) {
+  int rc;
+  do rc = S().fstat(fd, &st);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
     int e = errno;
     S().close(fd);
     fail("read", r.dos, e);
@@ -140,6 +144,88 @@ void put_in_place(std::string_view temp, std::string_view dos_name) {
     }
     pause_briefly();
   }
+}
+
+// --- the queue ------------------------------------------------------------------------
+
+Turn::Turn(std::string_view companion) {
+  dospath::Resolved r = dospath::resolve(companion);
+  if (r.device != dospath::Device::None) throw RuntimeError(rterr::kBadFileName, "queue", r.dos);
+  dos_ = r.dos;
+  fd_ = open_fd(r.path.string(), O_RDWR | O_CREAT | O_APPEND);
+  if (fd_ < 0) fail("open the queue file", dos_, errno);
+  for (;;) {
+    // The byte appended is this place; its offset comes back through the
+    // descriptor's own position, whatever others append meanwhile.
+    const char b = 0;
+    ssize_t w = S().write(fd_, &b, 1);
+    if (w < 0 && errno == EINTR) continue;
+    int e = w < 0 ? errno : ENOSPC;
+    off_t end = w == 1 ? S().lseek(fd_, 0, SEEK_CUR) : -1;
+    if (w == 1 && end < 0) e = errno;
+    if (end < 1) {
+      S().close(fd_);
+      fd_ = -1;
+      fail("join the queue of", dos_, e);
+    }
+    ticket_ = end - 1;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = ticket_;
+    fl.l_len = 1;
+    int rc;
+    do rc = S().lock(fd_, F_OFD_SETLK, &fl);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) return;
+    if (errno != EAGAIN && errno != EACCES) {
+      int le = errno;
+      S().close(fd_);
+      fd_ = -1;
+      fail("lock", dos_, le);
+    }
+    // Nobody else locks a byte that was just appended; take the next one.
+  }
+}
+
+Turn::~Turn() {
+  if (fd_ >= 0) S().close(fd_);  // closing leaves the queue
+}
+
+bool Turn::wait(double patience) {
+  using clock = std::chrono::steady_clock;
+  // The lowest place ahead that is still held, -1 when none.
+  auto head = [&]() -> off_t {
+    off_t below = ticket_, found = -1;
+    while (below > 0) {
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = 0;
+      fl.l_len = below;
+      int rc;
+      do rc = S().lock(fd_, F_OFD_GETLK, &fl);
+      while (rc != 0 && errno == EINTR);
+      if (rc != 0) fail("lock", dos_, errno);
+      if (fl.l_type == F_UNLCK) break;
+      found = fl.l_start;
+      below = fl.l_start;
+    }
+    return found;
+  };
+  off_t seen = head();
+  auto since = clock::now();
+  while (seen >= 0) {
+    pause_briefly();
+    off_t now = head();
+    if (now != seen) {
+      seen = now;
+      since = clock::now();
+    } else if (std::chrono::duration<double>(clock::now() - since).count() > patience) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::dosupdate

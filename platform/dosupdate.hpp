@@ -32,4 +32,31 @@ void under_lock(std::string_view companion, const std::function<void()>& work);
 // tried again for about two seconds. On failure both files stay as they were.
 void put_in_place(std::string_view temp, std::string_view dos_name);
 
+// A place in the queue of the processes, on every workstation, that take one
+// lock in turn (the spool marker's): whoever came first goes first, so that a
+// waiter is never overtaken and waits only as long as those ahead of it hold
+// the lock. A place is a ticket byte appended to `companion` (a DOS path,
+// made when missing, never renamed or deleted) and write-locked by this
+// object's own descriptor for as long as the place is held; a process that
+// dies leaves the queue with its descriptor. The destructor leaves the queue.
+class Turn {
+ public:
+  // Takes the next place; RuntimeError with the run-time's number when the
+  // companion cannot be opened or written.
+  explicit Turn(std::string_view companion);
+  ~Turn();
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+  // Waits (in short real-time pauses) until every place taken before this one
+  // has gone. False when the place at the head of those ahead has not moved
+  // for `patience` seconds: the process holding it is stuck.
+  bool wait(double patience);
+
+ private:
+  int fd_ = -1;
+  off_t ticket_ = 0;  // the byte of this place
+  std::string dos_;
+};
+
 }  // namespace platform::dosupdate

@@ -1,5 +1,6 @@
 #include "platform/headless.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -170,6 +171,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::ostream* o
 
 void HeadlessBackend::advance(double s) {
   if (s <= 0) return;
+  s = std::max(s, kClockUnit);
   bios::advance_clock(s);
   t_ += s;
 }
@@ -188,12 +190,17 @@ std::string HeadlessBackend::dump() const {
   return out;
 }
 
+void HeadlessBackend::write_dump(std::ostream& out, const std::string& note) {
+  if (dumps_++ > 0 && separate_screens) out << "---- screen " << dumps_ << (note.empty() ? "" : ": " + note) << " ----\n";
+  out << dump() << std::flush;
+}
+
 void HeadlessBackend::poll(double timeout, std::vector<InputEvent>& out) {
   for (;;) {
     if (items_.empty()) break;
     const ScriptItem& it = items_.front();
     if (it.kind == ScriptItem::Kind::Screen) {
-      if (out_) *out_ << dump() << std::flush;
+      if (out_) write_dump(*out_);
       items_.pop_front();
     } else if (it.kind == ScriptItem::Kind::Wait) {
       due_ = std::max(due_, t_) + it.seconds;

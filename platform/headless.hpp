@@ -10,6 +10,8 @@
 //   Click 5,10                                         a left click on row 5, column 10
 //   Wait 2.5                                           2.5 seconds pass before the next item
 //   Screen                                             print the screen at the next wait or peek
+// With separate_screens, screens after the first are preceded by a line
+// "---- screen N ----".
 // The clock is simulated: each wait of the program advances it. Keys are
 // delivered one per wait or peek. Once the script is used up, the run ends
 // after 60 simulated seconds of waiting (RunEnded) and the screen is printed.
@@ -52,9 +54,13 @@ class HeadlessBackend : public Backend {
 
   // The screen as the dump prints it.
   std::string dump() const;
+  // Writes the dump to `out`, after the separator line when a screen was
+  // written before and separate_screens is set; `note` is added to that line.
+  void write_dump(std::ostream& out, const std::string& note = {});
   bool script_done() const { return items_.empty(); }
   int beeps() const { return beeps_; }
   double idle_limit = 60.0;
+  bool separate_screens = false;  // the separator line between screens
 
  private:
   void advance(double s);
@@ -65,6 +71,7 @@ class HeadlessBackend : public Backend {
   double due_ = 0;    // when the next key or click may be delivered
   double idle_ = 0;   // waiting since the script ran out
   int beeps_ = 0;
+  int dumps_ = 0;     // screens written so far
 };
 
 }  // namespace platform

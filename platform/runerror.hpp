@@ -1,6 +1,7 @@
 // Run-time errors: the numbered errors that the system's run-time raised and
 // that its error handlers store in SE%. One exception type carries them, with
-// the operation, the path and the errno that led to them.
+// the operation, the path and the errno that led to them; its what() is the
+// text a user reads: "Percorso non trovato (76): C:RSE00001\ARCOG".
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,8 @@ namespace platform {
 
 // Run-time error numbers the system relies on.
 namespace rterr {
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kSubscriptOutOfRange = 9;
 constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kBadFileMode = 54;
@@ -36,8 +39,12 @@ class RuntimeError : public std::runtime_error {
   int sys_errno;     // errno of the failed call, 0 if none
 };
 
-// The run-time's own text for an error number ("File not found").
+// The run-time's own text for an error number, in Italian as every text of
+// the suite ("File non trovato"); the numbers are the run-time's.
 std::string runtime_message(int code);
+
+// What an errno says, in the same words ("permesso negato"); "" for 0.
+std::string errno_text(int e);
 
 // errno to the run-time's number. `missing_dir` tells ENOENT on a folder of the path (76) from a missing file (53).
 int errno_to_runtime(int e, bool missing_dir = false);

@@ -17,7 +17,7 @@ int sys_rename_noreplace(const char* from, const char* to) {
 
 const Table kReal = {
     sys_open, ::close, ::pread, ::pwrite, ::write, ::fstat, ::stat, ::ftruncate, ::unlink, ::rename, sys_lock, ::flock, ::fsync,
-    sys_rename_noreplace,
+    sys_rename_noreplace, ::lseek,
 };
 
 Table g_table = kReal;

@@ -30,6 +30,7 @@ struct Table {
   // (renameat2 with RENAME_NOREPLACE; where the file system cannot do that,
   // EINVAL, and the caller falls back to its own check and a plain rename).
   int (*rename_noreplace)(const char* from, const char* to);
+  off_t (*lseek)(int fd, off_t at, int whence);                      // lseek(2)
 };
 
 // The calls in use; tests may change single entries.

@@ -36,8 +36,11 @@ std::string make_sgr(const TermCaps& caps, uint8_t attr, bool blink_mode) {
     if (fg & 8) s += ";1";
     s += ";3" + std::to_string(kAnsi[fg & 7]) + ";4" + std::to_string(kAnsi[bg & 7]);
   } else {
+    // No colour: the monochrome adapter's attributes. A background is reverse
+    // video, foreground 1 on black is underlined, bit 3 is bold.
     if (fg & 8) s += ";1";
     if (bg) s += ";7";
+    else if ((fg & 7) == 1) s += ";4";
   }
   if (blink) s += ";5";
   return s + "m";

@@ -7,8 +7,8 @@
 //
 // Cells are drawn as their code page 437 glyphs in UTF-8, in the DOS colours
 // mapped to the terminal's: sixteen colours where it has them, else eight with
-// bold for the bright foregrounds, else reverse video for a coloured
-// background. Attribute bit 7 blinks where the terminal can blink (or is the
+// bold for the bright foregrounds, else as a monochrome adapter shows them:
+// reverse video for a background, underline for foreground 1 on black. Attribute bit 7 blinks where the terminal can blink (or is the
 // bright background bit when the screen's blink is off).
 #pragma once
 #include <array>

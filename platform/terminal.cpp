@@ -24,8 +24,11 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "platform/bios.hpp"
 #include "platform/install.hpp"
 #include "platform/mouse.hpp"
 #include "platform/termcaps.hpp"
@@ -434,9 +437,38 @@ class TerminalBackend : public Backend {
   std::chrono::steady_clock::time_point last_draw_{}, last_bell_{};
 };
 
-// The Esc key's timeout from the installation: "terminal.esctimeout", in
-// milliseconds (30 when not set).
-bool esc_timeout(double& seconds, std::string& error) {
+// The locale variable that decides LC_CTYPE, and its value ("" when none is set).
+std::pair<const char*, std::string> ctype_variable() {
+  for (const char* v : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* s = std::getenv(v);
+    if (s && *s) return {v, s};
+  }
+  return {"LANG", ""};
+}
+
+bool utf8_locale(std::string& error) {
+  // Only asked, never kept: the suite's own text handling stays in the C locale.
+  std::string old = std::setlocale(LC_CTYPE, nullptr);
+  const char* set = std::setlocale(LC_CTYPE, "");
+  std::string codeset = set ? nl_langinfo(CODESET) : "";
+  std::setlocale(LC_CTYPE, old.c_str());
+  if (codeset == "UTF-8") return true;
+  auto [var, value] = ctype_variable();
+  if (!set && !value.empty()) {
+    // Set, but this machine has no such locale.
+    error = std::string(var) + "=" + value + ": " + value +
+            " is not installed here: see locale-gen(8), or use C.UTF-8";
+    return false;
+  }
+  error = "the terminal's locale is not UTF-8 (character set \"" + (codeset.empty() ? "unknown" : codeset) +
+          "\"" + (value.empty() ? ", no LANG set" : ", " + std::string(var) + "=" + value) +
+          "): set LANG or LC_ALL to a UTF-8 locale, such as C.UTF-8 or it_IT.UTF-8";
+  return false;
+}
+
+}  // namespace
+
+bool esc_timeout_setting(double& seconds, std::string& error) {
   std::string v = installation().get("terminal.esctimeout", "30");
   char* end = nullptr;
   long ms = std::strtol(v.c_str(), &end, 10);
@@ -448,28 +480,15 @@ bool esc_timeout(double& seconds, std::string& error) {
   return true;
 }
 
-bool utf8_locale(std::string& error) {
-  // Only asked, never kept: the suite's own text handling stays in the C locale.
-  std::string old = std::setlocale(LC_CTYPE, nullptr);
-  const char* set = std::setlocale(LC_CTYPE, "");
-  std::string codeset = set ? nl_langinfo(CODESET) : "";
-  std::setlocale(LC_CTYPE, old.c_str());
-  if (codeset == "UTF-8") return true;
-  error = "the terminal's locale is not UTF-8 (character set \"" + (codeset.empty() ? "unknown" : codeset) +
-          "\"): set LANG or LC_ALL to a UTF-8 locale, such as C.UTF-8 or it_IT.UTF-8";
-  return false;
-}
-
-}  // namespace
-
 std::unique_ptr<Backend> make_terminal_backend(std::string& error) {
+  // The locale first: its message is the more useful one when both fail.
+  if (!utf8_locale(error)) return nullptr;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output are not a terminal (use --headless with a key script)";
     return nullptr;
   }
-  if (!utf8_locale(error)) return nullptr;
   double esc = 0;
-  if (!esc_timeout(esc, error)) return nullptr;
+  if (!esc_timeout_setting(esc, error)) return nullptr;
   auto desc = read_term_description(STDOUT_FILENO, error);
   if (!desc) return nullptr;
   if (g_started) {
@@ -481,6 +500,11 @@ std::unique_ptr<Backend> make_terminal_backend(std::string& error) {
   auto b = std::make_unique<TerminalBackend>(*desc, esc);
   if (!b->start(error)) return nullptr;
   g_started = true;
+  if (desc->caps.colors < 8) {
+    screen().video_mode = 7;
+    screen().monochrome = true;
+    bios::set_monochrome(true);
+  }
   return b;
 }
 

@@ -13,6 +13,7 @@
 #include "library/files/channelguard.hpp"
 #include "library/files/wtked023.hpp"
 #include "library/index/vdogtd.hpp"
+#include "library/screen/vm.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
@@ -21,6 +22,7 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/vardo3.hpp"
 
 namespace vardo {
 namespace {
@@ -34,10 +36,16 @@ bool g_firm_pending = false;  // a firm named on the command line, not opened ye
 bool g_handed_over = false;   // a command-line run has started program 3
 size_t g_selected = 0;
 
-constexpr uint8_t kNormal = 0x1F;     // white on blue
-constexpr uint8_t kTitle = 0x1E;      // yellow on blue
-constexpr uint8_t kBar = 0x70;        // black on grey
-constexpr uint8_t kSelected = 0x3F;   // white on cyan
+size_t g_top = 0;              // first firm row shown
+
+// The stand-ins' attributes, in colour or, on a monochrome display, as its
+// attributes say (normal, bright, reverse video).
+struct Look {
+  uint8_t normal, title, bar, selected;
+};
+constexpr Look kColour{0x1F, 0x1E, 0x70, 0x3F};  // white, yellow on blue; black on grey; white on cyan
+constexpr Look kMono{0x07, 0x0F, 0x70, 0x70};
+const Look& look() { return VM() == 3 ? kColour : kMono; }
 
 std::string data_dir() {
   std::string d = platform::installation().get("datadir", "C:\\VARDO\\");
@@ -69,14 +77,26 @@ platform::BiosKey wait_key(int& click_row) {
   }
 }
 
-std::array<std::string, 3> read_header(const std::string& dos) {
-  std::array<std::string, 3> h;
+// The three header records of a firm archive, read with read access only (an
+// installation the user may only read can still be looked at). Returns what is
+// wrong with the file ("" when nothing is): too short for its header, a length
+// that is not whole records, a header whose year is not a number.
+std::string read_header(const std::string& dos, std::array<std::string, 3>& h) {
   ChannelGuard guard;
   const int ch = dosfile::freefile();
-  dosfile::open(ch, dos, dosfile::Mode::Random, kArchiveRecord);
+  dosfile::open(ch, dos, dosfile::Mode::Random, kArchiveRecord, dosfile::Access::Read, dosfile::Share::DenyNone);
   guard.own(ch);
+  const long len = dosfile::lof(ch);
+  if (len == 0) return dos + ": archivio vuoto";
+  if (len % kArchiveRecord != 0)
+    return dos + ": lunghezza di " + std::to_string(len) + " byte, non un numero intero di record";
+  if (len < 3L * kArchiveRecord) return dos + ": intestazione incompleta";
   for (int r = 0; r < 3; ++r) dosfile::get(ch, r + 1, h[r]);
-  return h;
+  return "";
+}
+
+bool two_digits(const std::string& s) {
+  return s.size() == 2 && isdigit(static_cast<unsigned char>(s[0])) && isdigit(static_cast<unsigned char>(s[1]));
 }
 
 std::string firm_name(const std::string& status) {
@@ -88,6 +108,16 @@ std::string firm_name(const std::string& status) {
 int full_year(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
 
 [[noreturn]] void stop(const std::string& why) { end_suite(1, why); }
+// The chosen firm cannot be opened: the chooser says why and stays.
+[[noreturn]] void refuse(const std::string& why) { throw FirmRefused{{1, why}}; }
+
+// A refused open's file and reason, from the file layer's last failure when
+// the procedure that met it kept only the number.
+std::string failure_text(int code) {
+  const auto& f = dosfile::last_failure();
+  if (f.code != code) return platform::runtime_message(code) + " (" + std::to_string(code) + ")";
+  return platform::RuntimeError(code, f.call, f.path, f.sys_errno).what();
+}
 
 // --- The suite's tables of the chosen firm ---------------------------------------
 // The causal and code tables come from the table file of the firm's year,
@@ -102,9 +132,9 @@ SuiteTables read_suite_tables(const std::string& status) {
   std::string yy = mid(status, 86, 2) > "00" ? mid(status, 90, 2) : mid(status, 16, 2);
   std::string file = data_dir() + vardotab_name(yy);
   if (!platform::dospath::file_exists(file)) file = data_dir() + "VARDOTAB";
-  if (!platform::dospath::file_exists(file)) stop("Tabella delle causali " + file + " mancante");
+  if (!platform::dospath::file_exists(file)) refuse("Tabella delle causali " + file + " mancante");
   int ch = dosfile::freefile();
-  dosfile::open(ch, file, dosfile::Mode::Random, 80);
+  dosfile::open(ch, file, dosfile::Mode::Random, 80, dosfile::Access::Read, dosfile::Share::DenyNone);
   std::string bytes, rec;
   for (long r = 1, n = dosfile::records(ch); r <= n; ++r) {
     dosfile::get(ch, r, rec);
@@ -223,7 +253,7 @@ void build_account_index(const std::string& firmdir) {
   if (total > kMaxIndexEntries) {
     dosfile::close(1);
     dosfile::close(2);
-    stop("Archivio generale " + firmdir + " troppo grande per l'indice dei conti");
+    refuse("Archivio generale " + firmdir + " troppo grande per l'indice dei conti");
   }
 
   std::vector<AccKey> all(1);
@@ -267,66 +297,163 @@ void build_account_index(const std::string& firmdir) {
 
 void set_menu_options(const MenuOptions& o) {
   g_options = o;
+  g_top = 0;
   g_firm_pending = !o.firm.empty();
   g_handed_over = false;
 }
 
-std::vector<FirmYear> list_firm_years() {
-  std::string cod = data_dir() + "VARDOCOD";
-  std::vector<FirmYear> out;
+namespace {
+
+constexpr int kCodRecord = 20;
+
+// A VARDOCOD record that names a firm: a code of printable characters in
+// columns 1-6, a five-digit folder number in 7-11, no line end anywhere (a
+// table edited as text). A slot blank or NUL in columns 1-6 is empty.
+enum class CodRecord { Firm, Empty, Damaged };
+CodRecord classify(const std::string& rec) {
+  std::string code = left(rec, 6);
+  if (code.find_first_not_of(std::string(" \0", 2)) == std::string::npos) return CodRecord::Empty;
+  if (rec.find_first_of("\r\n") != std::string::npos) return CodRecord::Damaged;
+  for (long p = 1; p <= 12; ++p) {
+    unsigned char c = static_cast<unsigned char>(char_at(rec, p));
+    if (c < 0x20 || c == 0x7F) return CodRecord::Damaged;
+  }
+  for (char c : mid(rec, 7, 5))
+    if (!isdigit(static_cast<unsigned char>(c))) return CodRecord::Damaged;
+  return CodRecord::Firm;
+}
+
+// "record 2", "record 2, 5 e 7" (the first five, then how many more).
+std::string record_list(const std::vector<long>& recs) {
+  std::string t = "record ";
+  const size_t shown = std::min<size_t>(recs.size(), 5);
+  for (size_t i = 0; i < shown; ++i) {
+    if (i > 0) t += i + 1 == shown && shown == recs.size() ? " e " : ", ";
+    t += std::to_string(recs[i]);
+  }
+  if (recs.size() > shown) t += " e altri " + std::to_string(recs.size() - shown);
+  return t;
+}
+
+// One year of a firm: the archive `dir` + "ARCOG" + ext and its journal.
+FirmRow year_row(const FirmYear& base, const std::string& dir, bool current, const std::string& ext) {
+  FirmRow row{base, ""};
+  FirmYear& f = row.firm;
+  f.current = current;
+  f.ext = ext;
+  if (!current) f.year = full_year(static_cast<int>(val(right(ext, 2))));
+  const std::string arcog = dir + "ARCOG" + ext;
+  try {
+    // Looked for first: opening a random file would make it.
+    if (!platform::dospath::file_exists(arcog)) {
+      row.problem = current && platform::dospath::find_folders(left(dir, dir.size() - 1)).empty()
+                        ? dir + ": cartella della ditta mancante"
+                        : arcog + ": archivio generale mancante";
+      return row;
+    }
+    std::array<std::string, 3> h;
+    row.problem = read_header(arcog, h);
+    if (!row.problem.empty()) return row;
+    std::string st = status_from_header(base.code, h);
+    if (!two_digits(mid(st, 90, 2)) || !two_digits(mid(st, 86, 2) > "00" ? mid(st, 90, 2) : mid(st, 16, 2))) {
+      row.problem = arcog + ": intestazione illeggibile (anno non numerico)";
+      return row;
+    }
+    if (current) f.year = full_year(static_cast<int>(val(mid(st, 90, 2))));
+    f.name = firm_name(st);
+    if (!platform::dospath::file_exists(dir + "INCOG1" + ext)) row.problem = dir + "INCOG1" + ext + ": prima nota mancante";
+  } catch (const platform::RuntimeError& e) {
+    row.problem = e.what();
+  }
+  return row;
+}
+
+// Every year of one firm of the table: the current year (marked when its
+// folder or archive is missing), then the past years, latest first.
+std::vector<FirmRow> firm_rows(const FirmYear& base) {
+  std::vector<FirmRow> rows;
+  const std::string e = "C:RSE" + base.folder + "\\";
+  const std::string p = "C:RSP" + base.folder + "\\";
+  // The current year's row, also when its archive or its folder is missing.
+  rows.push_back(year_row(base, e, true, ""));
+  std::vector<std::string> names;
+  try {
+    names = platform::dospath::folder_files(p);
+  } catch (const platform::RuntimeError&) {
+  }
+  std::vector<FirmRow> past;
+  for (const auto& nm : names) {
+    std::string u = ucase(nm);
+    if (u.size() != 8 || left(u, 6) != "ARCOG." || !two_digits(right(u, 2))) continue;
+    past.push_back(year_row(base, p, false, "." + right(u, 2)));
+  }
+  std::sort(past.begin(), past.end(), [](const FirmRow& a, const FirmRow& b) { return a.firm.year > b.firm.year; });
+  rows.insert(rows.end(), past.begin(), past.end());
+  // A year whose archive cannot be read still shows the name its other years give.
+  for (FirmRow& r : rows)
+    if (r.firm.name.empty())
+      for (const FirmRow& o : rows)
+        if (!o.firm.name.empty()) {
+          r.firm.name = o.firm.name;
+          break;
+        }
+  return rows;
+}
+
+}  // namespace
+
+FirmTable read_firm_table() {
+  const std::string cod = data_dir() + "VARDOCOD";
+  FirmTable t;
+  std::vector<std::string> recs;
+  long cut = 0;  // bytes of a last record cut short
   try {
     if (!platform::dospath::file_exists(cod)) stop("Tabella delle ditte " + cod + " mancante: installazione incompleta");
-    int ch = dosfile::freefile();
-    dosfile::open(ch, cod, dosfile::Mode::Random, 20);
-    long n = dosfile::records(ch);
-    std::vector<std::string> recs;
-    for (long r = 1; r <= n; ++r) {
+    ChannelGuard guard;
+    const int ch = dosfile::freefile();
+    dosfile::open(ch, cod, dosfile::Mode::Random, kCodRecord, dosfile::Access::Read, dosfile::Share::DenyNone);
+    guard.own(ch);
+    const long len = dosfile::lof(ch);
+    cut = len % kCodRecord;
+    for (long r = 1, n = len / kCodRecord; r <= n; ++r) {
       std::string rec;
       dosfile::get(ch, r, rec);
       recs.push_back(rec);
     }
-    dosfile::close(ch);
-    for (const auto& rec : recs) {
-      std::string code = left(rec, 6);
-      if (trim(code).empty() || rec[0] == '\0') continue;
-      FirmYear base;
-      base.code = code;
-      base.folder = mid(rec, 7, 5);
-      base.regime = static_cast<int>(val(mid(rec, 12, 1)));
-      std::string e = "C:RSE" + base.folder + "\\";
-      if (platform::dospath::file_exists(e + "ARCOG")) {
-        FirmYear f = base;
-        f.current = true;
-        std::string st = status_from_header(code, read_header(e + "ARCOG"));
-        f.year = full_year(static_cast<int>(val(mid(st, 90, 2))));
-        f.name = firm_name(st);
-        out.push_back(f);
-      }
-      std::string p = "C:RSP" + base.folder + "\\";
-      std::vector<std::string> names;
-      try {
-        names = platform::dospath::folder_files(p);
-      } catch (const platform::RuntimeError&) {
-      }
-      std::vector<FirmYear> past;
-      for (const auto& nm : names) {
-        std::string u = ucase(nm);
-        if (u.size() != 8 || left(u, 6) != "ARCOG." || !isdigit(static_cast<unsigned char>(u[6])) ||
-            !isdigit(static_cast<unsigned char>(u[7])))
-          continue;
-        FirmYear f = base;
-        f.current = false;
-        f.ext = "." + right(u, 2);
-        f.year = full_year(static_cast<int>(val(right(u, 2))));
-        f.name = firm_name(status_from_header(code, read_header(p + u)));
-        past.push_back(f);
-      }
-      std::sort(past.begin(), past.end(), [](const FirmYear& a, const FirmYear& b) { return a.year > b.year; });
-      out.insert(out.end(), past.begin(), past.end());
-    }
   } catch (const platform::RuntimeError& e) {
     stop(std::string("Tabella delle ditte illeggibile: ") + e.what());
   }
+  std::vector<long> damaged;
+  for (size_t i = 0; i < recs.size(); ++i) {
+    const std::string& rec = recs[i];
+    CodRecord kind = classify(rec);
+    if (kind == CodRecord::Empty) continue;
+    if (kind == CodRecord::Damaged) {
+      damaged.push_back(static_cast<long>(i) + 1);
+      continue;
+    }
+    FirmYear base;
+    base.code = left(rec, 6);
+    base.folder = mid(rec, 7, 5);
+    base.regime = static_cast<int>(val(mid(rec, 12, 1)));
+    for (FirmRow& row : firm_rows(base)) t.rows.push_back(std::move(row));
+  }
+  std::vector<std::string> parts;
+  if (!damaged.empty()) parts.push_back(record_list(damaged) + (damaged.size() == 1 ? " illeggibile" : " illeggibili"));
+  if (cut)
+    parts.push_back("record " + std::to_string(recs.size() + 1) + " incompleto (" + std::to_string(cut) + " byte di " +
+                    std::to_string(kCodRecord) + ")");
+  if (!parts.empty()) {
+    t.damage = "Tabella delle ditte " + cod + " danneggiata: " + parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) t.damage += "; " + parts[i];
+  }
+  return t;
+}
+
+std::vector<FirmYear> list_firm_years() {
+  std::vector<FirmYear> out;
+  for (const FirmRow& r : read_firm_table().rows)
+    if (r.problem.empty()) out.push_back(r.firm);
   return out;
 }
 
@@ -341,21 +468,23 @@ void open_firm(const FirmYear& f) {
   SuiteTables tables;
   // Everything is read and checked before anything is opened for writing.
   try {
-    if (!platform::dospath::file_exists(par)) stop("File dei parametri " + par + " mancante");
-    if (!platform::dospath::file_exists(arcog)) stop("Archivio generale " + arcog + " mancante");
-    if (!platform::dospath::file_exists(incog)) stop("Prima nota " + incog + " mancante");
+    if (!platform::dospath::file_exists(par)) refuse("File dei parametri " + par + " mancante");
+    if (!platform::dospath::file_exists(arcog)) refuse("Archivio generale " + arcog + " mancante");
+    if (!platform::dospath::file_exists(incog)) refuse("Prima nota " + incog + " mancante");
+    std::string problem = read_header(arcog, header);
+    if (!problem.empty()) refuse(problem);
     // Loaded through the parameter-file procedure, so that it keeps the snapshot
     // against which the print manager's later writes are merged.
     lib().WMODE = -1;
     WTKED023(ca);
     lib().WMODE = 0;
-    if (state().SE == 62) stop("File dei parametri " + par + " vuoto o danneggiato");
-    if (state().SE != 0) stop("File dei parametri " + par + " illeggibile (Err=" + std::to_string(state().SE) + ")");
+    if (state().SE == 62) refuse("File dei parametri " + par + " vuoto o danneggiato");
+    if (state().SE != 0) refuse("File dei parametri: " + failure_text(state().SE));
     state().SE = 0;
-    header = read_header(arcog);
     tables = read_suite_tables(status_from_header(f.code, header));
   } catch (const platform::RuntimeError& e) {
-    stop(std::string("Archivi della ditta illeggibili: ") + e.what());
+    lib().WMODE = 0;
+    refuse(e.what());
   }
   dosfile::close(1);
   dosfile::close(2);
@@ -365,7 +494,7 @@ void open_firm(const FirmYear& f) {
     dosfile::open(2, arcog, dosfile::Mode::Random, kArchiveRecord);
   } catch (const platform::RuntimeError& e) {
     dosfile::close(1);
-    stop(std::string("Archivi della ditta non apribili: ") + e.what());
+    refuse(e.what());
   }
   try {
     build_account_index(firmdir);
@@ -373,7 +502,7 @@ void open_firm(const FirmYear& f) {
     dosfile::close(kIndexChannel);
     dosfile::close(1);
     dosfile::close(2);
-    stop(std::string("Indice dei conti non costruibile: ") + e.what());
+    refuse(std::string("Indice dei conti non costruibile: ") + e.what());
   }
   S.CA = ca;
   S.DATADIR = data_dir();
@@ -396,8 +525,8 @@ void open_firm(const FirmYear& f) {
   S.MOUSESAV = 0;
   S.PAGEROW.assign(29, std::string());
   S.CODETAB.assign(1, std::string());
-  S.JPAGE.clear();
-  S.PAGEIX.clear();
+  S.JPAGE.assign(1, 0);
+  S.PAGEIX.assign(1, 0);
   S.CAUSAL.clear();
   S.ARREC = space(kArchiveRecord);
   S.JRREC = space(kArchiveRecord);
@@ -405,49 +534,94 @@ void open_firm(const FirmYear& f) {
   install_suite_tables(tables);
 }
 
+namespace {
+
+std::string firm_title(const FirmYear& f) {
+  return "Ditta " + trim(f.code) + (f.year ? " anno " + std::to_string(f.year) : "") + " non apribile: ";
+}
+
+// `t` in lines of at most `width` characters, broken at blanks where it can be.
+std::vector<std::string> wrap(const std::string& t, size_t width) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < t.size()) {
+    size_t n = std::min(width, t.size() - pos);
+    if (pos + n < t.size()) {
+      size_t sp = t.rfind(' ', pos + n);
+      if (sp != std::string::npos && sp > pos) n = sp - pos;
+    }
+    lines.push_back(t.substr(pos, n));
+    pos += n;
+    while (pos < t.size() && t[pos] == ' ') ++pos;
+  }
+  return lines;
+}
+
+}  // namespace
+
 void menu_program() {
   SharedState& S = state();
   // Back from a print that the command line asked for: the run is over.
   if (g_handed_over && g_options.prtcode != 0) end_suite(0);
-  std::vector<FirmYear> firms = list_firm_years();
-  if (firms.empty()) stop("Nessuna ditta nella tabella delle ditte");
+  FirmTable table = read_firm_table();
+  std::vector<FirmRow>& firms = table.rows;
+  if (firms.empty())
+    stop(table.damage.empty() ? "Nessuna ditta nella tabella delle ditte " + data_dir() + "VARDOCOD"
+                              : "Nessuna ditta leggibile. " + table.damage);
   if (g_firm_pending) {
     g_firm_pending = false;
-    auto it = std::find_if(firms.begin(), firms.end(), [](const FirmYear& f) {
-      return trim(f.code) == trim(g_options.firm) && (g_options.year == 0 ? f.current : f.year == g_options.year);
+    auto it = std::find_if(firms.begin(), firms.end(), [](const FirmRow& r) {
+      return trim(r.firm.code) == trim(g_options.firm) &&
+             (g_options.year == 0 ? r.firm.current : r.firm.year == g_options.year);
     });
     if (it == firms.end())
       stop("Ditta " + g_options.firm + (g_options.year ? " anno " + std::to_string(g_options.year) : "") +
-           " non trovata");
-    open_firm(*it);
+           " non trovata" + (table.damage.empty() ? "" : ". " + table.damage));
+    if (!it->problem.empty()) stop(firm_title(it->firm) + it->problem);
+    try {
+      open_firm(it->firm);
+    } catch (const FirmRefused& e) {
+      stop(firm_title(it->firm) + e.message);
+    }
     g_handed_over = true;
     switch_program(kPrintManager);
   }
-  std::string incoming = S.MSG;
+  std::string message = S.MSG;
+  bool marked = std::any_of(firms.begin(), firms.end(), [](const FirmRow& r) { return !r.problem.empty(); });
   if (g_selected >= firms.size()) g_selected = 0;
-  const int first_row = 4, rows = 19;
+  const int first_row = 5, rows = 18;
+  const size_t page = rows;
   for (;;) {
+    const Look& a = look();
+    if (g_selected < g_top) g_top = g_selected;
+    if (g_selected >= g_top + page) g_top = g_selected - page + 1;
+    if (g_top >= firms.size()) g_top = 0;
     auto& sc = platform::screen();
-    sc.clear(kNormal);
-    fill(1, kBar);
-    centre(1, "VARDO - Scelta della ditta e dell'anno", kBar);
-    text(3, 3, "Ditta   Anno  Archivio  Ragione sociale", kTitle);
-    size_t top = g_selected >= static_cast<size_t>(rows) ? g_selected - rows + 1 : 0;
-    for (int i = 0; i < rows && top + i < firms.size(); ++i) {
-      const FirmYear& f = firms[top + i];
-      std::string line = "  " + pad(f.code, 6) + "  " + std::to_string(f.year) + "  " +
-                         pad(f.current ? "corrente" : "storico", 8) + "  " + pad(f.name, 50);
-      uint8_t a = top + i == g_selected ? kSelected : kNormal;
-      text(first_row + i, 1, pad(line, 80), a);
+    sc.clear(a.normal);
+    fill(1, a.bar);
+    centre(1, "VARDO - Scelta della ditta e dell'anno", a.bar);
+    std::vector<std::string> damage = wrap(table.damage, 76);
+    for (size_t i = 0; i < damage.size() && i < 2; ++i) text(2 + static_cast<int>(i), 3, damage[i], a.title);
+    text(4, 3, "Ditta   Anno  Archivio  Ragione sociale", a.title);
+    for (int i = 0; i < rows && g_top + i < firms.size(); ++i) {
+      const FirmRow& r = firms[g_top + i];
+      const FirmYear& f = r.firm;
+      std::string name = f.name.empty() && !r.problem.empty() ? "(archivio non leggibile)" : f.name;
+      std::string line = std::string(r.problem.empty() ? "  " : "! ") + pad(f.code, 6) + "  " +
+                         (f.year ? std::to_string(f.year) : std::string("----")) + "  " +
+                         pad(f.current ? "corrente" : "storico", 8) + "  " + pad(name, 50);
+      text(first_row + i, 1, pad(line, 80), g_top + i == g_selected ? a.selected : a.normal);
     }
-    if (!incoming.empty()) text(23, 3, left(incoming, 76), kTitle);
-    fill(25, kBar);
-    text(25, 2, "\x18\x19 scegli   Invio apre la ditta   Esc esce", kBar);
+    std::vector<std::string> lines = wrap(message, 76);
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) text(23 + static_cast<int>(i), 3, lines[i], a.title);
+    fill(25, a.bar);
+    text(25, 2, std::string("\x18\x19 PgUp PgDn scegli   Invio apre la ditta   Esc esce") +
+                    (marked ? "   ! non apribile" : ""), a.bar);
     sc.cursor_visible = false;
     int click_row = 0;
     platform::BiosKey k = wait_key(click_row);
     if (k.scan == 0xFF) {
-      size_t idx = top + static_cast<size_t>(click_row - first_row);
+      size_t idx = g_top + static_cast<size_t>(click_row - first_row);
       if (click_row >= first_row && click_row < first_row + rows && idx < firms.size()) {
         g_selected = idx;
         k = platform::BiosKey{13, 0x1C, 0};
@@ -455,52 +629,48 @@ void menu_program() {
         continue;
       }
     }
+    const size_t last = firms.size() - 1;
     if (k.ch == 27) end_suite(0);
     if (k.ch == 0 && k.scan == 0x48 && g_selected > 0) --g_selected;
-    if (k.ch == 0 && k.scan == 0x50 && g_selected + 1 < firms.size()) ++g_selected;
+    if (k.ch == 0 && k.scan == 0x50 && g_selected < last) ++g_selected;
     if (k.ch == 0 && k.scan == 0x47) g_selected = 0;
-    if (k.ch == 0 && k.scan == 0x4F) g_selected = firms.size() - 1;
+    if (k.ch == 0 && k.scan == 0x4F) g_selected = last;
+    if (k.ch == 0 && k.scan == 0x49) {  // PgUp: the page before
+      g_selected = g_selected > page ? g_selected - page : 0;
+      g_top = g_top > page ? g_top - page : 0;
+    }
+    if (k.ch == 0 && k.scan == 0x51) {  // PgDn: the page after
+      g_selected = std::min(g_selected + page, last);
+      if (g_top + page <= last) g_top += page;
+    }
     if (k.ch == 13) {
+      const FirmRow& r = firms[g_selected];
+      message.clear();
+      if (!r.problem.empty()) {
+        message = firm_title(r.firm) + r.problem;
+        continue;
+      }
+      try {
+        open_firm(r.firm);
+      } catch (const FirmRefused& e) {
+        message = firm_title(r.firm) + e.message;
+        continue;
+      }
       sc.cursor_visible = true;
-      open_firm(firms[g_selected]);
       switch_program(kPrintManager);
     }
   }
 }
 
-void print_manager_placeholder() {
-  SharedState& S = state();
-  auto& sc = platform::screen();
-  const std::string& firm = current_firm_record();
-  sc.clear(kNormal);
-  fill(1, kBar);
-  centre(1, "Gestione stampe", kBar);
-  text(3, 3, "Ditta:     " + left(firm, 6) + "  " + firm_name(firm), kNormal);
-  std::string yy = mid(firm, 90, 2);
-  text(4, 3, "Anno:      " + std::to_string(full_year(static_cast<int>(val(yy)))) + "  (" + S.FIRMDIR +
-                 (S.YEAREXT.empty() ? "" : " " + S.YEAREXT) + ")", kNormal);
-  text(5, 3, "Stampa:    " + std::to_string(S.PRTCODE), kNormal);
-  text(6, 3, "Messaggio: " + left(S.MSG, 60), kNormal);
-  text(8, 3, "Il menu delle stampe non e' ancora disponibile.", kTitle);
-  fill(25, kBar);
-  text(25, 2, "Esc ritorna al menu", kBar);
-  int click_row = 0;
-  for (;;) {
-    platform::BiosKey k = wait_key(click_row);
-    if (k.ch == 27) break;
-  }
-  S.MSG.clear();
-  return_to_caller(kPrintManager);
-}
-
 void journal_entry_program() {
   auto& sc = platform::screen();
-  sc.clear(kNormal);
-  fill(1, kBar);
-  centre(1, "Prima nota", kBar);
-  text(4, 3, "La prima nota e' un programma esterno: non fa parte di questo sistema.", kNormal);
-  fill(25, kBar);
-  text(25, 2, "Un tasto qualsiasi ritorna", kBar);
+  const Look& a = look();
+  sc.clear(a.normal);
+  fill(1, a.bar);
+  centre(1, "Prima nota", a.bar);
+  text(4, 3, "La prima nota e' un programma esterno: non fa parte di questo sistema.", a.normal);
+  fill(25, a.bar);
+  text(25, 2, "Un tasto qualsiasi ritorna", a.bar);
   int click_row = 0;
   wait_key(click_row);
   return_to_caller(kJournalEntry);
@@ -509,7 +679,7 @@ void journal_entry_program() {
 void install_programs() {
   auto& t = program_table();
   t[kMenuProgram] = menu_program;
-  t[kPrintManager] = print_manager_placeholder;
+  t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
 }
 

@@ -1,10 +1,11 @@
 // Stand-ins for the programs outside the system: the suite menu (program 0),
 // which chooses the firm and fills the shared state as the print manager
-// expects it, and the journal-entry program (program 7). Until the print
-// manager exists, program 3 is a placeholder that shows what it was handed.
+// expects it, and the journal-entry program (program 7).
 #pragma once
 #include <string>
 #include <vector>
+
+#include "library/core/progswitch.hpp"
 
 namespace vardo {
 
@@ -26,17 +27,35 @@ struct MenuOptions {
 };
 void set_menu_options(const MenuOptions& o);
 
-// Every firm of VARDOCOD with its years, current year first. Throws SuiteEnd
-// with a message when VARDOCOD cannot be read.
+// One row of the firm chooser: a year of a firm of VARDOCOD, or, when
+// `problem` is set, a year or a firm that cannot be opened (the file and the
+// reason), which stays in the list.
+struct FirmRow {
+  FirmYear firm;         // year 0 when the archive does not tell it
+  std::string problem;   // empty when the year can be opened
+};
+struct FirmTable {
+  std::vector<FirmRow> rows;  // every firm of the table with its years, current year first
+  std::string damage;         // what is wrong with VARDOCOD itself (records unreadable or cut short), or ""
+};
+
+// Reads VARDOCOD and the firms' archives with read access only. Throws
+// SuiteEnd with a message when VARDOCOD itself is missing or cannot be read;
+// a damaged record is left out and told in `damage`.
+FirmTable read_firm_table();
+
+// The rows of read_firm_table() that can be opened.
 std::vector<FirmYear> list_firm_years();
 
+// open_firm() refuses a firm: what to tell the user (status 1).
+struct FirmRefused : SuiteEnd {};
+
 // Opens the chosen firm and year and fills the shared state for program 3.
-// Throws SuiteEnd (status 1, a message) when something it needs is missing,
-// before it has changed any file.
+// Throws FirmRefused with the file and the reason when something it needs is
+// missing or cannot be opened, before it has changed any file.
 void open_firm(const FirmYear& f);
 
 void menu_program();
-void print_manager_placeholder();
 void journal_entry_program();
 
 }  // namespace vardo

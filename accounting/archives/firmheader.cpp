@@ -4,6 +4,7 @@
 
 #include "library/core/basic.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/runerror.hpp"
 
 namespace vardo {
 
@@ -42,7 +43,27 @@ std::string FirmStatus::firm_name() const {
   return rtrim(n);
 }
 
+int firm_archive_fault(int channel) {
+  namespace dosfile = platform::dosfile;
+  const long length = dosfile::lof(channel);
+  if (length % kArchiveRecord != 0 || length < 3 * kArchiveRecord) return kDamagedArchive;
+  std::string code;
+  for (int r = 1; r <= 3; ++r) {
+    std::string rec;
+    dosfile::get(channel, r, rec);
+    const std::string c = mid(rec, 3, 6);
+    if (char_at(rec, 1) != 'A' || c.size() != 6 || trim(c).empty() ||
+        std::any_of(c.begin(), c.end(), [](char ch) { return static_cast<unsigned char>(ch) < ' '; }))
+      return kDamagedArchive;
+    if (r == 1) code = c;
+    if (c != code) return kDamagedArchive;
+  }
+  return 0;
+}
+
 std::string read_firm_status(int channel) {
+  if (firm_archive_fault(channel) != 0)
+    throw platform::RuntimeError(kDamagedArchive, "read the firm header of", platform::dosfile::name(channel));
   std::array<std::string, 3> h;
   for (int r = 0; r < 3; ++r) platform::dosfile::get(channel, r + 1, h[r]);
   return status_from_header(mid(h[0], 3, 6), h);

@@ -119,9 +119,23 @@ class FirmStatus : public TextView {
   bool euro() const { return at(365) == 'E'; }
 };
 
+// The status of a general archive that is not whole (the run-time's
+// "disk-media error"): its length is not a whole number of records, or its
+// header records fail their own checks.
+constexpr int kDamagedArchive = 72;
+
+// 0 when the general archive on `channel` (128-byte records) looks whole:
+// its length is a whole number of records, at least the three header records;
+// each header record has kind "A" and one firm code at columns 3-8 (not
+// blank, no control characters), the same in all three. Otherwise kDamagedArchive (an archive whose
+// first bytes were cut reads as shifted records and fails here). Run-time
+// errors of the reads are thrown.
+int firm_archive_fault(int channel);
+
 // Reads header records 1-3 of the general archive on `channel` (128-byte
 // records) into a 366-character status record; the firm code comes from
-// record 1 columns 3-8. Run-time errors are thrown.
+// record 1 columns 3-8. Run-time errors are thrown, and a RuntimeError
+// kDamagedArchive for an archive that firm_archive_fault() refuses.
 std::string read_firm_status(int channel);
 // Writes `status` back into header records 1-3 on `channel` (see status_into_header).
 void write_firm_status(int channel, const std::string& status);

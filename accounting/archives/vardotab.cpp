@@ -29,6 +29,12 @@ SuiteTables tables_from_vardotab(const std::string& bytes, const std::string& ye
   return t;
 }
 
+bool tables_usable(const std::vector<std::string>& causal, const std::vector<std::string>& codetab) {
+  bool causals = false;
+  for (const auto& c : causal) causals = causals || !trim(c).empty();
+  return causals && codetab.size() > 1;
+}
+
 std::string vardotab_name(const std::string& year) { return "VARDOTAB." + year; }
 
 }  // namespace vardo

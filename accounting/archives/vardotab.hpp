@@ -27,6 +27,11 @@ struct SuiteTables {
 // `bytes` is the whole file; a trailing piece shorter than 80 is not a record.
 SuiteTables tables_from_vardotab(const std::string& bytes, const std::string& year);
 
+// Whether tables read from VARDOTAB can be computed with: at least one causal
+// entry that is not blank and at least one rate or exemption code. An empty,
+// zeroed or garbage file gives neither, and must never read as "no VAT".
+bool tables_usable(const std::vector<std::string>& causal, const std::vector<std::string>& codetab);
+
 // The name of the table file of a table year inside the suite folder:
 // "VARDOTAB." + yy.
 std::string vardotab_name(const std::string& year);

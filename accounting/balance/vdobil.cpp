@@ -181,12 +181,19 @@ struct Run {
   }
 
   // Opens a work file empty and exclusive on a free channel. A file that the
-  // open refused is not this run's: the failure path leaves it alone.
+  // open refused is not this run's: the failure path leaves it alone, but one
+  // that the failed open itself made goes again. A file that another run
+  // deleted during the open's pause is that run's: refused, 70.
   void open_work(const std::string& name, int& channel, bool& made) {
     std::string n = name;
     int16_t mode = 129, ch = 0, len = static_cast<int16_t>(BR::kLength);
+    const bool existed = platform::dospath::file_exists(name);
     WTKED004(n, mode, ch, len);
-    if (S.SE != 0) fail(S.SE);
+    if (S.SE != 0) {
+      const int se = S.SE == platform::rterr::kFileNotFound ? platform::rterr::kPermissionDenied : S.SE;
+      if (!existed) drop_if_empty(name);
+      fail(se);
+    }
     channel = ch;
     made = true;
   }
@@ -564,10 +571,11 @@ struct Run {
       prev_e[0] = diff_euro;
       prev_l[1] = prev_l[0];
       prev_l[0] = diff_lire;
-      thresholds.push_back(t);
       first = false;
       if (t <= 1) return true;
       if (++passes < 11) continue;
+      // The threshold at each check from the 11th on: three alike give up.
+      thresholds.push_back(t);
       size_t k = thresholds.size();
       bool steady = k >= 3 && thresholds[k - 1] == thresholds[k - 2] && thresholds[k - 2] == thresholds[k - 3];
       if (steady || passes > 30) return true;
@@ -689,6 +697,19 @@ struct Run {
     }
   }
 
+  // Removes an empty work file that nobody holds (one a failed open made).
+  static void drop_if_empty(const std::string& name) {
+    try {
+      if (!platform::dospath::file_exists(name)) return;
+      const int ch = dosfile::freefile();
+      dosfile::open(ch, name, dosfile::open_kind(1), BR::kLength);
+      const long length = dosfile::lof(ch);
+      dosfile::close(ch);
+      if (length == 0) dosfile::kill(name);
+    } catch (const platform::RuntimeError&) {
+    }
+  }
+
   // The failure path: this run's work files go.
   void undo() {
     if (bis_made) drop(bis, bis_name);
@@ -717,6 +738,8 @@ void VDOBIL() {
   Run run;
   int se = 0;
   try {
+    // A damaged general archive is never balanced (nor written to).
+    if (firm_archive_fault(2) != 0) throw ProcedureFailure{kDamagedArchive};
     run.set_up();
     run.copy_chart();
     run.post_journal();
@@ -727,7 +750,7 @@ void VDOBIL() {
   } catch (const platform::RuntimeError& e) {
     se = e.code;
   }
-  if (se != 0) run.undo();
+  if (se != 0 && se != kDamagedArchive) run.undo();
   if (run.return_totals) {
     S.TOTL = run.one_sided[0];
     S.TOTE = run.one_sided[1];

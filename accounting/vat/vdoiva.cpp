@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounting/archives/records.hpp"
+#include "accounting/archives/vardotab.hpp"
 #include "accounting/vat/vdoibu.hpp"
 #include "accounting/vat/vdoicr.hpp"
 #include "accounting/vat/vdoivi.hpp"
@@ -34,6 +35,7 @@ constexpr double kEuroThreshold = 2608;   // a balance above it is paid (Euro ce
 constexpr double kLireThreshold = 50499;  // the same in whole Lire
 constexpr long kCacheLength = kVatCacheLength;
 constexpr long kCellWidth = 13;           // sign place + 12 digits
+constexpr int kNoTables = -21;            // error number of 210: the causal table has no causals or no codes
 const std::string kNothingCarried = " 00000000000";
 // 0.99 as the run-time keeps it in single precision.
 const double kRoundUp = static_cast<double>(0.99f);
@@ -155,6 +157,11 @@ bool Settlement::setup() {
   } else if (mid(W_, 258, 2) != mid(W_, 22, 2)) {
     s_.SE = 210;
     error = -20;
+  }
+  // Tables without causals or codes would post no VAT at all: refused.
+  if (s_.SE == 0 && !tables_usable(s_.CAUSAL, s_.CODETAB)) {
+    s_.SE = 210;
+    error = kNoTables;
   }
   if (s_.SE == 210) s_.MSG = "*Calcolo IVA non disponibile. Err=" + str(error);
   if (s_.SE != 0) return false;

@@ -91,9 +91,11 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   else if (p67 == "32") mid_assign(d.causal_text, 8, "50");
 
   // 6. VAT on both sides needs the second VAT account.
+  // Only the account's first character is tested.
+  const bool no_second = firm.blank(Field{FirmStatus::kVatSecond.pos, 1});
   if (settlement) {
-    if (d.causal_kind == '8' && firm.blank(Field{223, 1})) d.causal_kind = '5';
-  } else if (d.causal_kind == '8' && row.at(35) != 'C' && firm.blank(FirmStatus::kVatSecond)) {
+    if (d.causal_kind == '8' && no_second) d.causal_kind = '5';
+  } else if (d.causal_kind == '8' && row.at(35) != 'C' && no_second) {
     d.causal_kind = '5';
   }
 
@@ -111,7 +113,8 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
     if (text[2] != '%') mid_assign(text, 1, "   ");
     int a = star_dash(text[3]), b = star_dash(text[8]);
     if (!settlement && right(firm.get(FirmStatus::kFiscalYear), 2) <= "12") {
-      long eight = instr(pad(mid(causal, 8, 2), 2), "8");
+      // The amount rules as step 5 rewrote them.
+      long eight = instr(mid(d.causal_text, 8, 2), "8");
       if (eight == 1 && row.blank(JournalRow::kDebit)) a = 1;
       else if (eight == 2 && row.blank(JournalRow::kCredit)) b = 1;
     }

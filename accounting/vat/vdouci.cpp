@@ -213,10 +213,13 @@ void History::walk() {
         }
         break;
       case '9': {
-        if (extinguished) break;
-        last_ = i;
-        if (pagelen_ != 0 && mid(l, 105, 8) == date_key && value != credit_)
-          note_ = "Liquidazione Iva al netto dell'utilizzo del Credito Iva  " + amount(value);
+        // Once the credit is totally extinguished the line no longer counts
+        // for the end of the table nor for the note; it is still described.
+        if (!extinguished) {
+          last_ = i;
+          if (pagelen_ != 0 && mid(l, 105, 8) == date_key && value != credit_)
+            note_ = "Liquidazione Iva al netto dell'utilizzo del Credito Iva  " + amount(value);
+        }
         double taken = std::min(std::max(value, 0.0), U_);
         U_ -= taken;
         if (U_ == 0 && N_ == 0) {

@@ -12,6 +12,7 @@ void write_messages(const std::string& text, const std::string& where, const Out
 void write_vardoivi(const std::string& text, const std::string& where, const Output& out);
 void write_rtf_templates(const std::string& text, const std::string& where, const Output& out);
 void write_groups(const std::string& text, const std::string& where, const Output& out);
+void write_report_table(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -23,6 +24,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".ivi", write_vardoivi},
       {".rtf", write_rtf_templates},
       {".col", write_groups},
+      {".lst", write_report_table},
   };
   return kinds;
 }

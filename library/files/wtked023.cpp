@@ -113,47 +113,153 @@ void read_file(std::string& par, int channel, const fs::path& host) {
     if (have < kRecord) rec = pad(left(rec, std::max(have, 0L)), kRecord);  // a partial last record
     recs.push_back(rec);
   }
-  std::string out = static_cast<long>(par.size()) >= kRecord ? left(par, kRecord) : recs[0];
+  const bool keeps_own = static_cast<long>(par.size()) >= kRecord;
+  std::string out = keeps_own ? left(par, kRecord) : recs[0];
   for (long k = 2; k < count; ++k) out += recs[static_cast<size_t>(k - 1)];
   out += rtrim(recs.back());
+  // CA's record 1 is its own, not the file's: its base stays what it was
+  // (a change made in memory before the re-read still counts as a change),
+  // or, without one, is what CA holds, so that the file's record 1 counts as
+  // another workstation's and survives the next write.
+  std::string base1 = recs[0];
+  if (keeps_own) {
+    auto it = g_snapshot.records.find(1);
+    base1 = g_snapshot.file == host && it != g_snapshot.records.end() ? it->second : record_of(par, 1);
+  }
   par = out;
   g_snapshot.file = host;
   g_snapshot.records.clear();
   for (long k = 1; k <= count; ++k) g_snapshot.records[k] = recs[static_cast<size_t>(k - 1)];
+  g_snapshot.records[1] = base1;
   state().SE = 0;
 }
 
 // --- writing --------------------------------------------------------------------------------------
 
+bool blank(const std::string& rec) { return rec.find_first_not_of(' ') == std::string::npos; }
+
+// A run of CA's records that filled slots blank when CA was read (a new print
+// parameter record, which may span several records) but that another
+// workstation filled meanwhile: it goes to the next blank slots instead.
+struct Move {
+  long from;   // where CA has it
+  long count;  // records
+  long to;     // where the file has it now
+};
+
 // The file's new content: its current records, with records 1 to `last` of
-// `par` put in where they differ from what they were based on.
-std::string merged(const std::string& current, const std::string& par, long last, const Snapshot* base) {
+// `par` put in where they differ from what they were based on. A full write
+// (mode 0) ends the file where CA ends, except records past that end that
+// another workstation wrote since CA was read (those it keeps; the ones this
+// workstation had read and dropped before them become blank). `moves` gets
+// the new records that had to go elsewhere.
+std::string merged(const std::string& current, const std::string& par, long last, int mode, const Snapshot* base,
+                   std::vector<Move>& moves) {
   std::vector<std::string> recs;
   for (size_t at = 0; at < current.size(); at += kRecord) recs.push_back(pad(current.substr(at, kRecord), kRecord));
-  for (long k = 1; k <= last; ++k) {
+  const long have = static_cast<long>(recs.size());
+  auto base_of = [&](long k) -> const std::string* {
+    if (!base) return nullptr;
+    auto it = base->records.find(k);
+    return it == base->records.end() ? nullptr : &it->second;
+  };
+  // A slot past the settings that was blank (or missing) when CA was read and
+  // that CA now fills.
+  auto fills_new = [&](long k) {
     const std::string mine = record_of(par, k);
-    bool changed = true;
-    if (base) {
-      auto it = base->records.find(k);
-      changed = it == base->records.end() || it->second != mine;
+    if (!base || k < 2 || blank(mine) || left(mine, 3) == "$00") return false;
+    const std::string* was = base_of(k);
+    return !was || blank(*was);
+  };
+  auto put = [&](long k, const std::string& rec) {
+    if (k > static_cast<long>(recs.size())) recs.resize(static_cast<size_t>(k), std::string(kRecord, ' '));
+    recs[static_cast<size_t>(k - 1)] = rec;
+  };
+  for (long k = 1; k <= last;) {
+    if (fills_new(k)) {
+      long n = 1;
+      while (k + n <= last && fills_new(k + n) && left(record_of(par, k + n), 1) != "$") ++n;
+      bool taken = false;
+      for (long i = k; i < k + n; ++i)
+        taken = taken || (i <= have && !blank(recs[static_cast<size_t>(i - 1)]) &&
+                          recs[static_cast<size_t>(i - 1)] != record_of(par, i));
+      if (taken) {
+        moves.push_back({k, n, 0});
+      } else {
+        for (long i = k; i < k + n; ++i) put(i, record_of(par, i));
+      }
+      k += n;
+      continue;
     }
-    if (k > static_cast<long>(recs.size()))
-      recs.push_back(mine);
-    else if (changed)
-      recs[static_cast<size_t>(k - 1)] = mine;
+    const std::string mine = record_of(par, k);
+    const std::string* was = base_of(k);
+    if (k > static_cast<long>(recs.size()) || !was || *was != mine) put(k, mine);
+    ++k;
+  }
+  if (mode == 0) {
+    long end = last;
+    for (long k = last + 1; k <= static_cast<long>(recs.size()); ++k) {
+      const std::string* was = base_of(k);
+      if (base && !blank(recs[static_cast<size_t>(k - 1)]) && (!was || *was != recs[static_cast<size_t>(k - 1)]))
+        end = k;
+    }
+    for (long k = last + 1; k <= end; ++k) {
+      const std::string* was = base_of(k);
+      if (was && *was == recs[static_cast<size_t>(k - 1)]) recs[static_cast<size_t>(k - 1)] = std::string(kRecord, ' ');
+    }
+    recs.resize(static_cast<size_t>(end));
+  }
+  for (auto& m : moves) {
+    long to = m.from + 1;
+    for (;; ++to) {
+      bool free = true;
+      for (long i = to; i < to + m.count && i <= static_cast<long>(recs.size()); ++i)
+        free = free && blank(recs[static_cast<size_t>(i - 1)]);
+      if (free) break;
+    }
+    m.to = to;
+    for (long i = 0; i < m.count; ++i) put(to + i, record_of(par, m.from + i));
   }
   std::string out;
   for (auto& r : recs) out += r;
   return out;
 }
 
-void write_file(const std::string& file, const std::string& par, long last, const fs::path& host) {
+// After a write that moved new records: CA gets the file's records where its
+// new ones stood and its own where they went (with the file's records between
+// CA's end and there), so that CA says where its records are.
+void follow_moves(std::string& par, const std::string& written, const std::vector<Move>& moves) {
+  auto file_rec = [&](long k) { return record_of(written, k); };
+  if (!moves.empty()) par = pad(par, records_in(par) * kRecord);
+  for (const auto& m : moves) {
+    std::vector<std::string> mine;
+    for (long i = 0; i < m.count; ++i) mine.push_back(record_of(par, m.from + i));
+    while (records_in(par) < m.to + m.count - 1) par += file_rec(records_in(par) + 1);
+    for (long i = 0; i < m.count; ++i) {
+      mid_assign(par, (m.from + i - 1) * kRecord + 1, file_rec(m.from + i));
+      mid_assign(par, (m.to + i - 1) * kRecord + 1, mine[static_cast<size_t>(i)]);
+    }
+  }
+}
+
+// Writes `par` (records 1 to `last`) into the file under the writers' lock;
+// on success the snapshot holds what CA holds, and CA follows any new records
+// that had to move.
+void write_file(const std::string& file, std::string& par, long last, int mode, const fs::path& host) {
   const Snapshot* base = !host.empty() && g_snapshot.file == host ? &g_snapshot : nullptr;
+  std::vector<Move> moves;
+  std::string written;
   platform::dosupdate::update(file, file + ".LCK", [&](const std::string& current, bool) {
-    return merged(current, par, last, base);
+    moves.clear();
+    written = merged(current, par, last, mode, base, moves);
+    return written;
   });
   if (!base) g_snapshot = Snapshot{host, {}};
-  for (long k = 1; k <= last; ++k) g_snapshot.records[k] = record_of(par, k);
+  follow_moves(par, written, moves);
+  long upto = last;
+  for (const auto& m : moves) upto = std::max(upto, m.to + m.count - 1);
+  if (mode == 0) g_snapshot.records.erase(g_snapshot.records.upper_bound(upto), g_snapshot.records.end());
+  for (long k = 1; k <= upto; ++k) g_snapshot.records[k] = record_of(par, k);
 }
 
 }  // namespace
@@ -198,7 +304,7 @@ void parameter_file(std::string& par, bool all_users) {
       return;
     }
     guard.close();
-    write_file(file, par, last, host);
+    write_file(file, par, last, mode, host);
     S.SE = 0;
   } catch (const RuntimeError& e) {
     S.SE = e.code;

@@ -24,13 +24,27 @@
 //             (WINALL$) is tried as the local folder; WMODE is left at 2
 //
 // Writing never loses another workstation's change: a read keeps a snapshot of
-// the records it read; a write takes, under a lock on the companion file
-// VARDOPAR.LCK beside the file, the file as it is now, puts into it only the
-// records of CA (of the mode's range) that differ from the snapshot, keeps
-// every other record (also those past CA's end), and replaces the file through
-// a temporary file that is fsynced and renamed over it. Without a snapshot of
-// this file every record of the range counts as changed. A failed write leaves
-// the old file whole.
+// the records CA's records are based on (record 1, which a re-read leaves to
+// CA, keeps its earlier base, or CA's own without one); a write takes, under a
+// lock on the companion file VARDOPAR.LCK beside the file, the file as it is
+// now, puts into it only the records of CA (of the mode's range) that differ
+// from the snapshot, keeps every other record, and replaces the file through a
+// temporary file that is fsynced and renamed over it. A full write ends the
+// file where CA ends, but keeps the records past that end that another
+// workstation wrote since the read (the ones before them that this
+// workstation dropped turn blank). A record that CA puts into a slot blank at
+// the read (a new print parameter record, with the records it runs over) but
+// that another workstation filled meanwhile goes into the next blank slots
+// after it, or after the file's last record; CA then holds the other's
+// records in the old slots and its own in the new ones. Without a snapshot of
+// this file every record of the range counts as changed and nothing moves. A
+// failed write leaves the old file whole.
+//
+// A full write that adds a print record (records from one beginning with "$"
+// whose places were blank when CA was read) checks under the lock that those
+// places are still blank in the file; when another workstation has filled one
+// since, the record moves, in CA too, to the first places blank in both, or
+// to the end. A caller that keeps a record's position (P21) looks it up again.
 //
 // SE: 0; the status of the open (101: the file was missing and is left empty,
 // except that a full write makes it); 62 as above; the run-time error of a

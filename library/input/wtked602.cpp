@@ -455,19 +455,23 @@ void decimal_point_conversion(const Edit& e) {
 void result_code(Edit& e) {
   const SharedState& S = state();
   LibraryBlock& L = lib();
+  // Whether the text as read back (an underscore field's "_" already blank)
+  // is a number of its class. Classes 5-8 leave characters above "9" to the
+  // conversion, which points at them; whole numbers are not converted, so
+  // there they make the text not numeric too.
+  bool not_numeric = false;
+  if (e.cls >= 3) {
+    const unsigned char low = e.cls <= 4 ? '0' : (g_modes.plus ? '+' : ',');
+    for (char c : L.WFIELD) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (c != ' ' && (u < low || (e.cls <= 4 && u > '9'))) not_numeric = true;
+    }
+  }
   if (S.KEY >= 24 && S.KEY <= 29) L.WFIELD = L.WDOC;
   e.code = 0;
   if (L.WFIELD != L.WDOC) e.code = 1;
   if (all_blank(L.WFIELD)) e.code = 2;
-  if (e.cls >= 3) {
-    // Classes 5-8 leave characters above "9" to the conversion, which points at them; whole
-    // numbers are not converted, so there they make the text not numeric too.
-    const unsigned char low = e.cls <= 4 ? '0' : (g_modes.plus ? '+' : ',');
-    for (char c : L.WFIELD) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (c != ' ' && (u < low || (e.cls <= 4 && u > '9'))) e.code = 3;
-    }
-  }
+  if (not_numeric) e.code = 3;
   e.read_back = L.WFIELD;
   e.appended = false;
   if (e.cls >= 5 && instr(L.WMASK, ",") > 0 && e.code < 2 && instr(L.WFIELD, ",") == 0) {

@@ -20,7 +20,10 @@ bool is_separator(char c) { return static_cast<unsigned char>(c) < '0'; }
 // ends the layout; any other character at or above "0" takes a digit or stays
 // empty. Separators are copied only once a position on their left is filled,
 // so no "." is left hanging in front of the leftmost digit. A sign goes into
-// the position left of the leftmost filled one.
+// the position right after the last digit met (a number with decimals shows
+// them and its units digit first), whatever its mask character, and the
+// layout goes on from there; when the mask ends first, into the column left
+// of it.
 // Returns false when a digit or the sign found no place.
 bool lay_out(const std::string& key, std::string mask, long width, bool underscore, std::string& out) {
   if (width < 0) width = 0;
@@ -36,9 +39,24 @@ bool lay_out(const std::string& key, std::string mask, long width, bool undersco
   long next = static_cast<long>(digits.size());  // 1-based, from the right
   long leftmost = 0;                              // leftmost filled position
   std::vector<long> pending;                      // separators waiting for a filled position
+  // A number shows its decimals and its units digit before the sign: the
+  // digit positions after a "," and one more.
+  long before_sign = 1;
+  if (const long comma = instr(mask, ","); comma > 0)
+    for (long m = comma + 1; m <= static_cast<long>(mask.size()); ++m) before_sign += !is_separator(char_at(mask, m));
+  long placed = 0;  // digit positions filled so far
   for (long m = static_cast<long>(mask.size()); m >= 1; --m) {
     const long p = m + offset;
     const char c = char_at(mask, m);
+    if (sign && next < 1 && placed >= before_sign) {
+      // The position right after the last digit takes the sign, whatever its mask character.
+      for (long q : pending) out[static_cast<size_t>(q + offset - 1)] = char_at(mask, q);
+      pending.clear();
+      out[static_cast<size_t>(p - 1)] = sign;
+      sign = 0;
+      leftmost = p;
+      continue;
+    }
     if (is_separator(c)) {
       pending.push_back(m);
       continue;
@@ -53,6 +71,7 @@ bool lay_out(const std::string& key, std::string mask, long width, bool undersco
     } else if (c == '9') {
       out[static_cast<size_t>(p - 1)] = '0';
     }
+    ++placed;
     leftmost = p;
   }
   bool fits = next < 1;

@@ -1,6 +1,7 @@
 #include "library/print/wtked029.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
@@ -9,6 +10,7 @@
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
+#include "platform/dosupdate.hpp"
 #include "platform/runerror.hpp"
 
 namespace vardo {
@@ -26,8 +28,21 @@ bool digits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Takes the whole-file lock of the marker on `ch`, waiting for another
-// workstation that holds it (at most ten one-second pauses).
+// How long the first of the workstations queued ahead may keep its place
+// without moving before the marker counts as stuck: longer than a holder can
+// keep it (its two one-second waits, and the ten seconds it may itself wait
+// for a lock taken outside the queue).
+constexpr double kQueuePatience = 30;
+
+// The queue of the workstations that take the marker: beside it, with the
+// extension ".UNQ".
+std::string queue_name(const std::string& marker) {
+  size_t dot = marker.rfind('.');
+  return (dot == std::string::npos ? marker : marker.substr(0, dot)) + ".UNQ";
+}
+
+// Takes the whole-file lock of the marker on `ch`, waiting for a holder that
+// did not come through the queue (at most ten one-second pauses).
 bool lock_marker(int ch) {
   for (int attempt = 0;; ++attempt) {
     try {
@@ -84,14 +99,33 @@ void WTKED029() {
     S.SE = 27;
     return;
   }
-  auto finish = [&](int se) {
+  // Workstations take the marker in the order they came; one that cannot
+  // join the queue (a folder it may not write) still takes the lock.
+  std::optional<platform::dosupdate::Turn> turn;
+  try {
+    turn.emplace(queue_name(marker));
+  } catch (const platform::RuntimeError&) {
+  }
+  bool held = true;
+  auto release = [&] {
+    if (!held) return;
+    held = false;
     try {
       if (dosfile::locked(ch)) dosfile::unlock(ch);
       dosfile::close(ch);
     } catch (const platform::RuntimeError&) {
     }
+    turn.reset();
+  };
+  auto finish = [&](int se) {
+    release();
     S.SE = se;
   };
+  try {
+    if (turn && !turn->wait(kQueuePatience)) return finish(27);
+  } catch (const platform::RuntimeError&) {
+    return finish(27);
+  }
   if (!lock_marker(ch)) return finish(27);
   std::string raw;
   try {
@@ -146,6 +180,8 @@ void WTKED029() {
     } catch (const platform::RuntimeError&) {
       return finish(27);
     }
+    // The name is taken: the next workstation may go on during the wait.
+    release();
     WTKWAIT(1);
   }
   L.WKEY = folder;

@@ -154,15 +154,32 @@ void start_alignment() {
 
 // --- printing a line -------------------------------------------------------------------
 
-// The line through the filters that are on, ready for the channel.
-std::string filtered(std::string line) {
+// Puts the line through the filters that are on, ready for the channel.
+// `in_csv` is true while the CSV export runs, so that a failure of its final
+// rewrite can be told apart (`line` is then already converted).
+void filter(std::string& line, bool& in_csv) {
+  in_csv = false;
   if (g_d.pcl) PCL5(line);
   if (g_d.prefix) WTKED143(line);
   if (g_d.spool) WTKED145(line);
+  in_csv = g_d.csv;
   if (g_d.csv) WTKED146(line);
+  in_csv = false;
+}
+
+// The filtered line made ready for the channel: the first CHR(255) becomes a
+// blank, a final pair of NULs goes.
+void finish(std::string& line) {
   size_t ff = line.find('\xff');
   if (ff != std::string::npos) line[ff] = ' ';
   if (line.size() >= 2 && line[line.size() - 1] == '\0' && line[line.size() - 2] == '\0') line.resize(line.size() - 2);
+}
+
+// The line through the filters that are on, ready for the channel.
+std::string filtered(std::string line) {
+  bool in_csv = false;
+  filter(line, in_csv);
+  finish(line);
   return line;
 }
 
@@ -341,10 +358,14 @@ void WTKED141() {
     }
   }
 
+  // The title is taken from P4 at every call; the alignment prompt keeps its own.
+  if (S.PRTCMD != -2) g_d.title.reset();
+
   // The status loop: show the status, wait where it says so, print the line,
   // and after a failure show "not ready" and try the same bytes again.
   bool ending = false;                // the line carries the end of the report
   bool script_esc = false;            // the key script ran out during a pause
+  bool rewrite_again = false;         // the CSV export's final rewrite failed on `unsent`
   if (failed) {
     S.SE = 102;
     S.SHOWN = 99;
@@ -431,9 +452,28 @@ void WTKED141() {
         }
       }
     }
-    // Step 7.
+    // Step 7. A line the filters made is never filtered again: after a failed
+    // write its bytes go out as they were; after a failed final rewrite of the
+    // CSV export, the export tries the rewrite again and its line stays.
+    std::string out = unsent ? *unsent : L.WLINE;
     try {
-      std::string out = unsent ? *unsent : filtered(L.WLINE);
+      if (!unsent) {
+        bool in_csv = false;
+        try {
+          filter(out, in_csv);
+        } catch (const platform::RuntimeError&) {
+          if (in_csv) {
+            unsent = out;
+            rewrite_again = true;
+          }
+          throw;
+        }
+        finish(out);
+      } else if (rewrite_again) {
+        WTKED146(out);
+        finish(out);
+        rewrite_again = false;
+      }
       unsent = out;
       reopen();
       emit(out);
@@ -445,6 +485,13 @@ void WTKED141() {
       // Step 8.
       if (ending) {
         ending = false;
+        // A last line that went out on a retry ends the report as any last
+        // line does: "finished" shown, the status back at 101.
+        if (S.SHOWN != 104) {
+          S.MSG.clear();
+          show(104, status_text(104));
+          S.SE = 101;
+        }
         end_of_report();
         return;
       }

@@ -260,11 +260,20 @@ void WTKED142() {
     }
     // 9. The spooler.
     if (S.PRTCMD == -7) {
+      // A refusal names itself in WMASK and stops a mass print.
+      auto refuse = [&](int se) {
+        S.SE = se;
+        L.WMASK = se == 27    ? "*Spooler non disponibile"
+                  : se == 103 ? "*Stampa interrotta"
+                  : se == 108 ? "*Percorso spooler in VARDOPAR non valido"
+                              : "*WTKED142 Errore n." + str(se);
+        S.MASSCNT = -std::abs(S.MASSCNT);
+      };
       dosfile::close(10);
       platform::peek_input();
       if (auto k = platform::keyboard::front(); k && k->ch == 27) {
         platform::keyboard::take();
-        S.SE = 103;
+        refuse(103);
         return;
       }
       S.PRTCMD = 0;
@@ -273,12 +282,7 @@ void WTKED142() {
       if (first) return;
       start_spool(rec);
       if (S.SE != 0) {
-        int se = S.SE;
-        L.WMASK = se == 27    ? "*Spooler non disponibile"
-                  : se == 103 ? "*Stampa interrotta"
-                  : se == 108 ? "*Percorso spooler in VARDOPAR non valido"
-                              : "*WTKED142 Errore n." + str(se);
-        S.MASSCNT = -std::abs(S.MASSCNT);
+        refuse(S.SE);
         return;
       }
       S.SE = 101;

@@ -71,11 +71,22 @@ void next_part(const std::string& before) {
   dosfile::close(10);
   std::string part = digits(static_cast<long>(val(right(g_w.name, 3))) + 1, 3);
   std::string next = left(g_w.name, 9) + part;
+  auto& S = state();
   auto& L = lib();
   std::string keep = L.WFIELD;
+  const int se = S.SE;
   L.WFIELD = next;
   WTKED035();
   L.WFIELD = keep;
+  if (S.SE != se) {
+    // The full part stays in the work folder, where the next delivery finds
+    // it; the new part is the one the spool location names, and the report
+    // ends as a refused print.
+    spool_part_failed(next, S.SE);
+    S.SE = se;
+    if (S.CA.size() < 159) S.CA.resize(159, ' ');
+    mid_assign(S.CA, 87, pad(g_w.folder + next, 73));
+  }
   g_w.name = next;
   dosfile::open(10, next, dosfile::Mode::Output);
   std::string line1 = left(header, 126);

@@ -66,6 +66,7 @@ struct Export {
   char sep = ';';
   std::string numeric;          // "A,C,"
   std::string out_name;         // the output file (DOS name)
+  bool rewrite_failed = false;  // the final rewrite threw; the next call tries it again
 };
 
 Export g_x;
@@ -430,6 +431,17 @@ void rewrite() {
   dosfile::open(10, name, dosfile::Mode::Append);
 }
 
+// The rewrite at the end of the export; a failure is remembered for the next call.
+void final_rewrite() {
+  g_x.rewrite_failed = false;
+  try {
+    rewrite();
+  } catch (...) {
+    g_x.rewrite_failed = true;
+    throw;
+  }
+}
+
 // Shows a converted line and waits for a key; Esc ends the program.
 void trace(const std::string& s) {
   auto& sc = platform::screen();
@@ -483,6 +495,12 @@ void WTKED146(std::string& line) {
     g_x.active = true;
     return;
   }
+  // After a failed final rewrite the next call only tries the rewrite again:
+  // its line, already converted, stays as it is.
+  if (g_x.rewrite_failed) {
+    final_rewrite();
+    return;
+  }
   if (!g_x.active) return;
   if (end) line = "\x0c";
   // The printable part lies between the control characters at both ends.
@@ -520,7 +538,7 @@ void WTKED146(std::string& line) {
   if (end && g_x.has_layout) {
     L.WSKEY = (g_x.plain ? "1" : "") + g_x.numeric;
     g_x.active = false;
-    rewrite();
+    final_rewrite();
   } else if (end) {
     g_x.active = false;
   }

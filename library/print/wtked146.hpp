@@ -26,7 +26,10 @@ namespace vardo {
 // Rewrites `line` in place. Reads P4, WOUT (form code; from character 5 the
 // output file name); on refusal SE := 102 and WMASK := the refusal text; at the
 // end WSKEY := the numeric-column list ("A,C," ...; "1" first when the form
-// code began with "1").
+// code began with "1"). A final rewrite that fails throws (the run-time
+// error), with `line` already converted; the next call then only tries the
+// rewrite again and leaves its line alone, so that a retry of the same line
+// does not convert it twice.
 void WTKED146(std::string& line);
 
 }  // namespace vardo

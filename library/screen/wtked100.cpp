@@ -358,7 +358,9 @@ int show_box(int ch, long number, const std::string& override_groups, int caller
     S.KEY = -30000;
     WTKMOUSE();
     S.KEY = closing;
-    if (remove && saved) {
+    // The removal pops one level whether or not this box saved one: a box
+    // drawn over the screen goes with the level its caller saved under it.
+    if (remove) {
       S.MSGLEN += 1;
       int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
       WTKED608(r1, c1, r2, c2);

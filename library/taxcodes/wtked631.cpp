@@ -54,6 +54,7 @@ void WTKED631() {
       if (kProvinces.substr(k, 2) == f) S.SE = 0;
   } else if (f.size() == 5) {
     if (trim(f).empty()) {
+      lib().WOUT = "  ";
       S.SE = 2;
       return;
     }

@@ -285,6 +285,8 @@ void WTKED634() {
     }
   }
   L.WMODE = kind;
+  // Until the layout, the display is the compressed code.
+  L.WOUT = pad(code, len);
 
   const std::string checked = kind == 0 ? decode_homocodes(code) : code;
   if (int bad = pattern_mismatch(checked, pattern, len, kind == -1)) {
@@ -296,8 +298,15 @@ void WTKED634() {
     if (pre == "AT" && char_at(code, 3) != 'U') S.CURPOS = 8;
     if (pre == "NL" && char_at(code, 12) != 'B') S.CURPOS = 14;
     if (S.CURPOS != 0) return;
+    // No check digit: the mask with the code right-aligned in it.
+    L.WFIELD = left(code, 16);
+    L.WOUT = fill;
+    mid_assign(L.WOUT, len - static_cast<long>(L.WFIELD.size()) + 1, L.WFIELD);
+    return;
   }
 
+  // A wrong check character or office code is reported in CURPOS; the code
+  // is still laid out.
   std::string digits;
   if (kind == -1) {
     digits = right(string_of(11, '0') + code, 11);
@@ -307,24 +316,14 @@ void WTKED634() {
       return;
     }
     if (digits != "99999999999") {
-      if (vat_check_digit(digits) != digits[10]) {
-        S.CURPOS = static_cast<int>(len);
-        return;
-      }
+      if (vat_check_digit(digits) != digits[10]) S.CURPOS = static_cast<int>(len);
       std::string office = mid(digits, 8, 3);
-      if (!((office >= "001" && office <= "199") || office == "888" || office >= "999")) {
+      if (!((office >= "001" && office <= "199") || office == "888" || office >= "999"))
         S.CURPOS = static_cast<int>(len == 13 ? len - 4 : len - 3);
-        return;
-      }
     }
     L.WFIELD = vat_field ? digits : space(5) + digits;
-  } else if (kind == 0) {
-    if (fiscal_check_letter(code) != code[15]) {
-      S.CURPOS = static_cast<int>(len);
-      return;
-    }
-    L.WFIELD = left(code, 16);
   } else {
+    if (fiscal_check_letter(code) != code[15]) S.CURPOS = static_cast<int>(len);
     L.WFIELD = left(code, 16);
   }
 
@@ -334,7 +333,7 @@ void WTKED634() {
   WTKED633(90, p);
   L.WOUT = p[5];
 
-  if (L.WAUXInt == 1) {
+  if (L.WAUXInt == 1 && S.CURPOS == 0) {
     if (kind == 0) describe_fiscal_code(code);
     if (kind == -1) describe_vat_number(digits);
   }

@@ -8,8 +8,11 @@
 //      another length); WMODE 0 fiscal code, -1 Italian VAT number, -2 EU VAT
 //      number; WFIELD the code in upper case without blanks and "_" (16 or 11
 //      characters; a VAT number in a fiscal-code field is 5 blanks + its 11
-//      digits; after an error, the compressed code in the field's length);
-//      WOUT the display form (WTKED633 mode 90 over the mask); WAUX#
+//      digits; after a pattern error, the compressed code in the field's
+//      length); WOUT the display form (WTKED633 mode 90 over the mask; an
+//      EU VAT number right-aligned in the mask; after a pattern error the
+//      compressed code; a wrong check character or office code is still laid
+//      out); WAUX#
 //      (WAUXDbl) the value of an Italian VAT number; WKEY with the
 //      description (a fiscal code: the 6 name letters, the sex, the birth date
 //      DDMMYY and from column 14 the place from MUTAB01; a VAT number: 21

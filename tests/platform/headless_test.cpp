@@ -1,6 +1,12 @@
 #include "platform/headless.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/bios.hpp"
 #include "platform/keyboard.hpp"
@@ -101,6 +107,48 @@ TEST_F(HeadlessTest, WaitsAdvanceTheSimulatedClock) {
   EXPECT_TRUE(wait_input(5));  // the key comes due at 3 s
   EXPECT_NEAR(bios::now().seconds - t0, 3, 0.01);
   EXPECT_EQ(keyboard::take()->ch, 'x');
+}
+
+// Runs `work` in a child process; true when it ended within five seconds.
+template <class Work>
+bool ends_in_time(Work work) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    work();
+    _exit(0);
+  }
+  for (int i = 0; i < 500; ++i) {
+    int st = 0;
+    if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+TEST_F(HeadlessTest, AWaitOnTheSimulatedClockAlwaysEnds) {
+  // Durations whose remainder, after one step, is too small to move a clock
+  // at 32407.6 seconds of the day.
+  const double waits[] = {0.14302060167127723, 0.7661368727868479, 0.5004807362210215};
+  for (bool headless : {false, true}) {
+    SCOPED_TRACE(headless);
+    if (headless) {
+      use("").idle_limit = 1e9;
+    } else {
+      set_backend(nullptr);
+    }
+    bios::set_simulated_clock(2026, 12, 21, 32407.6);
+    EXPECT_TRUE(ends_in_time([&] {
+      for (double w : waits) pass_time(w);
+    }));
+    EXPECT_TRUE(ends_in_time([&] {
+      for (double w : waits) {
+        const double start = bios::now().seconds;
+        while (bios::now().seconds - start < w) wait_input(w - (bios::now().seconds - start));
+      }
+    }));
+  }
 }
 
 TEST_F(HeadlessTest, ClicksReachTheMouseModelInVirtualPixels) {

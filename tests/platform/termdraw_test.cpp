@@ -60,6 +60,9 @@ TEST(TermDisplay, MapsDosColoursToWhatTheTerminalHas) {
       {8, true, 0x9C, false, "\x1b[0;1;31;44m"},    // and no bright backgrounds
       {0, true, 0x70, true, "\x1b[0;7m"},           // no colours: a background is reverse video
       {0, true, 0x0F, true, "\x1b[0;1m"},
+      {0, true, 0x01, true, "\x1b[0;4m"},           // the monochrome underline
+      {0, true, 0x09, true, "\x1b[0;1;4m"},
+      {0, true, 0x07, true, "\x1b[0m"},
   };
   for (const auto& c : cases) {
     TermCaps caps;

@@ -77,7 +77,7 @@ TEST_F(Dispatcher, AnUnknownProgramEndsTheRunWithFileNotFound) {
   program_table()[3] = [] { switch_program(99); };
   EXPECT_EQ(run_suite(3), 53);
   std::string screen = platform::screen().text_utf8();
-  EXPECT_NE(screen.find("File not found"), std::string::npos);
+  EXPECT_NE(screen.find("File non trovato"), std::string::npos);
 }
 
 TEST_F(Dispatcher, ReturnAndPreviewRulesOfTheExitHandover) {

@@ -52,9 +52,9 @@ inline void write_year_files(const std::filesystem::path& dir, const demo::YearF
 }
 
 // Runs `body` as the part of a report already started on port 1 (channel 10
-// kept open, on the DOS file `dos`) and returns the lines it printed, CR LF
-// cut off and the end-of-file mark dropped. Every line must end with CR LF.
-inline std::vector<std::string> printed_lines(const std::string& dos, const std::function<void()>& body) {
+// kept open, on the DOS file `dos`) and returns the bytes it printed, the
+// end-of-file mark dropped.
+inline std::string printed_bytes(const std::string& dos, const std::function<void()>& body) {
   namespace dosfile = platform::dosfile;
   dosfile::open(10, dos, dosfile::Mode::Output);
   state().PRTCMD = 101;  // the report already started: port 1, channel 10 kept
@@ -64,13 +64,20 @@ inline std::vector<std::string> printed_lines(const std::string& dos, const std:
   dosfile::close(10);
   std::string text = slurp(platform::dospath::resolve(dos).path);
   if (!text.empty() && text.back() == '\x1a') text.pop_back();
+  return text;
+}
+
+// The same, as lines: each ends with CR LF or with a bare CR (a line advance
+// that a port or the file filter would turn into CR LF), cut off.
+inline std::vector<std::string> printed_lines(const std::string& dos, const std::function<void()>& body) {
+  const std::string text = printed_bytes(dos, body);
   std::vector<std::string> lines;
   for (size_t p = 0; p < text.size();) {
-    size_t e = text.find("\r\n", p);
-    EXPECT_NE(e, std::string::npos) << "every line ends with CR LF";
+    size_t e = text.find('\r', p);
+    EXPECT_NE(e, std::string::npos) << "every line ends with CR LF or CR";
     if (e == std::string::npos) break;
     lines.push_back(text.substr(p, e - p));
-    p = e + 2;
+    p = e + (e + 1 < text.size() && text[e + 1] == '\n' ? 2 : 1);
   }
   return lines;
 }

@@ -7,6 +7,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/runerror.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -82,6 +83,40 @@ TEST_F(FirmArchive, TheStatusRecordIsReadFromAndWrittenBackToTheHeader) {
   dosfile::get(2, 2, rec);
   EXPECT_EQ(rec[122], 'b');
   EXPECT_EQ(read_firm_status(2), status);
+}
+
+TEST_F(FirmArchive, AnArchiveCutOrWithBadHeadersIsRefused) {
+  const std::string good = test::slurp(host("C:RSE00001\\ARCOG"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int status;
+  };
+  std::string other_code = good, not_a_header = good;
+  other_code.replace(2 * 128 + 2, 6, "000002");
+  not_a_header[128] = 'C';
+  const Case cases[] = {
+      {"whole", good, 0},
+      {"its first bytes cut", good.substr(17), kDamagedArchive},
+      {"its first record cut", good.substr(128), kDamagedArchive},
+      {"a piece after the last record", good + "C 0000", kDamagedArchive},
+      {"shorter than its header", good.substr(0, 256), kDamagedArchive},
+      {"a header record of another firm", other_code, kDamagedArchive},
+      {"a header record that is not one", not_a_header, kDamagedArchive},
+  };
+  for (const Case& c : cases) {
+    test::put_file(host("C:RSE00001\\ARCOG"), c.bytes);
+    dosfile::open(2, "C:RSE00001\\ARCOG", dosfile::Mode::Random, 128);
+    EXPECT_EQ(firm_archive_fault(2), c.status) << c.what;
+    int thrown = 0;
+    try {
+      read_firm_status(2);
+    } catch (const platform::RuntimeError& e) {
+      thrown = e.code;
+    }
+    EXPECT_EQ(thrown, c.status) << c.what;
+    dosfile::close(2);
+  }
 }
 
 TEST_F(FirmArchive, APieceShorterThanARecordIsNotARecord) {

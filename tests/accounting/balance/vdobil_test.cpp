@@ -600,6 +600,23 @@ TEST_F(Balance, AnEvenBalanceThatCannotBeReachedIsReported) {
   }
 }
 
+TEST_F(Balance, TheSpreadingGoesOnUntilThreeChecksFromTheEleventhAgree) {
+  // 35 registrations of 1800 Lire = 900 + 900 over three accounts: a cent
+  // apart in Euro each, three cents squared a pass, so twelve passes.
+  std::string rows;
+  for (int k = 0; k < 35; ++k)
+    rows += "row date=" + two(k % 28 + 1) +
+            "01 causal=050 debit=10502 amount=1800\nmore credit=10101 amount=900\nmore credit=20101 amount=900\n";
+  install(lire_year(rows));
+  balance('S');
+  EXPECT_EQ(state().SE, 0);
+  EXPECT_EQ(platform::screen().row_utf8(1).find("Quadratura"), std::string::npos);
+  double debit = 0, credit = 0;
+  for (const auto& r : bil())
+    if (is_account(r)) debit += amount(r, 129), credit += amount(r, 141);
+  EXPECT_EQ(credit, debit);
+}
+
 // --- statuses and what a stopped run leaves -------------------------------------
 
 // Fault injection: the n-th read or write of the file whose name ends as
@@ -733,6 +750,82 @@ TEST_F(Balance, AStoppedRunLeavesTheJournalAndAllButTwoColumnsOfTheArchive) {
   EXPECT_EQ(slurp(host(dir_ + "ARCOG")), want);
   EXPECT_EQ(slurp(host(dir_ + "INCOG1")), incog);
   EXPECT_FALSE(fs::exists(host(dir_ + "ARCOG.BIS")));
+}
+
+int faulty_fstat(int fd, struct stat* st) {
+  if (std::string(g_fault.call) == "fstat" && names(fd) && ++g_calls == g_fault.nth) {
+    errno = g_fault.err;
+    return -1;
+  }
+  return sys::real().fstat(fd, st);
+}
+
+int faulty_unlink(const char* path) {
+  std::string p = path, want = g_fault.file;
+  if (std::string(g_fault.call) == "unlink" && p.size() >= want.size() &&
+      p.compare(p.size() - want.size(), want.size(), want) == 0 && ++g_calls == g_fault.nth) {
+    errno = g_fault.err;
+    return -1;
+  }
+  return sys::real().unlink(path);
+}
+
+TEST_F(Balance, AFailedWorkFileOpenLeavesNothingAndAVanishedOldFileIsARefusal) {
+  struct Case {
+    const char* name;
+    bool old_bil;  // an ARCOG.BIL of an earlier run is there
+    Fault fault;
+    int se;
+  };
+  const Case cases[] = {
+      // The open makes the file, then fails: the empty file it made goes.
+      {"ARCOG.BIL made and its open failed", false, {"fstat", "/ARCOG.BIL", 1, EIO}, 57},
+      {"ARCOG.BIS made and its open failed", false, {"fstat", "/ARCOG.BIS", 1, EIO}, 57},
+      // Another run deleted the old file during the open's pause: it holds the new one.
+      {"the old ARCOG.BIL deleted by another run", true, {"unlink", "/ARCOG.BIL", 1, ENOENT}, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    install(lire_year(lire_rows()));
+    if (c.old_bil) test::put_file(host(dir_ + "ARCOG.BIL"), std::string(160, 'x'));
+    g_fault = c.fault;
+    g_calls = 0;
+    sys::table().fstat = faulty_fstat;
+    sys::table().unlink = faulty_unlink;
+    balance('X');
+    sys::restore();
+    EXPECT_EQ(state().SE, c.se);
+    EXPECT_EQ(fs::exists(host(dir_ + "ARCOG.BIL")), c.old_bil);
+    EXPECT_FALSE(fs::exists(host(dir_ + "ARCOG.BIS")));
+  }
+}
+
+TEST_F(Balance, ADamagedArchiveIsRefusedAndNeverBalanced) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"its first bytes cut", [](std::string& a) { a.erase(0, 40); }},
+      {"its first record cut", [](std::string& a) { a.erase(0, 128); }},
+      {"a piece of a record after the last", [](std::string& a) { a += std::string(50, 'C'); }},
+      {"a header record of another firm", [](std::string& a) { a.replace(128 + 2, 6, "000099"); }},
+      {"a header record that is not one", [](std::string& a) { a[256] = 'C'; }},
+      {"a zeroed header", [](std::string& a) { a.replace(0, 384, std::string(384, '\0')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    install(lire_year(lire_rows()));
+    std::string arcog = slurp(host(dir_ + "ARCOG"));
+    c.damage(arcog);
+    test::put_file(host(dir_ + "ARCOG"), arcog);
+    balance('X');
+    EXPECT_EQ(state().SE, kDamagedArchive);
+    EXPECT_FALSE(fs::exists(host(dir_ + "ARCOG.BIL")));
+    EXPECT_EQ(slurp(host(dir_ + "ARCOG")), arcog) << "the damaged archive is not written to";
+  }
 }
 
 }  // namespace

@@ -345,6 +345,43 @@ TEST_F(Settlement, RefusalsLeaveTheirMessageForTheCaller) {
   }
 }
 
+TEST_F(Settlement, ACausalTableWithoutCausalsOrCodesIsRefusedNeverReadAsNoVat) {
+  struct Table {
+    const char* what;
+    string bytes;
+  };
+  string only_codes, only_causals;
+  const string good = test::slurp(host("C:\\VARDO\\VARDOTAB"));
+  for (size_t at = 0; at + 80 <= good.size(); at += 80) {
+    string rec = good.substr(at, 80);
+    if (rec[0] == 'T' && rec[8] == 'A') only_codes += rec;
+    if (rec[0] == 'T' && rec[8] >= '0' && rec[8] <= '9') only_causals += rec;
+  }
+  const Table tables[] = {
+      {"empty", ""},
+      {"zeroed", string(80 * 40, '\0')},
+      {"garbage", string(80 * 40, '\x5a')},
+      {"no causals", only_codes},
+      {"no codes", only_causals},
+  };
+  const FirmYear firms[] = {
+      {"000001", "00001", 0, 2026, true, "", ""},
+      {"000002", "00002", 1, 2026, true, "", ""},
+      {"000003", "00003", 6, 2026, true, "", ""},
+  };
+  for (const Table& t : tables) {
+    for (const char* name : {"C:\\VARDO\\VARDOTAB", "C:\\VARDO\\VARDOTAB.26"}) test::put_file(host(name), t.bytes);
+    for (const FirmYear& f : firms) {
+      platform::dosfile::close_all();
+      open_firm(f);
+      credit("25", 0);
+      settle("0326");
+      EXPECT_EQ(state().SE, 210) << t.what << ", firm " << f.code;
+      EXPECT_EQ(state().MSG, "*Calcolo IVA non disponibile. Err=-21") << t.what << ", firm " << f.code;
+    }
+  }
+}
+
 TEST_F(PostingRules, ASettlementCausalWithoutItsSidePostsNothingAndWarns) {
   auto firm = write_firm(small_firm(
       2026, "status 337 \"25 00000000000\"\n",

@@ -39,6 +39,8 @@ void load_causals() {
   c[511] = entry("0   14131", "40%30102-    ");
   c[512] = entry("0   14181", "             ");
   c[513] = entry("0   14131", "40%3010270001");
+  c[514] = entry("0   13181", "             ");  // "31": the "8" of the rules reads as "05"
+  c[515] = entry("0   13218", "             ");  // "32": the "8" of the rules reads as "50"
 }
 
 struct Row {
@@ -191,6 +193,13 @@ TEST_F(VatDecoding, RowsDecodeIntoAmountsKindsAndAccounts) {
        {1000, 220, 0, '0', '1', '4', "40%3010270001", "R1          "}},
       {"the legacy rule up to fiscal year 12", {.causal = 512, .amount = "1000", .vat = "220", .desc = "020"},
        {.fiscal = "010112311212"}, 1, {1000, 220, 0, '0', '1', '4', "   30101     ", "R1          "}},
+      {"the legacy rule reads the rules as rewritten: 31", {.causal = 514, .reg = "R0", .amount = "1000", .desc = "020"},
+       {.fiscal = "010112311212"}, 1, {1000, 0, 0, '0', '1', '3', "             ", "R0          "}},
+      {"the legacy rule reads the rules as rewritten: 32", {.causal = 515, .reg = "R0", .amount = "1000", .desc = "020"},
+       {.fiscal = "010112311212"}, 1, {1000, 0, 0, '0', '1', '3', "             ", "R0          "}},
+      {"kind 8 with the second VAT account's first character blank",
+       {.causal = 7, .reg = "R1", .amount = "1000", .vat = "220"}, {.second_vat = " 0304"}, 1,
+       {1000, 220, 0, '5', '1', '4', "", "R1          "}},
       {"no legacy rule from fiscal year 13", {.causal = 512, .amount = "1000", .vat = "220", .desc = "020"}, {},
        1, {1000, 220, 0, '0', '1', '4', "             ", "R1          "}},
   };

@@ -280,6 +280,139 @@ TEST_F(ParameterFile, TwoProcessesChangingDifferentRecordsBothKeepTheirChange) {
   EXPECT_EQ(rec(now, 6), pad("$0005,ALTRA POSTAZIONE", 80));
 }
 
+// Runs `work` in a second process (another workstation with its own CA and
+// snapshot) and waits for it; true when it succeeded.
+template <class Work>
+bool other_workstation(Work work) {
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) _exit(work() ? 0 : 1);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+TEST_F(ParameterFile, AReReadKeepsRecord1OfAnotherWorkstation) {
+  auto& ca = state().CA;
+  ASSERT_EQ(call(-1), 0);
+  // The other workstation changes record 1 and writes it.
+  ASSERT_TRUE(other_workstation([&] {
+    std::string mine;
+    lib().WMODE = -1;
+    WTKED023(mine);
+    mid_assign(mine, 35, "Q");
+    lib().WMODE = 0;
+    WTKED023(mine);
+    return state().SE == 0;
+  }));
+  const std::string theirs = rec(slurp(par), 1);
+  ASSERT_EQ(mid(theirs, 35, 1), "Q");
+  // This one re-reads (keeping its own record 1), changes only record 5 and writes.
+  EXPECT_EQ(call(-1), 0);
+  EXPECT_NE(mid(ca, 35, 1), "Q");
+  set(ca, 327, "C:\\VARDO\\ALTRO.CSV", 61);
+  EXPECT_EQ(call(0), 0);
+  EXPECT_EQ(rec(slurp(par), 1), theirs);
+  EXPECT_EQ(rec(slurp(par), 5), pad("$0004,C:\\VARDO\\ALTRO.CSV", 80));
+  // A change of record 1 made in memory before a re-read still goes out.
+  mid_assign(ca, 33, "M");
+  EXPECT_EQ(call(-1), 0);
+  EXPECT_EQ(call(0), 0);
+  EXPECT_EQ(mid(rec(slurp(par), 1), 33, 1), "M");
+}
+
+TEST_F(ParameterFile, TwoWorkstationsAddingARecordAtOnceBothKeepTheirs) {
+  const std::string original = slurp(par);
+  const std::string blank(80, ' ');
+  struct Case {
+    const char* name;
+    std::string file;    // the file both read
+    long slot;           // the slot both fill as new
+    long records;        // records of each new print record
+    long theirs_at, mine_at;
+  } cases[] = {
+      {"append past the end", original, 15, 1, 15, 16},
+      {"first blank slot", original + blank + pad("$2001,ALTRO", 80), 15, 1, 15, 17},
+      {"four blank slots, records of two", original + blank + blank + blank + blank + pad("$2001,ALTRO", 80), 15, 2,
+       15, 17},
+  };
+  for (const auto& c : cases) {
+    put_file(par, c.file);
+    auto& ca = state().CA;
+    ca = "";
+    ASSERT_EQ(call(-1), 0) << c.name;
+    // The new print record of `code` in `ca` at `slot`, `records` records long.
+    auto add = [&](std::string& to, const std::string& code) {
+      to = pad(to, std::max<long>(records_of(to), c.slot + c.records - 1) * 80);
+      for (long i = 0; i < c.records; ++i)
+        mid_assign(to, (c.slot + i - 1) * 80 + 1, pad((i == 0 ? "$" + code + "," : "") + code + "-" + std::to_string(i), 80));
+    };
+    ASSERT_TRUE(other_workstation([&] {
+      std::string mine;
+      lib().WMODE = -1;
+      WTKED023(mine);
+      add(mine, "2101");
+      lib().WMODE = 0;
+      WTKED023(mine);
+      return state().SE == 0;
+    })) << c.name;
+    add(ca, "3101");
+    EXPECT_EQ(call(0), 0) << c.name;
+    const std::string now = slurp(par);
+    for (long i = 0; i < c.records; ++i) {
+      const std::string theirs = pad((i == 0 ? "$2101," : "") + std::string("2101-") + std::to_string(i), 80);
+      const std::string mine = pad((i == 0 ? "$3101," : "") + std::string("3101-") + std::to_string(i), 80);
+      EXPECT_EQ(rec(now, c.theirs_at + i), theirs) << c.name << " " << i;
+      EXPECT_EQ(rec(now, c.mine_at + i), mine) << c.name << " " << i;
+      // CA says where each went.
+      EXPECT_EQ(mid(ca, (c.theirs_at + i - 1) * 80 + 1, 80), theirs) << c.name << " " << i;
+      EXPECT_EQ(mid(ca, (c.mine_at + i - 1) * 80 + 1, 80), mine) << c.name << " " << i;
+    }
+    EXPECT_EQ(left(now, 14 * 80), original) << c.name;
+    // A later write from this CA changes nothing more.
+    EXPECT_EQ(call(0), 0) << c.name;
+    EXPECT_EQ(slurp(par), now) << c.name;
+  }
+}
+
+TEST_F(ParameterFile, AFullWriteEndsTheFileWhereCAEnds) {
+  const std::string original = slurp(par);
+  auto& ca = state().CA;
+  ASSERT_EQ(call(-1), 0);
+  // 170 characters over the 14 records read: three records, read back as written.
+  ca = left(ca, 170);
+  mid_assign(ca, 170, "X");
+  const std::string small = ca;
+  EXPECT_EQ(call(0), 0);
+  EXPECT_EQ(slurp(par), pad(small, 240));
+  std::string back = left(small, 80);
+  EXPECT_EQ(call(-1, back), 0);
+  EXPECT_EQ(back, small);
+
+  // A record that another workstation added past this one's end meanwhile stays;
+  // those this one read and dropped before it turn blank.
+  put_file(par, original);
+  ca = "";
+  ASSERT_EQ(call(-1), 0);
+  ASSERT_TRUE(other_workstation([&] {
+    std::string mine;
+    lib().WMODE = -1;
+    WTKED023(mine);
+    mine = pad(mine, 15 * 80) + "$2101,NUOVO";
+    lib().WMODE = 0;
+    WTKED023(mine);
+    return state().SE == 0;
+  }));
+  ca = left(ca, 12 * 80);
+  EXPECT_EQ(call(0), 0);
+  const std::string now = slurp(par);
+  ASSERT_EQ(now.size(), 16u * 80);
+  EXPECT_EQ(left(now, 12 * 80), left(original, 12 * 80));
+  EXPECT_EQ(rec(now, 13), std::string(80, ' '));
+  EXPECT_EQ(rec(now, 14), std::string(80, ' '));
+  EXPECT_EQ(rec(now, 16), pad("$2101,NUOVO", 80));
+}
+
 TEST_F(ParameterFile, AFailedWriteLeavesTheOldFileWhole) {
   const std::string original = slurp(par);
   auto& ca = state().CA;

@@ -181,6 +181,8 @@ TEST_F(FieldEditor, KeysAgainstCellsAndScreen) {
       {"key-only call with Left", {330, "", 0, "", 0, "Left"}, {0, 17, "", nullptr, "", 0, nullptr, ""}},
       // list mode
       {"list mode: Del at the first column", {330, "", 3, "AB", 0, "Del", -12}, {0, 25, "AB ", nullptr, "AB ", 0, "AB ", ""}},
+      {"list mode: Del in an untouched underscore number field", {334, "____", 4, "____", 0, "Del", -12},
+       {0, 25, nullptr, nullptr, nullptr, 0, nullptr, ""}},
       {"list mode: Enter in insert mode unchanged", {330, "", 3, "AB", 24, "Enter", -12},
        {0, 24, "AB ", nullptr, "AB ", 0, "AB ", ""}},
       // a click ends the field with its hot spot's code

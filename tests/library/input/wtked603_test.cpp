@@ -44,6 +44,10 @@ TEST_F(Conversion, NumbersAndDatesUnderTheirMasks) {
       {5, "", 8, "1234567", "", 0, "1234567", " 1234567", nullptr},
       {3, "ZZZZ9", 5, "0042", "", 0, "42", "   42", nullptr},
       {4, "99999", 5, "42", "", 0, "42", "00042", nullptr},
+      // the sign right after the last digit, whatever the mask has there
+      {4, "99999", 5, "-42", "", 0, "-42", "00-42", nullptr},
+      {4, "Z9999", 5, "-123", "", 0, "-123", " -123", nullptr},
+      {5, "ZZZ.ZZ9", 7, "-1234", "", 0, "-1234", " -1.234", nullptr},
       // refused numbers: class as code, CURPOS at the offending character
       {5, "ZZZ.ZZ9,99", 10, "12.34", "", 5, "", "12.34", nullptr, 3},
       {5, "ZZZ.ZZ9,99", 10, "  12.34", "", 5, "", "  12.34", nullptr, 5},

@@ -294,6 +294,74 @@ TEST_F(ReportTest, SpoolFileWithHeaderIsDeliveredAtTheEnd) {
   EXPECT_EQ(slurp(host("C:\\VARDO\\VARDO.UNI")), pad("C:\\SPOOL\\_BILA001.001", 80));
 }
 
+TEST_F(ReportTest, EscBeforeTheSpoolFileStopsAMassPrint) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    script("");
+    state().CA.resize(5 * 80);
+    parameters('X');
+    state().MASSCNT = 3;
+    lib().WMASK.clear();
+    if (first) {
+      platform::keyboard::push({27, 1, 0});
+      first_start("BILANCIO");
+    } else {
+      first_start("BILANCIO");
+      ASSERT_EQ(state().SE, 101);
+      platform::keyboard::push({27, 1, 0});
+      printing_program("BILANCIO");
+    }
+    EXPECT_EQ(state().SE, 103);
+    EXPECT_EQ(lib().WMASK, "*Stampa interrotta");
+    EXPECT_EQ(state().MASSCNT, -3);
+    EXPECT_TRUE(platform::keyboard::empty());
+  }
+}
+
+TEST_F(ReportTest, TheTitleIsTakenFromP4AtEveryCall) {
+  script("");
+  parameters('F');
+  first_start("BILANCIO");
+  printing_program("BILANCIO");
+  line("riga 1\r\n");
+  lib().P4 = "RIEPILOGO";
+  end();
+  EXPECT_EQ(state().SHOWN, 104);
+  EXPECT_EQ(message(), "RIEPILOGO Stampa terminata");
+}
+
+// A rename that fails the next `n` times, as over a file another program holds.
+int g_failed_renames = 0;
+int refused_rename(const char* from, const char* to) {
+  if (g_failed_renames > 0) {
+    --g_failed_renames;
+    errno = EACCES;
+    return -1;
+  }
+  return platform::sys::real().rename(from, to);
+}
+
+TEST_F(ReportTest, ARetryAfterTheCsvRewriteFailedFiltersTheLineOnce) {
+  script("");
+  parameters('E');
+  first_start("PROVA");
+  printing_program("PROVA", "0166");
+  line(" 01001 Cassa contante" + string(20, ' ') + "1.234,50\r");
+  g_failed_renames = 1;
+  platform::sys::table().rename = refused_rename;
+  end("\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\r\x0c");
+  platform::sys::restore();
+  // Ended as any report: "finished" shown, the status back at 101.
+  EXPECT_EQ(state().SE, 101);
+  EXPECT_EQ(state().SHOWN, 104);
+  EXPECT_EQ(message(), "PROVA Stampa terminata");
+  dosfile::close(10);
+  string text = slurp(host("C:\\VARDO\\PROVA.CSV"));
+  EXPECT_EQ(text.find("\xc4"), string::npos) << text;
+  EXPECT_NE(text.find(";"), string::npos) << text;  // cut into columns
+  EXPECT_EQ(right(text, 2), "\x0c\x1a");
+}
+
 // A disk that is full for the next `n` writes.
 int g_full_writes = 0;
 ssize_t full_pwrite(int fd, const void* buf, size_t n, off_t at) {

@@ -2,6 +2,7 @@
 // page markers and parts, and the delivery into the spool folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "platform/dospath.hpp"
 #include "platform/screen.hpp"
 #include "platform/syscalls.hpp"
+#include "tests/platform/peer.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo {
@@ -231,6 +233,167 @@ TEST_F(SpoolTest, ACopyThatFailsKeepsTheLocalFileAndSaysWhy) {
   EXPECT_EQ(lib().WMODE, -1);
   for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
     EXPECT_NE(e.path().filename().string()[0], '~') << "no temporary file is left";
+}
+
+// Another workstation's probe of the spool folder, held open at this moment.
+TEST_F(SpoolTest, AnotherWorkstationsProbeIsNoRefusal) {
+  test::Peer peer;
+  put_file(spool("~.TMP"), "");
+  ASSERT_EQ(peer.ask("open 1 1 C:\\SPOOL\\~.TMP"), "ok");
+  put_file(local("_0101042.001"), "spool data");
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101042.001", 73));
+  state().SE = 7;
+  lib().WFIELD = "_0101043.001";
+  WTKED035();
+  EXPECT_EQ(state().SE, 7);
+  EXPECT_EQ(slurp(spool("_0101042.001")), "spool data");
+  EXPECT_EQ(peer.ask("close 1"), "ok");
+  fs::remove(spool("~.TMP"));
+  fs::remove(spool("_0101042.001"));
+  for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
+    EXPECT_NE(e.path().filename().string()[0], '~') << "the probe is gone";
+}
+
+TEST_F(SpoolTest, FilesLeftBehindAreDeliveredOrRemovedAndTheDeliverySaysSo) {
+  script("");
+  struct File {
+    const char* name;
+    string bytes;
+    bool waiting;          // the same name waits in the spool folder with these bytes
+    const char* delivered; // "" = not delivered by this call
+    bool kept;             // stays in the work folder
+  };
+  const File files[] = {
+      {"_0101040.001", "a killed print's pages", false, "_0101040.001", false},
+      {"_PARS039.002", "a killed print's second part", false, "_PART039.002", false},
+      {"_0101041.001", "", false, "", false},                             // no page: removed
+      {"_0101038.000", "delivered before", false, "", false},             // its delete had failed
+      {"_0101037.001", "delivered, then killed", true, "", false},        // waiting with the same bytes
+      {"_0101042.001", "the previous file", false, "_0101042.001", false},  // named by CA
+      {"_0101043.001", "the new file", false, "", true},                  // WFIELD
+  };
+  for (const File& f : files) {
+    put_file(local(f.name), f.bytes);
+    if (f.waiting) put_file(spool(f.name), f.bytes);
+  }
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101042.001", 73));
+  state().SE = 7;
+  lib().WFIELD = "_0101043.001";
+  WTKED035();
+  EXPECT_EQ(state().SE, 7);
+  for (const File& f : files) {
+    EXPECT_EQ(fs::exists(local(f.name)), f.kept) << f.name;
+    if (*f.delivered) {
+      EXPECT_EQ(slurp(spool(f.delivered)), f.bytes) << f.name;
+    } else if (!f.waiting) {
+      EXPECT_FALSE(fs::exists(spool(f.name))) << f.name;
+    }
+  }
+  EXPECT_NE(platform::screen().text_utf8().find("Stampe interrotte: 2 allo spooler, 2 eliminate"),
+            string::npos);
+  for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
+    if (e.path().filename().string()[0] == '_') fs::remove(e.path());
+  fs::remove(local("_0101043.001"));
+}
+
+// The local file's delete fails after a good copy.
+int failing_unlink_of_local(const char* path) {
+  if (fs::path(path).filename() == "_0101042.001" && fs::path(path).parent_path() == platform::dospath::workdir()) {
+    errno = EIO;
+    return -1;
+  }
+  return platform::sys::real().unlink(path);
+}
+
+TEST_F(SpoolTest, ADeliveredFileWhoseDeleteFailedIsRemovedNextTimeNeverDeliveredAgain) {
+  script("");
+  put_file(local("_0101042.001"), "spool data");
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101042.001", 73));
+  lib().WFIELD = "_0101043.001";
+  platform::sys::table().unlink = failing_unlink_of_local;
+  WTKED035();
+  platform::sys::restore();
+  EXPECT_EQ(slurp(spool("_0101042.001")), "spool data");
+  fs::remove(spool("_0101042.001"));  // the spooler collects it
+  // The next delivery, of another file.
+  lib().WFIELD = "_0101044.001";
+  WTKED035();
+  EXPECT_FALSE(fs::exists(local("_0101042.001")));
+  EXPECT_FALSE(fs::exists(local("_0101042.000")));
+  EXPECT_FALSE(fs::exists(spool("_0101042.001"))) << "never delivered twice";
+}
+
+// The delivery's temporary copy is made, then its open fails.
+int failing_fstat_of_temporary(int fd, struct stat* st) {
+  char link[4096];
+  ssize_t len = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  if (len > 0 && fs::path(string(link, static_cast<size_t>(len))).filename() == "~0101042.001") {
+    errno = EIO;
+    return -1;
+  }
+  return platform::sys::real().fstat(fd, st);
+}
+
+TEST_F(SpoolTest, ACopyWhoseTargetOpenFailsLeavesNoTemporary) {
+  script("");
+  put_file(local("_0101042.001"), "spool data");
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101042.001", 73));
+  lib().WFIELD = "_0101043.001";
+  platform::sys::table().fstat = failing_fstat_of_temporary;
+  WTKED035();
+  platform::sys::restore();
+  EXPECT_NE(state().SE, 0);
+  EXPECT_EQ(slurp(local("_0101042.001")), "spool data");
+  for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
+    EXPECT_NE(e.path().filename().string()[0], '~') << "no temporary file is left";
+}
+
+TEST_F(SpoolTest, APartWhoseDeliveryFailsIsNamedAndTheReportEndsRefused) {
+  script("");
+  put_file(spool("_0101042.001"), "another file of that name is waiting");
+  start("_0101042.001");
+  state().SE = 101;  // printing
+  for (int page = 1; page <= 201; ++page) print("pagina " + std::to_string(page) + "\r\x0c");
+  // The full part stays; the new part is named where the next delivery looks.
+  EXPECT_EQ(state().SE, 101);
+  EXPECT_TRUE(fs::exists(local("_0101042.001")));
+  EXPECT_EQ(mid(state().CA, 87, 73), pad("C:\\SPOOL\\_0101042.002", 73));
+  print("fine\r");
+  // The waiting file goes; the end of the report delivers both parts, and is a refused print.
+  fs::remove(spool("_0101042.001"));
+  state().SE = 104;
+  lib().WFIELD = "";
+  WTKED035();
+  EXPECT_EQ(state().SE, 58);
+  EXPECT_EQ(mid(slurp(spool("_0101042.001")), 121, 5), "  200");
+  EXPECT_NE(slurp(spool("_0101042.002")).find("pagina 201"), string::npos);
+  EXPECT_FALSE(fs::exists(local("_0101042.001")));
+  EXPECT_FALSE(fs::exists(local("_0101042.002")));
+  // The next report is not refused for it.
+  put_file(local("_0101043.001"), "next");
+  state().CA.replace(86, 73, pad("C:\\SPOOL\\_0101043.001", 73));
+  lib().WFIELD = "_0101044.001";
+  WTKED035();
+  lib().WFIELD = "";
+  state().SE = 104;
+  WTKED035();
+  EXPECT_EQ(state().SE, 104);
+  for (auto& e : fs::directory_iterator(host("C:\\SPOOL")))
+    if (e.path().filename().string()[0] == '_') fs::remove(e.path());
+}
+
+TEST_F(SpoolTest, WithoutALocationInTheParametersTheFirstLineOfTheMarkerIsTheLocation) {
+  put_file(host("C:\\VARDO\\VARDO.UNI"), "C:\\SPOOL\\_0101042.001\r\nseconda riga\r\n");
+  put_file(local("_0101042.001"), "spool data");
+  state().CA.replace(86, 73, string(73, ' '));
+  state().SE = 7;
+  lib().WFIELD = "_0101043.001";
+  WTKED035();
+  EXPECT_EQ(state().SE, 7);
+  EXPECT_EQ(slurp(spool("_0101042.001")), "spool data");
+  EXPECT_EQ(mid(state().CA, 87, 73), pad("C:\\SPOOL\\_0101043.001", 73));
+  fs::remove(spool("_0101042.001"));
+  fs::remove(host("C:\\VARDO\\VARDO.UNI"));
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The spool stem from the report table and the next spool file name.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
+
 #include "platform/bios.hpp"
 #include "platform/keyboard.hpp"
 
@@ -175,6 +181,55 @@ TEST_F(SpoolNameTest, MarkerHeldByAnotherWorkstationIsWaitedForThenRefused) {
   EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101041.001", 80));
   WTKED029();
   EXPECT_EQ(lib().WFIELD, "_0101042.001");
+}
+
+// Workstations printing back to back: each takes names one after another
+// while the others do the same. None is refused and no name is taken twice.
+TEST_F(SpoolNameTest, WorkstationsTakingNamesAtOnceAreNeverRefused) {
+  put_file(host("C:\\SPOOL\\SPOOLER.ID"), "x");
+  marker("C:\\SPOOL\\_0101041.001");
+  constexpr int kProcesses = 8, kTakes = 10;
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t child = fork();
+    if (child == 0) {
+      ::close(answers[0]);
+      std::string out;
+      for (int t = 0; t < kTakes; ++t) {
+        lib().WFIELD = "_0101001.001";
+        lib().WMODE = 0;
+        WTKED029();
+        out += std::to_string(state().SE) + " " + lib().WFIELD + "\n";
+      }
+      // One write, well under the pipe's atomic size.
+      _exit(::write(answers[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(answers[1]);
+  std::string all;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(answers[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<size_t>(n));
+  ::close(answers[0]);
+  for (pid_t c : children) {
+    int st = 0;
+    waitpid(c, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  std::set<std::string> names;
+  int refused = 0, lines = 0;
+  std::istringstream in(all);
+  for (std::string se, name; in >> se >> name;) {
+    ++lines;
+    if (se != "0") ++refused;
+    names.insert(name);
+  }
+  EXPECT_EQ(lines, kProcesses * kTakes);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(static_cast<int>(names.size()), kProcesses * kTakes) << "every name taken once";
+  EXPECT_EQ(marker_record(), pad("C:\\SPOOL\\_0101" + std::to_string(41 + kProcesses * kTakes) + ".001", 80));
 }
 
 }  // namespace

@@ -208,6 +208,24 @@ TEST_F(MessageLine, ANoticeBoxWithButtonsIsDrawnAndAnsweredByAClick) {
   EXPECT_EQ(state().KEY, -1);
 }
 
+TEST_F(MessageLine, AKeyListRemovesABoxThatWasNotSavedWithOnePop) {
+  name_archive();
+  auto under = platform::screen();
+  // The caller saved the screen; the box (message 3086 with style 1) draws
+  // over it without a level of its own, and its key list removes it at once.
+  int r1 = 1, c1 = 1, r2 = 25, c2 = 80;
+  WTKED608(r1, c1, r2, c2);
+  ASSERT_EQ(screen_stack_depth(), 1);
+  screens("Screen Esc");
+  show("3086@@001020147001");
+  EXPECT_EQ(state().KEY, 11);
+  EXPECT_NE(dumped(0, 11).find("Il documento puo' essere aperto subito"), std::string::npos);
+  EXPECT_EQ(screen_stack_depth(), 0);
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(platform::screen().get(r, c), under.get(r, c)) << r << "," << c;
+  EXPECT_EQ(state().MSGLEN, 1);
+}
+
 TEST_F(MessageLine, APendingBoxStaysUntilTheNextEmptyOrNumericMessage) {
   name_archive();
   auto under = platform::screen();

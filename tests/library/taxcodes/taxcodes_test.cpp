@@ -51,13 +51,16 @@ TEST_F(TaxCodes, FiscalCodes) {
       {"RSS MRA 85T10 A562S", 0, "RSSMRA85T10A562S", "RSS MRA 85T10 A562S"},
       {"RSSMRA85T10A562S   ", 0, "RSSMRA85T10A562S", "RSS MRA 85T10 A562S"},
       {"RSSMRA85T10A56NH", 0, "RSSMRA85T10A56NH", "RSSMRA85T10A56NH"},  // homocode, check on the letters
-      {"RSSMRA85T10A56NS", 16, "RSSMRA85T10A56NS", ""},                // the digit's check letter does not do
-      {"RSSMRA85T10A562T", 16, "RSSMRA85T10A562T", ""},
-      {"RSSMRA8AT10A562S", 8, "RSSMRA8AT10A562S", ""},                 // "A" is no homocode letter
-      {"RSSMRA85T10A562 ", 16, "RSSMRA85T10A562 ", ""},                // too short
-      {"RSSMRA85T10A562SX  ", 17, "RSSMRA85T10A562SX  ", ""},          // too long
-      {"RSSMRA85T10A562\x8e", 16, "RSSMRA85T10A562\x8e", ""},          // a foreign character
-      {"RSSMR\x85" "85T10A562S", 6, "RSSMR\x85" "85T10A562S", ""},
+      // a wrong check letter is still laid out; a pattern error shows the compressed code
+      {"RSSMRA85T10A56NS", 16, "RSSMRA85T10A56NS", "RSSMRA85T10A56NS"},  // the digit's check letter does not do
+      {"RSSMRA85T10A562T", 16, "RSSMRA85T10A562T", "RSSMRA85T10A562T"},
+      {"RSS MRA 85T10 A562T", 19, "RSSMRA85T10A562T", "RSS MRA 85T10 A562T"},
+      {"RSSMRA8AT10A562S", 8, "RSSMRA8AT10A562S", "RSSMRA8AT10A562S"},  // "A" is no homocode letter
+      {"RSSMRA85T10A562 ", 16, "RSSMRA85T10A562 ", "RSSMRA85T10A562 "},  // too short
+      {"RSS MRA 85T10 A562 ", 16, "RSSMRA85T10A562    ", "RSSMRA85T10A562    "},
+      {"RSSMRA85T10A562SX  ", 17, "RSSMRA85T10A562SX  ", "RSSMRA85T10A562SX  "},  // too long
+      {"RSSMRA85T10A562\x8e", 16, "RSSMRA85T10A562\x8e", "RSSMRA85T10A562\x8e"},  // a foreign character
+      {"RSSMR\x85" "85T10A562S", 6, "RSSMR\x85" "85T10A562S", "RSSMR\x85" "85T10A562S"},
       {"RSSMRA85T10A562", 1, "RSSMRA85T10A562", ""},                   // a field of another length
       {"                ", 0, "                ", ""},                 // blank: valid and empty
   };
@@ -67,6 +70,8 @@ TEST_F(TaxCodes, FiscalCodes) {
     EXPECT_EQ(r.field, c.field_out) << c.field;
     if (c.curpos == 0 && !trim(c.field).empty()) {
       EXPECT_EQ(r.mode, 0) << c.field;
+    }
+    if (!c.out.empty()) {
       EXPECT_EQ(r.out, c.out) << c.field;
     }
   }
@@ -82,15 +87,20 @@ TEST_F(TaxCodes, ItalianVatNumbers) {
       {"1234567 001 7", 0, -1, "12345670017", "1234567 001 7"},
       {"0123456 058 7", 0, -1, "01234560587", "0123456 058 7"},  // leading zero and blanks
       {"1234560587   ", 0, -1, "01234560587", "0123456 058 7"},  // the leading zero restored
-      {"12345670018", 11, -1, "12345670018", ""},                // check digit
-      {"1234567 001 8", 13, -1, "12345670018  ", ""},
-      {"12345672005", 8, -1, "12345672005", ""},                 // office 200
-      {"1234567 200 5", 9, -1, "12345672005  ", ""},
+      // a wrong check digit or office code is still laid out; the office code decides the position
+      {"12345670018", 11, -1, "12345670018", "12345670018"},     // check digit
+      {"1234567 001 8", 13, -1, "12345670018", "1234567 001 8"},
+      {"12345670018        ", 19, -1, "     12345670018", "      1234567 001 8"},
+      {"12345672005", 8, -1, "12345672005", "12345672005"},      // office 200
+      {"1234567 200 5", 9, -1, "12345672005", "1234567 200 5"},
+      {"12345672006", 8, -1, "12345672006", "12345672006"},      // office 200 and the check digit
       {"12345678887", 0, -1, "12345678887", "12345678887"},      // office 888
       {"99999999999", 0, -1, "99999999999", "99999999999"},      // accepted as it is
-      {"1234567001X", 11, -1, "1234567001X", ""},
+      // a pattern error shows the compressed code
+      {"1234567001X", 11, -1, "1234567001X", "1234567001X"},
       {"12345670017  ", 0, -1, "12345670017", "1234567 001 7"},
-      {"123456700170 ", 12, -1, "123456700170 ", ""},
+      {"123456700170 ", 12, -1, "123456700170 ", "123456700170 "},
+      {"0 12 345 67001 X", 11, -1, "1234567001X     ", "1234567001X     "},
       {"12345670017     ", 0, -1, "     12345670017", "     12345670017"},  // in a fiscal-code field
       {"12345670017        ", 0, -1, "     12345670017", "      1234567 001 7"},
   };
@@ -99,9 +109,7 @@ TEST_F(TaxCodes, ItalianVatNumbers) {
     EXPECT_EQ(r.curpos, c.curpos) << c.field;
     EXPECT_EQ(r.mode, c.mode) << c.field;
     EXPECT_EQ(r.field, c.field_out) << c.field;
-    if (c.curpos == 0) {
-      EXPECT_EQ(r.out, c.out) << c.field;
-    }
+    EXPECT_EQ(r.out, c.out) << c.field;
   }
   check("0123456 058 7");
   EXPECT_EQ(lib().WAUXDbl, 1234560587);
@@ -129,10 +137,14 @@ TEST_F(TaxCodes, EuVatNumbers) {
       EXPECT_EQ(r.field, c.code) << c.code;
     }
   }
-  // Shown left-aligned when the third character is a digit, else right-aligned.
-  EXPECT_EQ(check(pad("DE123456789", 16)).out, "DE123456789     ");
+  // Shown as the mask with the code right-aligned in it, in either field length.
+  EXPECT_EQ(check(pad("DE123456789", 16)).out, "     DE123456789");
   EXPECT_EQ(check(pad("ATU12345678", 16)).out, "     ATU12345678");
-  EXPECT_EQ(check(pad("DE123456789", 19)).out, space(19));  // no display in a 19-character field
+  EXPECT_EQ(check(pad("DE123456789", 19)).out, "        DE123456789");
+  EXPECT_EQ(check(pad("DE 123 456 789", 19), string_of(19, '_')).out, "________DE123456789");
+  // A pattern error shows the compressed code.
+  EXPECT_EQ(check(pad("DE 1234 5678", 16)).out, pad("DE12345678", 16));
+  EXPECT_EQ(check(pad("ATX 12345678", 16)).out, pad("ATX12345678", 16));
 }
 
 TEST_F(TaxCodes, ShownIsResetForANewCode) {
@@ -173,8 +185,10 @@ TEST_F(TaxCodes, ProvincesFromPostalCodes) {
     EXPECT_EQ(state().SE, a.se) << a.text;
   }
   lib().WFIELD = "     ";
+  lib().WOUT = "??";
   WTKED631();
   EXPECT_EQ(state().SE, 2);
+  EXPECT_EQ(lib().WOUT, "  ");  // a blank postal code has no province
 
   struct Town {
     std::string in, out;
