@@ -1,5 +1,8 @@
 #include "accounting/balance/postings.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include "accounting/archives/firmheader.hpp"
 #include "accounting/archives/records.hpp"
 #include "library/core/basic.hpp"
@@ -29,9 +32,12 @@ RowPostings posting_slots(const RowVat& d) {
   // Slots 1 and 2: the row's accounts, or the causal's.
   for (int slot = 1; slot <= 2 && slot <= slots; ++slot) {
     Field f = slot == 1 ? JournalRow::kDebit : JournalRow::kCredit;
-    if (row.blank(f)) row.set(f, mid(d.account_text, slot == 1 ? 4 : 9, 5));
+    if (row.blank(f)) {
+      const std::string_view causal_accounts(d.account_text);
+      row.set(f, causal_accounts.substr(std::min<size_t>(causal_accounts.size(), slot == 1 ? 3 : 8), 5));
+    }
     if (row.blank(f)) continue;
-    out.slots.push_back({slot, row.get(f), side_amount(slot == 1 ? rule8 : rule9), slot == 1});
+    out.slots.add(slot, row.view(f), side_amount(slot == 1 ? rule8 : rule9), slot == 1);
   }
 
   // Slots 3 and 4: the VAT accounts of the firm.
@@ -39,13 +45,13 @@ RowPostings posting_slots(const RowVat& d) {
   if (slots >= 3) {
     Field acc = d.vat_mode > '3' ? FirmStatus::kVatPurchases : d.vat_mode == '2' ? FirmStatus::kVatDeferred
                                                                                    : FirmStatus::kVatSales;
-    row.set(JournalRow::kCredit, firm.get(acc));
+    row.set(JournalRow::kCredit, firm.view(acc));
     double v = d.vat - d.nondeductible;
-    if (v != 0) out.slots.push_back({3, pad(firm.get(acc), 5), v, vat_debit});
+    if (v != 0) out.slots.add(3, firm.view(acc), v, vat_debit, 5);
   }
   if (slots >= 4) {
     Field acc = row.at(35) == 'C' ? FirmStatus::kVatSales : FirmStatus::kVatSecond;
-    out.slots.push_back({4, pad(firm.get(acc), 5), d.vat, !vat_debit});
+    out.slots.add(4, firm.view(acc), d.vat, !vat_debit, 5);
   }
   return out;
 }

@@ -18,8 +18,10 @@
 // A row has 4 slots when the causal kind is "8", 3 when the VAT mode is
 // above "0", else 2.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "accounting/vat/vdorigiva.hpp"
 
@@ -32,11 +34,36 @@ struct Posting {
   bool debit = true;
 };
 
+// The slots a row posts, at most 4, in slot order (held in place: a row's
+// postings take no allocation).
+class SlotList {
+ public:
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  const Posting& operator[](size_t i) const { return s_[i]; }
+  const Posting* begin() const { return s_.data(); }
+  const Posting* end() const { return s_.data() + n_; }
+  void push_back(Posting p) { s_[n_++] = std::move(p); }
+  // A slot filled in place; the account cut or padded to `width` characters when width > 0.
+  void add(int slot, std::string_view account, double amount, bool debit, size_t width = 0) {
+    Posting& p = s_[n_++];
+    p.slot = slot;
+    p.account.assign(width ? account.substr(0, width) : account);
+    if (width) p.account.resize(width, ' ');
+    p.amount = amount;
+    p.debit = debit;
+  }
+
+ private:
+  std::array<Posting, 4> s_;
+  size_t n_ = 0;
+};
+
 struct RowPostings {
   // Causals below 500: minus the taxable amount when the row has no debit
   // account, plus it when it has no credit account (both can apply).
   double one_sided = 0;
-  std::vector<Posting> slots;
+  SlotList slots;
 };
 
 // The postings of the row in JRREC as decoded into `d`. Changes JRREC 37-46

@@ -12,9 +12,12 @@
 // written during phase 3a and read back at the end.
 #include "accounting/balance/vdobil.hpp"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +72,51 @@ struct Columns {
 constexpr Columns kLire{BR::kLireDebit, BR::kLireCredit, BR::kLireCorrection};
 constexpr Columns kEuro{BR::kEuroDebit, BR::kEuroCredit, BR::kEuroCorrection};
 
+// A table by 64-bit key with open addressing, for the few hundred codes and
+// dates a balance looks up once per row: no division, no node per entry.
+template <typename V>
+class KeyTable {
+ public:
+  V* find(uint64_t key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = home(key);; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  // The entry of a key not in the table yet.
+  V& insert(uint64_t key) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    size_t i = home(key);
+    while (slots_[i].used) i = (i + 1) & mask();
+    ++count_;
+    slots_[i].used = true;
+    slots_[i].key = key;
+    return slots_[i].value;
+  }
+
+ private:
+  struct Slot {
+    bool used = false;
+    uint64_t key = 0;
+    V value{};
+  };
+  size_t mask() const { return slots_.size() - 1; }
+  size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    shift_ = 64 - static_cast<int>(std::countr_zero(slots_.size()));
+    count_ = 0;
+    for (Slot& s : old)
+      if (s.used) insert(s.key) = std::move(s.value);
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  int shift_ = 64;
+};
+
 // Adds `amount` to a 12-digit total (a blank total counts as 0).
 void add_to(std::string& rec, Field f, double amount) {
   BR r(rec);
@@ -103,13 +151,26 @@ struct Run {
   bool dates_changed = false;
   bool disagreement = false;     // review mode saw a disagreement: no squaring
 
+  // Phase 2: the row as read, kept across its two passes, and a pass's decoding.
+  std::string row_copy;
+  RowVat decoded;
+
   // Phase 3.
   double diff_lire = 0, diff_euro = 0;  // differences still to spread (credit - debit)
 
+  // The count right-aligned in WSKEY's width (its last digits when wider), shown at the end of row 1.
   void progress(long n) {
     if (L.WSKEY.empty()) return;
-    long w = static_cast<long>(L.WSKEY.size());
-    L.WSKEY = rpad(number_text(static_cast<double>(n)), w);
+    const size_t w = L.WSKEY.size();
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    const size_t k = static_cast<size_t>(end - digits);
+    if (n >= 0 && ec == std::errc()) {
+      if (k >= w) L.WSKEY.replace(0, w, end - w, w);
+      else L.WSKEY.replace(0, w, w - k, ' ').replace(w - k, k, digits, k);
+    } else {
+      L.WSKEY = rpad(number_text(static_cast<double>(n)), static_cast<long>(w));
+    }
     print_at(1, 81 - static_cast<int>(w), L.WSKEY, 7, 0);
   }
 
@@ -249,51 +310,148 @@ struct Run {
     disagreement = true;
   }
 
-  // Posts one slot amount on a record and on its group record.
-  void post(const std::string& account, double amount, bool debit, int pass, bool had_lire, bool had_euro) {
-    const Columns& c = pass == 0 ? kLire : kEuro;
-    Field col = debit ? c.debit : c.credit;
+  // Phase 2 keeps the four totals of every record as numbers and writes their
+  // texts once, at the end of the phase. Each posting still takes exactly
+  // what reading its column would give after the write before it: a sum
+  // whose whole units lie below 10^12 reads back as itself (its 12 digits);
+  // any other goes through the column's text, as a posting written at once
+  // would (the sign and the digits past 12 are lost there).
+  static constexpr Field kTotalColumns[4] = {BR::kLireDebit, BR::kLireCredit, BR::kEuroDebit, BR::kEuroCredit};
+  struct Totals {
+    double value[4] = {0, 0, 0, 0};
+    unsigned posted = 0;  // bit c: column c was posted, and its text is to be written
+  };
+  std::vector<Totals> totals;  // one for each record of recs
+
+  void add_total(size_t i, int column, double amount) {
+    Totals& t = totals[i];
+    const Field f = kTotalColumns[column];
+    const unsigned bit = 1u << column;
+    if (!(t.posted & bit)) {
+      t.value[column] = BR(recs[i]).value(f);
+      t.posted |= bit;
+    }
+    const double sum = t.value[column] + amount;
+    const double units = std::fabs(fix(sum));
+    if (units < 1e12) {
+      t.value[column] = units;
+    } else {
+      BR r(recs[i]);
+      r.set_digits(f, sum);
+      t.value[column] = r.value(f);
+    }
+  }
+
+  // Writes the texts of the totals that phase 2 posted.
+  void write_totals() {
+    for (size_t i = 0; i < totals.size(); ++i) {
+      BR r(recs[i]);
+      for (int c = 0; c < 4; ++c)
+        if (totals[i].posted & (1u << c)) r.set_digits(kTotalColumns[c], totals[i].value[c]);
+    }
+    totals.clear();
+  }
+
+  // The records that a posting on an account moves: the account's own and
+  // its group's, as indexes into recs. The index and the chart do not change
+  // during phase 2, so each account is looked up once.
+  struct Target {
+    size_t account, group;
+  };
+  KeyTable<Target> targets;  // by code_key
+  Target uncached{0, 0};     // the last code too long for a key
+
+  // The code's characters and its length in one number (codes have at most 5).
+  static uint64_t code_key(std::string_view code) {
+    uint64_t k = code.size();
+    for (size_t i = 0; i < code.size() && i < 7; ++i) k |= static_cast<uint64_t>(uc(code[i])) << (8 * (i + 1));
+    return k;
+  }
+
+  const Target& target(const std::string& account) {
+    const uint64_t key = code_key(account);
+    const bool cached = account.size() <= 7;
+    if (const Target* t = cached ? targets.find(key) : nullptr) return *t;
     auto missing = [&](const std::string& code) {
       L.WDOCOUT = code + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
       fail(-1);
     };
-    auto apply = [&](std::string& rec) {
-      add_to(rec, col, amount);
+    const int a = ACCFIND(account);
+    const std::string* rec = record(a);
+    if (!rec) missing(account);
+    const std::string group = mid(*rec, 14, 3);
+    const int g = ACCFIND(group);
+    if (!record(g)) missing(group);
+    const Target t{static_cast<size_t>(a) - 1, static_cast<size_t>(g) - 1};
+    if (!cached) {
+      uncached = t;
+      return uncached;
+    }
+    return targets.insert(key) = t;
+  }
+
+  // Posts one slot amount on a record and on its group record.
+  void post(const std::string& account, double amount, bool debit, int pass, bool had_lire, bool had_euro) {
+    const int column = 2 * pass + (debit ? 0 : 1);
+    const Target& t = target(account);
+    for (size_t i : {t.account, t.group}) {
+      add_total(i, column, amount);
+      std::string& rec = recs[i];
       if (had_lire) rec[126] = '*';
       if (had_euro) rec[127] = '*';
-    };
-    std::string* rec = record(ACCFIND(account));
-    if (!rec) missing(account);
-    apply(*rec);
-    std::string group = mid(*rec, 14, 3);
-    std::string* grec = record(ACCFIND(group));
-    if (!grec) missing(group);
-    apply(*grec);
+    }
   }
 
   void post_pass(int pass, bool had_lire, bool had_euro) {
-    RowVat d;
-    VDORIGIVA(pass, d);
-    RowPostings p = posting_slots(d);
+    VDORIGIVA(pass, decoded);
+    const RowPostings p = posting_slots(decoded);
     one_sided[pass] += p.one_sided;
     for (const Posting& slot : p.slots) post(slot.account, slot.amount, slot.debit, pass, had_lire, had_euro);
+  }
+
+  // A row date in the fiscal year (DDMMYY), its key and whether it lies in
+  // the period, for each DDMM the rows hold (the fiscal year and the period
+  // do not change during the phase).
+  struct RowDate {
+    std::string text, key;
+    bool in_period;
+  };
+  KeyTable<RowDate> row_dates;  // by the four characters
+  const RowDate& row_date(std::string_view ddmm, const std::string& fiscal) {
+    uint32_t k = 0;
+    if (ddmm.size() == 4) std::memcpy(&k, ddmm.data(), 4);
+    else return row_date_of(std::string(ddmm), fiscal, odd_date);
+    if (const RowDate* d = row_dates.find(k)) return *d;
+    return row_date_of(std::string(ddmm), fiscal, row_dates.insert(k));
+  }
+  RowDate odd_date;  // a DDMM of another length than 4 (a short row)
+  const RowDate& row_date_of(const std::string& ddmm, const std::string& fiscal, RowDate& d) const {
+    d.text = FISCALDATE(ddmm, fiscal);
+    d.key = DATEKEY(d.text);
+    d.in_period = !(d.key < period_from || d.key > period_to);
+    return d;
   }
 
   void post_journal() {
     const std::string firm_code = left(L.WROW, 6);
     const std::string fiscal = mid(L.WROW, 86, 12);
+    totals.assign(recs.size(), Totals{});
+    // The journal's whole rows, measured again when the reading reaches them.
+    long rows = dosfile::records(1);
     for (long n = 1;; ++n) {
       poll_escape();
-      bool got = read_journal_row(n);
+      if (n > rows) rows = dosfile::records(1);
+      if (n <= rows) dosfile::get(1, n, S.JRREC);
+      else S.JRREC.assign(JournalRow::kLength, '\0');
       JournalRow row(S.JRREC);
-      if (!got || row.is_end()) break;
+      if (n > rows || row.is_end()) break;
       if (std::string_view("ABCDEFHX").find(row.kind()) == std::string_view::npos) fail(-1);
       progress(n);
-      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.get(JournalRow::kFirm) != firm_code) continue;
+      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.view(JournalRow::kFirm) != firm_code) continue;
       if (activity && VDORN(S.JRREC) != activity) continue;
       if (kind > 0) {
         char d = char_at(causal_entry(row.causal_number()), CausalEntry::kBalanceKind.pos);
-        if (uc(d) > '0' && (val(std::string(1, d)) == kind || kind == 3)) continue;
+        if (uc(d) > '0' && (val(std::string_view(&d, 1)) == kind || kind == 3)) continue;
       }
       if (row.at(57) == 'G') {
         row.set(JournalRow::kLireVat, "");
@@ -303,24 +461,25 @@ struct Run {
       if (had_lire && had_euro) check_currencies(row);
       VDOEUR(S.JRREC);
 
-      std::string date = FISCALDATE(row.get(JournalRow::kDate), fiscal);
-      std::string key = DATEKEY(date);
+      const RowDate& date = row_date(row.view(JournalRow::kDate), fiscal);
+      const std::string& key = date.key;
       if (key < journal_first) {
         journal_first = key;
-        FirmStatus(L.WROW).set(FirmStatus::kJournalFirst, date);
+        FirmStatus(L.WROW).set(FirmStatus::kJournalFirst, date.text);
         dates_changed = true;
       } else if (key > journal_last) {
         journal_last = key;
-        FirmStatus(L.WROW).set(FirmStatus::kJournalLast, date);
+        FirmStatus(L.WROW).set(FirmStatus::kJournalLast, date.text);
         dates_changed = true;
       }
-      if (key < period_from || key > period_to) continue;
-      const std::string copy = S.JRREC;
+      if (!date.in_period) continue;
+      row_copy = S.JRREC;
       post_pass(0, had_lire, had_euro);
-      S.JRREC = copy;
+      S.JRREC = row_copy;
       post_pass(1, had_lire, had_euro);
-      S.JRREC = copy;
+      S.JRREC = row_copy;
     }
+    write_totals();
   }
 
   // --- phase 3a: accounts kept in one currency ----------------------------------------

@@ -1,5 +1,8 @@
 #include "accounting/vat/vdorigiva.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include "accounting/archives/firmheader.hpp"
 #include "accounting/archives/records.hpp"
 #include "library/core/basic.hpp"
@@ -9,6 +12,9 @@ namespace vardo {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// VAL of a text of one character: its digit, else 0.
+int digit_value(char c) { return is_digit(c) ? c - '0' : 0; }
 
 // Position (1 or 2) of c in "*-", 0 when it is neither.
 int star_dash(char c) { return c == '*' ? 1 : c == '-' ? 2 : 0; }
@@ -53,21 +59,24 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   // 1. The causal.
   int n = row.causal_number();
   const std::string& causal = causal_entry(n);
-  d = RowVat{};
-  d.causal_text = pad(left(causal, 11), 11);
+  d.taxable = d.vat = d.nondeductible = 0;
+  d.causal_text.assign(causal, 0, std::min<size_t>(causal.size(), 11));
+  d.causal_text.resize(11, ' ');
+  d.account_text.clear();
+  d.register_digit = 0;
   d.causal_kind = d.causal_text[0];
   d.document_kind = d.causal_text[4];
   d.vat_mode = d.causal_text[5];
 
   // 2. "I100": the VAT is fully deductible.
-  std::string tags = row.at(68, 13);
+  const std::string_view tags = row.view(Field{68, 13});
   if (instr(tags, "I100")) {
     if (d.document_kind == '5') d.document_kind = '1';
     else if (d.document_kind == '2') d.document_kind = '4';
   }
 
   // 3. Used goods: purchases of the marked registers are margin-scheme purchases.
-  int combination = static_cast<int>(val(firm.get(FirmStatus::kUsedGoods)));
+  int combination = digit_value(firm.at(FirmStatus::kUsedGoods.pos));
   if (combination < 2 || combination > 8) combination = 0;
   if (combination != 0 && d.vat_mode == '4' && d.document_kind == '1' &&
       used_goods_register(combination, row.get(JournalRow::kRegister)))
@@ -77,7 +86,7 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   if (row.at(35) != 'R' && row.at(35) != 'C') row.set(JournalRow::kRegister, "R1");
 
   // 5. Causal positions 6-7 "31" and "32" rewrite the amount rules.
-  std::string p67 = mid(d.causal_text, 6, 2);
+  const std::string_view p67 = std::string_view(d.causal_text).substr(5, 2);
   if (p67 == "31") mid_assign(d.causal_text, 8, "05");
   else if (p67 == "32") mid_assign(d.causal_text, 8, "50");
 
@@ -95,7 +104,7 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   d.vat = pass == 0 ? row.value(JournalRow::kLireVat) : row.value(JournalRow::kEuroVat);
   if (row.at(57) == 'G') d.vat = 0;
   d.nondeductible = 0;
-  d.register_digit = static_cast<int>(val(row.at(36, 1)));
+  d.register_digit = digit_value(row.at(36));
 
   // 8. Causals 500 and above carry a percentage and default accounts.
   if (n >= 500) {
@@ -129,14 +138,15 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
 
   // 10-11. The deductible percentage.
   double p = 0;
-  if (S.REGIME != 2 && S.REGIME != 4 && S.REGIME != 5 && S.REGIME != 6) p = val(left(d.account_text, 2));
+  if (S.REGIME != 2 && S.REGIME != 4 && S.REGIME != 5 && S.REGIME != 6 && !d.account_text.empty())
+    p = val(std::string_view(d.account_text).substr(0, 2));
   if (d.vat_mode == '4') {
     if (instr(tags, "I50")) {
       p = 50;
     } else if (row.at(68) == 'I' && is_digit(row.at(69)) && (settlement || is_digit(row.at(70))) &&
                !is_digit(row.at(71))) {
       double q = val(row.at(69, 2));
-      std::string marker = S.CODETAB.empty() ? std::string() : S.CODETAB[0];
+      const std::string_view marker = S.CODETAB.empty() ? std::string_view() : std::string_view(S.CODETAB[0]);
       if (q >= 20 || marker < "50" || marker == "99") p = q;
     }
   }

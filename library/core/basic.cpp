@@ -149,6 +149,18 @@ double val_radix(std::string_view s, size_t i) {
 }  // namespace
 
 double val(std::string_view s) {
+  // A field of digits and blanks only, the common case of the fixed records:
+  // its integer (0 for blanks alone), as the integer path below gives it.
+  if (s.size() <= 19) {
+    uint64_t v = 0;
+    size_t k = 0;
+    for (; k < s.size(); ++k) {
+      const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
+      if (d <= 9) v = v * 10 + d;
+      else if (s[k] != ' ') break;
+    }
+    if (k == s.size()) return static_cast<double>(v);
+  }
   // Blanks, tabs and line feeds are ignored wherever they stand, as BASIC's VAL does.
   size_t i = 0;
   auto skip = [&] {
@@ -289,9 +301,6 @@ std::string str(double x) {
   return buf[1] == '-' ? std::string(buf + 1, end) : std::string(buf, end);
 }
 
-double fix(double x) { return std::trunc(x); }
-double int_floor(double x) { return std::floor(x); }
-int sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 namespace {
 template <typename T>

@@ -3,6 +3,7 @@
 // becomes a 0-based one. Positions and lengths are clamped: a start before 1
 // counts as 1, a length past the end stops at the end, a negative length is 0.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,9 +52,14 @@ std::string number_text(double x);
 std::string str(double x);
 
 // FIX, INT and SGN.
-double fix(double x);
-double int_floor(double x);
-int sgn(double x);
+inline double fix(double x) {
+  // std::trunc without its library call: below 2^52 through a 64-bit integer,
+  // the sign kept (-0.5 gives -0); larger values, infinities and NaN are their own.
+  if (std::fabs(x) < 4503599627370496.0) return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
+  return x;
+}
+inline double int_floor(double x) { return std::floor(x); }
+inline int sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 // Packed little-endian values inside texts: MKI$/CVI (2 bytes), MKL$/CVL
 // (4 bytes), MKS$/CVS (single, 4 bytes), MKD$/CVD (double, 8 bytes). The CV

@@ -9,24 +9,18 @@ namespace vardo {
 
 std::string TextView::at(long pos, long len) const { return mid(*t_, pos, len); }
 
-char TextView::at(long pos) const { return char_at(*t_, pos); }
+double TextView::value(Field f) const { return val(view(f)); }
 
-namespace {
-// The characters of the field that the text holds, as get() gives them, without a copy.
-std::string_view span(const std::string& t, Field f) {
-  size_t b = static_cast<size_t>(std::max(f.pos, 1L) - 1);
-  if (b >= t.size()) return {};
-  return std::string_view(t).substr(b, f.len < 0 ? std::string_view::npos : static_cast<size_t>(f.len));
-}
-}  // namespace
-
-double TextView::value(Field f) const { return val(span(*t_, f)); }
-
-bool TextView::blank(Field f) const { return span(*t_, f).find_first_not_of(' ') == std::string_view::npos; }
-
+// The value cut or padded with blanks to len characters, over the columns the
+// text holds; a value taken from the text itself is read before it is written.
 void TextView::set(long pos, long len, std::string_view v) {
   if (len <= 0) return;
-  mid_assign(*t_, pos, pad(v, len), len);
+  const size_t b = static_cast<size_t>(std::max(pos, 1L) - 1);
+  if (b >= t_->size()) return;
+  const size_t n = std::min(static_cast<size_t>(len), t_->size() - b);
+  const size_t k = std::min(n, v.size());
+  std::char_traits<char>::move(t_->data() + b, v.data(), k);
+  std::char_traits<char>::assign(t_->data() + b + k, n - k, ' ');
 }
 
 void TextView::set(long pos, char c) { mid_assign(*t_, pos, std::string_view(&c, 1), 1); }

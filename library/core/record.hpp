@@ -31,11 +31,22 @@ class TextView {
   explicit TextView(std::string& text) : t_(&text) {}
 
   std::string at(long pos, long len) const;
-  char at(long pos) const;  // '\0' past the end
+  // '\0' past the end.
+  char at(long pos) const { return pos < 1 || static_cast<size_t>(pos) > t_->size() ? '\0' : (*t_)[static_cast<size_t>(pos - 1)]; }
   std::string get(Field f) const { return at(f.pos, f.len); }
+  // The characters get() gives, in place: valid until the text changes length.
+  std::string_view view(Field f) const {
+    const size_t b = static_cast<size_t>(f.pos < 1 ? 0 : f.pos - 1);
+    if (b >= t_->size()) return {};
+    return std::string_view(*t_).substr(b, f.len < 0 ? std::string_view::npos : static_cast<size_t>(f.len));
+  }
   double value(Field f) const;  // VAL of the field
   // True when the field holds only blanks (or lies past the end).
-  bool blank(Field f) const;
+  bool blank(Field f) const {
+    for (char c : view(f))
+      if (c != ' ') return false;
+    return true;
+  }
 
   void set(long pos, long len, std::string_view v);
   void set(Field f, std::string_view v) { set(f.pos, f.len, v); }

@@ -1,6 +1,8 @@
 #include "library/money/vdoeur.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "library/core/basic.hpp"
 #include "library/core/resets.hpp"
@@ -24,13 +26,36 @@ struct Field {
   long col, width;
 };
 
+// The characters of a field of the row (the row holds 128).
+std::string_view text(const std::string& row, Field f) {
+  return std::string_view(row).substr(static_cast<size_t>(f.col - 1), static_cast<size_t>(f.width));
+}
+
 // A side is present when its first two characters are not below " 0".
-bool present(const std::string& row, Field f) { return mid(row, f.col, 2) >= std::string(" 0"); }
+bool present(const std::string& row, Field f) {
+  const unsigned char a = static_cast<unsigned char>(row[static_cast<size_t>(f.col - 1)]);
+  return a > ' ' || (a == ' ' && static_cast<unsigned char>(row[static_cast<size_t>(f.col)]) >= '0');
+}
 
 // Whole units that the field can hold as zero-filled digits without a sign.
 bool fits(double v, long width) { return v >= 0 && v < std::pow(10.0, static_cast<double>(width)); }
 
-void put(std::string& row, Field f, double v) { mid_assign(row, f.col, STZ(v, 100 + static_cast<int>(f.width))); }
+// The value zero-filled to the field's width, as STZ with code 100 + width
+// gives it; whole values that fit (the callers' rule) are written in place.
+void put(std::string& row, Field f, double v) {
+  if (v >= 0 && v < 1e15 && v == std::trunc(v)) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long long>(v)).ptr;
+    const size_t n = static_cast<size_t>(end - digits), w = static_cast<size_t>(f.width);
+    if (n <= w) {
+      char* at = row.data() + (f.col - 1);
+      std::char_traits<char>::assign(at, w - n, '0');
+      std::char_traits<char>::copy(at + (w - n), digits, n);
+      return;
+    }
+  }
+  mid_assign(row, f.col, STZ(v, 100 + static_cast<int>(f.width)));
+}
 
 }  // namespace
 
@@ -52,8 +77,8 @@ void VDOEUR(std::string& row) {
   const bool has_euro = static_cast<unsigned char>(row[93]) >= '0';
 
   if (has_lire && !has_euro) {
-    double a = val(mid(row, lire.col, lire.width));
-    double b = val(mid(row, lire2.col, lire2.width));
+    double a = val(text(row, lire));
+    double b = val(text(row, lire2));
     if (h) {
       const SharedState& S = state();
       if (a == 0 && S.TOTL > 0) a = S.TOTL;
@@ -67,9 +92,9 @@ void VDOEUR(std::string& row) {
     put(row, euro, e);
     if (second) put(row, euro2, e2);
   } else if (has_euro && !has_lire) {
-    const double l = LIRA(val(mid(row, euro.col, euro.width)));
+    const double l = LIRA(val(text(row, euro)));
     const bool second = static_cast<unsigned char>(row[103]) >= '0';
-    const double l2 = second ? LIRA(val(mid(row, euro2.col, euro2.width))) : 0;
+    const double l2 = second ? LIRA(val(text(row, euro2))) : 0;
     if (!fits(l, lire.width) || (second && !fits(l2, lire2.width))) return;
     row[127] = 'E';
     put(row, lire, l);

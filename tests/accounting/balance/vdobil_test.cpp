@@ -309,6 +309,27 @@ TEST_F(Balance, ALireYearIsConvertedAndSquaredWithItsCorrectionsAndMarks) {
   EXPECT_NE(mid(x_run[0], 129, 18), space(18)) << "the rounding account";
 }
 
+// A total is posted through its 12-digit text one amount at a time: the sign
+// of a negative sum is lost, and so are the digits of a sum past 12.
+TEST_F(Balance, TotalsKeepTwelveDigitsWithoutSignAfterEveryPosting) {
+  std::string rows = "row date=1501 causal=050 debit=10601 credit=20101 amount=500\n"
+                     "row date=1601 causal=050 debit=10601 credit=20101 amount=300\n";
+  for (int k = 0; k < 101; ++k) rows += "row date=1701 causal=050 debit=10602 credit=20101 amount=1\n";
+  // Amounts the builder's own totals could not hold, written into the rows.
+  install(lire_year(rows), [](demo::YearFiles& f) {
+    mid_assign(f.incog1[0], 47, "-000000500");
+    for (size_t i = 2; i < 103; ++i) mid_assign(f.incog1[i], 47, "9999999999");
+  });
+  balance('S');
+  ASSERT_EQ(state().SE, 0);
+  std::vector<std::string> b = bil();
+  EXPECT_EQ(mid(record_of(b, "10601"), 97, 24), "000000000800            ") << "-500, then 300";
+  EXPECT_EQ(mid(record_of(b, "10602"), 97, 12), "009999999899") << "101 x 9999999999";
+  EXPECT_EQ(mid(record_of(b, "20101"), 109, 12), "010000000699");
+  EXPECT_EQ(mid(record_of(b, "101"), 97, 12), "010000000699");
+  EXPECT_EQ(mid(record_of(b, "201"), 97, 24), "            010000000699");
+}
+
 TEST_F(Balance, TheDemoFirmsBalanceAsTheirSourcesPost) {
   int years = 0;
   for (const FirmYear& f : list_firm_years()) {

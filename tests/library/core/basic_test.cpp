@@ -89,6 +89,9 @@ TEST(Basic, ValIsExactAtTheEdges) {
       {"1E400", 0},   // beyond a double: no number
       {"-1E400", 0},
       {"1E-400", 0},  // below the smallest double: zero
+      {"          ", 0},  // a blank field
+      {"9999999999999999999", 1e19},  // 19 digits, the most the integer path takes
+      {" 0 0 0 0 0 0 0 0 0 1 2", 12},
   };
   for (const auto& c : cases) {
     double v = val(c.text);
@@ -143,6 +146,22 @@ TEST(Basic, NumberTextIsFifteenDigitsFixed) {
   EXPECT_EQ(number_text(std::numeric_limits<double>::denorm_min()), "." + std::string(323, '0') + "494065645841247");
   EXPECT_EQ(number_text(-std::numeric_limits<double>::max()), "-179769313486232" + std::string(294, '0'));
   EXPECT_EQ(number_text(std::numeric_limits<double>::min()), "." + std::string(307, '0') + "22250738585072");
+}
+
+TEST(Basic, FixCutsTowardZeroAndKeepsTheSignOfZero) {
+  const double big = 4503599627370496.0;  // 2^52: from here on every double is whole
+  struct Case {
+    double x, want;
+  } cases[] = {
+      {2.7, 2}, {-2.7, -2}, {0.5, 0}, {-0.5, -0.0}, {-0.0, -0.0}, {big - 0.5, big - 1}, {-(big - 0.5), -(big - 1)},
+      {big, big}, {1e300, 1e300}, {-1e300, -1e300}, {9.2233720368547758e18, 9.2233720368547758e18},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fix(c.x), c.want) << c.x;
+    EXPECT_EQ(std::signbit(fix(c.x)), std::signbit(c.want)) << c.x;
+  }
+  EXPECT_TRUE(std::isnan(fix(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(Basic, PackedValuesRoundTripLittleEndian) {
