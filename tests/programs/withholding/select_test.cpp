@@ -209,7 +209,9 @@ TEST_F(Selection, RowsAgainstTheDocumentTableAndTheRunList) {
       EXPECT_EQ(ra().YEARBREAK, c.yearbreak) << c.what;
       EXPECT_EQ(ra().CURYEAR, c.curyear) << c.what;
     }
-    if (c.s.past) EXPECT_EQ(ra().JRNDATES, "010126311226") << c.what;
+    if (c.s.past) {
+      EXPECT_EQ(ra().JRNDATES, "010126311226") << c.what;
+    }
   }
 }
 

@@ -58,7 +58,9 @@ TEST_F(Withholding, TaxCodesGetTheRatesInForceAtTheirDate) {
     state().SE = 0;
     EXPECT_EQ(lookup(c.key), c.answer) << c.key << " / " << c.table;
     EXPECT_EQ(state().SE, c.se) << c.key;
-    if (c.se == 312) EXPECT_EQ(test::screen_text(1, 33, 48), "*Cod.tributo " + left(pad(c.key, 4), 4) + " non valido");
+    if (c.se == 312) {
+      EXPECT_EQ(test::screen_text(1, 33, 48), "*Cod.tributo " + left(pad(c.key, 4), 4) + " non valido");
+    }
   }
 }
 
