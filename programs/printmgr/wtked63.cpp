@@ -10,8 +10,12 @@
 #include "library/core/resets.hpp"
 #include "library/screen/screentext.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/codecheck.hpp"
+#include "programs/printmgr/firmdata.hpp"
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
+#include "programs/printmgr/ranges.hpp"
+#include "programs/printmgr/registry.hpp"
 
 namespace vardo {
 namespace {
@@ -44,6 +48,11 @@ ExitTable built_exits() {
   return {
       {1, R0001},    {7, R0007},    {10, R0010},   {16, R0016},   {19, R0019},
       {3001, R3001}, {3002, R3002}, {3015, R3015}, {3017, R3017}, {3026, R3026}, {3030, R3030},
+      // registry, dates and amounts
+      {3006, R3006}, {3007, R3007}, {3020, R3020}, {3023, R3023}, {3028, R3028}, {4001, R4001}, {4004, R4004},
+      // selection ranges and code checks
+      {7006, R7006}, {7011, R7011}, {7016, R7016}, {7018, R7018}, {7019, R7019}, {7020, R7020}, {7021, R7021},
+      {7026, R7026}, {7030, R7030},
   };
 }
 
@@ -54,6 +63,10 @@ struct FormResets {
   std::vector<std::pair<const char*, FormResetFn>> fns;
 };
 FormResets& form_resets() {
+  static FormResets r;
+  return r;
+}
+FormResets& form_ends() {
   static FormResets r;
   return r;
 }
@@ -104,6 +117,12 @@ void register_form_reset(const char* module, FormResetFn fn) { form_resets().fns
 
 void reset_form_state() {
   for (auto& [name, fn] : form_resets().fns) fn();
+}
+
+void register_form_end(const char* module, FormResetFn fn) { form_ends().fns.emplace_back(module, fn); }
+
+void end_form_state() {
+  for (auto& [name, fn] : form_ends().fns) fn();
 }
 
 }  // namespace vardo
