@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/syscalls.hpp"
+
 namespace platform {
 namespace {
 
@@ -51,7 +53,7 @@ std::string default_workstation() {
 
 // Every setting the suite reads; a key outside this table is refused with its
 // line, so that a misspelt one does not go unnoticed. A new setting is added
-// here. "drive.X" and "cwd.X" are checked where they are read.
+// here. "drive.X", "cwd.X" and "removable.X" are checked where they are read.
 constexpr std::string_view kKnownKeys[] = {
     "drive",          "datadir",           "workdir",            "desktop",
     "acckey.memory",  "terminal.esctimeout",
@@ -76,7 +78,7 @@ size_t distance(std::string_view a, std::string_view b) {
 }
 
 void check_known(const std::string& key, int lineno) {
-  if (key.rfind("drive.", 0) == 0 || key.rfind("cwd.", 0) == 0) return;
+  if (key.rfind("drive.", 0) == 0 || key.rfind("cwd.", 0) == 0 || key.rfind("removable.", 0) == 0) return;
   std::string_view best;
   size_t best_d = 3;  // suggest only a key within two edits
   for (std::string_view k : kKnownKeys) {
@@ -158,6 +160,16 @@ Installation parse_installation(std::string_view text, const std::filesystem::pa
       inst.drives[drive_of(key, 6)] = p.is_absolute() ? p : root / p;
     } else if (key.rfind("cwd.", 0) == 0) {
       inst.cwd[drive_of(key, 4)] = dos_folder(value);
+    } else if (key.rfind("removable.", 0) == 0) {
+      const std::string v = lower(value);
+      if (v != "yes" && v != "no")
+        throw InstallError("settings line " + std::to_string(lineno) + ": removable." + key.substr(10) +
+                           " is yes or no");
+      char d = drive_of(key, 10);
+      if (v == "yes")
+        inst.removable.insert(d);
+      else
+        inst.removable.erase(d);
     } else if (key == "drive") {
       if (value.size() < 1 || !std::isalpha(static_cast<unsigned char>(value[0])) ||
           (value.size() > 1 && value != std::string(1, value[0]) + ":"))
@@ -196,6 +208,7 @@ void load_installation(const std::filesystem::path& settings_file) {
   }
   if (inst.drives.empty()) throw InstallError(name + ": no drive is set (drive.C = FOLDER)");
   for (auto& [d, p] : inst.drives) {
+    if (inst.removable.count(d)) continue;  // nothing mounted is no error
     if (!std::filesystem::is_directory(p, ec))
       throw InstallError(std::string("drive ") + d + ": folder " + p.string() + " does not exist");
     if (find_folder(p, inst.cwd[d]).empty())
@@ -211,6 +224,18 @@ void load_installation(const std::filesystem::path& settings_file) {
       ec != std::errc::operation_not_permitted)
     throw InstallError("cannot make the work folder " + inst.workdir.string() + ": " + ec.message());
   g_inst = std::move(inst);
+}
+
+bool drive_present(char d) {
+  d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
+  auto it = g_inst.drives.find(d);
+  if (it == g_inst.drives.end()) return false;
+  if (!g_inst.removable.count(d)) return true;
+  struct stat here {}, above {};
+  const std::filesystem::path& p = it->second;
+  if (sys::table().stat(p.c_str(), &here) != 0 || !S_ISDIR(here.st_mode)) return false;
+  if (sys::table().stat((p / "..").c_str(), &above) != 0) return false;
+  return here.st_dev != above.st_dev;
 }
 
 Installation& installation() { return g_inst; }

@@ -7,10 +7,12 @@
 //   cwd.C = \VARDO         current folder of drive C
 //   drive = C              current drive
 //   workdir = work/ws1     the workstation's work folder (default: work/USER@HOST)
+//   removable.E = yes      drive E is a removable medium mounted on its folder
 // A key that the suite does not read is refused with its line.
 #pragma once
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@ struct Installation {
   char current_drive = 'C';
   std::filesystem::path workdir;                // this workstation's work folder
   std::map<std::string, std::string> values;    // every setting, key in lower case
+  std::set<char> removable;                     // drives that are a removable medium's mount point
 
   // A setting's value, or `def` when the file does not set it.
   std::string get(const std::string& key, const std::string& def = {}) const;
@@ -41,10 +44,16 @@ struct Installation {
 Installation parse_installation(std::string_view text, const std::filesystem::path& root);
 
 // Loads the settings file and checks that every drive folder and its current
-// folder exist; makes the work folder (an installation the user may only read
+// folder exist (a removable drive's folder may be missing: nothing is mounted); makes the work folder (an installation the user may only read
 // is loaded without one). Throws InstallError with a message for the user
 // that tells a missing file, a folder, an empty file and a bad line apart.
 void load_installation(const std::filesystem::path& settings_file);
+
+// Whether drive `d` is there: the installation maps it to a folder and, for a
+// removable drive, a file system is mounted on that folder (its device differs
+// from the device of the folder above it), so that an empty mount point is
+// never taken for an empty medium. Asks stat() of syscalls.hpp.
+bool drive_present(char d);
 
 // The installation in use (empty until one is loaded or set).
 Installation& installation();

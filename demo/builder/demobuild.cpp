@@ -610,6 +610,9 @@ void build_installation(const fs::path& src, const fs::path& out) {
   }
 
   std::string datadir = inst.get("datadir", "C:\\VARDO\\");
+  for (const FolderKind& k : folder_kinds())
+    if (fs::exists(src / k.folder)) k.write(src / k.folder, datadir, o);
+
   std::vector<fs::path> firm_files;
   if (fs::exists(src / "firms"))
     for (auto& e : fs::directory_iterator(src / "firms"))

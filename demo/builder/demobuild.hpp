@@ -11,6 +11,7 @@
 //                                then one record a line; "\xNN" is the byte NN,
 //                                "\\" a backslash; short lines are padded with blanks
 //   firms/*.firm               one firm each (see FirmSource)
+//   maps/                      the entry maps (see vardomap.hpp)
 #pragma once
 #include <filesystem>
 #include <map>
@@ -100,6 +101,14 @@ struct SourceKind {
   SourceWriter write;
 };
 const std::vector<SourceKind>& source_kinds();
+// A writer for a folder of sources (maps/), given the folder and the suite
+// folder DATADIR; run after the tables, so that it may read what they wrote.
+using FolderWriter = void (*)(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
+struct FolderKind {
+  const char* folder;  // "maps"
+  FolderWriter write;
+};
+const std::vector<FolderKind>& folder_kinds();
 
 // Helpers for the writers: the lines of a source (CR LF or LF); "key=value"
 // pairs, a value in double quotes keeping its blanks; a UTF-8 text in code

@@ -1,13 +1,17 @@
 // Writer of the description tables by code (".mutab" sources): MUTAB01, the
 // municipalities and foreign countries by the place code of a fiscal code, and
-// MUTAB02, the tax offices by the office code of a VAT number.
+// MUTAB02, the tax offices by the office code of a VAT number, and MUTAB08,
+// the tax collectors by their number.
 //
 // Source:
 //   @target C:\VARDO\MUTAB01     where it goes (DOS path)
 //   @table places                "places" or "offices"
 //   H501 RM ROMA                 places: code, province, name (19 characters at most)
 //   015 UFFICIO IVA DI MILANO    offices: code 1-999, description (27 at most)
-// Records are 32 bytes: columns 1-4 the code, 5-31 the description, 32 blank.
+//   @table collectors
+//   045 CONC. MILANO               collectors: number 1-999, text (15 at most)
+// Records are 32 bytes: columns 1-4 the code, 5-31 the description, 32 blank;
+// a collector's record is 15 bytes, its text alone, at the record of its number.
 // A place's record number is group * 1000 + number + 1 (group A-I 0-8, L 9,
 // M 10, Z 11) and its description the code, a blank, the province, a blank
 // and the name; an office's record number is its code. Records between the
@@ -22,6 +26,7 @@ namespace vardo::demo {
 namespace {
 
 constexpr long kRecord = 32;
+constexpr long kCollectorRecord = 15;
 
 bool all_digits(const std::string& s) {
   if (s.empty()) return false;
@@ -55,7 +60,8 @@ void write_mutab(const std::string& text, const std::string& where, const Output
     }
     if (l.rfind("@table ", 0) == 0) {
       table = trim(l.substr(7));
-      if (table != "places" && table != "offices") throw BuildError(w + ": @table is places or offices");
+      if (table != "places" && table != "offices" && table != "collectors")
+        throw BuildError(w + ": @table is places, offices or collectors");
       continue;
     }
     if (target.empty() || table.empty()) throw BuildError(w + ": @target and @table come first");
@@ -73,6 +79,13 @@ void write_mutab(const std::string& text, const std::string& where, const Output
       if (prov.size() != 2 || name.empty()) throw BuildError(w + ": a place is: code, province, name");
       if (name.size() > 19) throw BuildError(w + ": a place name has 19 characters at most");
       desc = code + " " + prov + " " + name;
+    } else if (table == "collectors") {
+      if (!all_digits(code) || code.size() > 3 || std::stol(code) < 1) throw BuildError(w + ": a collector is 1-999");
+      if (rest.empty() || static_cast<long>(rest.size()) > kCollectorRecord)
+        throw BuildError(w + ": a collector's text has 1-15 characters");
+      if (!records.emplace(std::stol(code), pad(rest, kCollectorRecord)).second)
+        throw BuildError(w + ": collector " + code + " listed twice");
+      continue;
     } else {
       if (!all_digits(code) || code.size() > 3 || std::stol(code) < 1)
         throw BuildError(w + ": an office code is 1-999");
@@ -85,12 +98,13 @@ void write_mutab(const std::string& text, const std::string& where, const Output
       throw BuildError(w + ": code " + code + " listed twice");
   }
   if (target.empty()) throw BuildError(where + ": no @target");
+  const long len = table == "collectors" ? kCollectorRecord : kRecord;
   std::string bytes;
   long last = records.empty() ? 0 : records.rbegin()->first;
-  bytes.reserve(static_cast<size_t>(last * kRecord));
+  bytes.reserve(static_cast<size_t>(last * len));
   for (long r = 1; r <= last; ++r) {
     auto it = records.find(r);
-    bytes += it == records.end() ? space(kRecord) : it->second;
+    bytes += it == records.end() ? space(len) : it->second;
   }
   out.write(target, bytes, where);
 }

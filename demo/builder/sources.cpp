@@ -1,6 +1,8 @@
 // The kinds of demo source files beyond plain record tables, by extension.
 // Each writer lives in its own file of this folder; declare it and add one line here for it.
+// Folders of sources (one writer for all the files of the folder) follow.
 #include "demo/builder/demobuild.hpp"
+#include "demo/builder/vardomap.hpp"
 
 namespace vardo::demo {
 
@@ -25,6 +27,13 @@ const std::vector<SourceKind>& source_kinds() {
       {".rtf", write_rtf_templates},
       {".col", write_groups},
       {".lst", write_report_table},
+  };
+  return kinds;
+}
+
+const std::vector<FolderKind>& folder_kinds() {
+  static const std::vector<FolderKind> kinds = {
+      {"maps", write_entry_maps},
   };
   return kinds;
 }

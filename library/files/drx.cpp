@@ -4,6 +4,7 @@
 #include "library/files/drb.hpp"
 #include "platform/dosdir.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/install.hpp"
 #include "platform/runerror.hpp"
 
 namespace vardo {
@@ -12,6 +13,8 @@ int DRX(std::string& d) {
   namespace dosfile = platform::dosfile;
   if (d == "B" && !DRB()) return 0;
   if (d.empty()) return 0;
+  // A removable drive with nothing mounted on its folder is not ready.
+  if (!platform::drive_present(static_cast<char>(ucase(left(d, 1))[0]))) return 0;
   platform::dosdir::CurrentFolders noted;
   try {
     platform::dosdir::chdir(left(d, 1) + ":\\");

@@ -10,8 +10,10 @@
 #include "library/core/resets.hpp"
 #include "library/screen/screentext.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/balchecks.hpp"
 #include "programs/printmgr/codecheck.hpp"
 #include "programs/printmgr/firmdata.hpp"
+#include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
 #include "programs/printmgr/ranges.hpp"
@@ -53,6 +55,7 @@ ExitTable built_exits() {
       // selection ranges and code checks
       {7006, R7006}, {7011, R7011}, {7016, R7016}, {7018, R7018}, {7019, R7019}, {7020, R7020}, {7021, R7021},
       {7026, R7026}, {7030, R7030},
+      {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
   };
 }
 

@@ -50,14 +50,33 @@ TEST_F(EndToEnd, ChooseAFirmSeeThePrintMenuAndGoBack) {
 }
 
 TEST_F(EndToEnd, APrintCodeFromTheCommandLineRunsWithoutTheMenu) {
-  // The past year's bound book passes the checks and goes to program 31,
-  // which is not in this version: the run ends as a missing program file does.
-  auto r = vardo("Screen", {"--firm", "000001", "--year", "2025", "--print", "3101"});
-  EXPECT_EQ(r.status, 53) << r.err;
+  // The past year's bound book passes the checks and goes to its form, not
+  // to the menu; Esc on the form abandons the print and writes nothing. (The
+  // keys come after a moment, as a user types them on the form shown.)
+  const std::string par = test::slurp(root_ / "C" / "VARDOPAR");
+  auto r = vardo("Wait 0.5 Screen Esc Wait 0.5", {"--firm", "000001", "--year", "2025", "--print", "3101"});
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("Scegliere la stampa"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("File non trovato"), std::string::npos) << r.out;
-  std::string par = test::slurp(root_ / "C" / "VARDOPAR");
-  EXPECT_NE(par.find("$3101,"), std::string::npos) << "the record of the print is written back";
+  EXPECT_NE(r.out.find("Libro giornale"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("File non trovato"), std::string::npos) << "the print did not start";
+  EXPECT_EQ(test::slurp(root_ / "C" / "VARDOPAR"), par) << "an abandoned form writes no parameters";
+}
+
+TEST_F(EndToEnd, APrintFromTheMenuShowsItsFormAndEscAbandonsIt) {
+  auto r = vardo("Enter Wait 0.5 Enter Wait 0.5 Screen Esc Wait 0.5 Screen Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The first line of the menu, the book headings: its form, framed, with
+  // its fields and the keys on the last rows.
+  const auto sep = r.out.find("---- screen 2 ----\n");
+  ASSERT_NE(sep, std::string::npos) << r.out;
+  const std::string form = r.out.substr(0, sep);
+  EXPECT_NE(form.find("Intestazione libri e registri"), std::string::npos) << form;
+  EXPECT_NE(form.find("Titolo .................................. _______________________________"), std::string::npos) << form;
+  EXPECT_NE(form.find(" INVIO conferma e va al campo seguente"), std::string::npos) << form;
+  EXPECT_EQ(form.find("Scegliere la stampa"), std::string::npos) << "the menu is gone";
+  // Esc: the print is abandoned and the firm list says so.
+  EXPECT_NE(r.out.find("Scelta della ditta", sep), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("*Stampa interrotta", sep), std::string::npos) << r.out;
 }
 
 TEST_F(EndToEnd, AFirmNumberFindsItsCodeWithTheLeadingZeros) {

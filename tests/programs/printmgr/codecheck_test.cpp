@@ -76,11 +76,15 @@ TEST_F(CodeCheck, R7006FiscalCodesAndVatNumbers) {
     EXPECT_EQ(test::screen_text(1, 33, 40), c.message);
     if (c.cursor) {
       EXPECT_GT(MI[30], 0);
-      if (c.field == 9 && std::string(c.value).size() == 16) EXPECT_EQ(MI[30], 1);
+      if (c.field == 9 && std::string(c.value).size() == 16) {
+        EXPECT_EQ(MI[30], 1);
+      }
     }
     EXPECT_EQ(MS[5], lib().WOUT);
     EXPECT_EQ(test::screen_cells(6, 20, static_cast<int>(MS[5].size())), MS[5]);
-    if (c.key == 5) EXPECT_EQ(MI[39], 0);
+    if (c.key == 5) {
+      EXPECT_EQ(MI[39], 0);
+    }
   }
   // The same warning again is confirmed: it lets the value pass.
   SetUp();
@@ -222,7 +226,9 @@ TEST_F(CodeCheck, R7030EmailAddresses) {
     EXPECT_EQ(MI[40], c.valid ? 0 : 99);
     EXPECT_EQ(MI[39], c.store);
     EXPECT_EQ(MI[45], c.store);
-    if (!c.valid) EXPECT_EQ(test::screen_text(1, 33, 40), "*Indirizzo e-mail non valido");
+    if (!c.valid) {
+      EXPECT_EQ(test::screen_text(1, 33, 40), "*Indirizzo e-mail non valido");
+    }
   }
 }
 

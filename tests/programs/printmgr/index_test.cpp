@@ -125,6 +125,7 @@ TEST_F(MapIndex, DmapMendsAnIndexThatListsMapsNowGone) {
 
 TEST_F(MapIndex, DmapWithoutIndexOrMapFile) {
   state().DATADIR = "C:\\VARDO\\";
+  std::filesystem::remove(host("C:\\VARDO\\VARDOMAP"));
   EXPECT_EQ(DMAP("2501"), 0);
 }
 

@@ -189,7 +189,9 @@ TEST_F(Ranges, R7011AccountRangeAndKind) {
     EXPECT_EQ(MI[41], c.key_after);
     EXPECT_EQ(state().MSG, c.msg);
     EXPECT_EQ(MI[310] > 0, c.field10);
-    if (c.kind_after != c.kind) EXPECT_EQ(test::screen_text(7, 30, 1), std::string(1, c.kind_after));
+    if (c.kind_after != c.kind) {
+      EXPECT_EQ(test::screen_text(7, 30, 1), std::string(1, c.kind_after));
+    }
     if (std::string(c.msg) == "472") {
       EXPECT_EQ(MS[1], "99999");
       EXPECT_EQ(MS[5], "99999");

@@ -34,10 +34,15 @@ struct Handed {
   std::string text, masslist, masspar, request;
 };
 
+// These tests follow the run around the form: the form is taken as accepted
+// at once (its own tests run it).
+void form_accepted(int) { state().SE = 0; }
+
 class PrintManager : public test::SuiteTest {
  protected:
   void SetUp() override {
     SuiteTest::SetUp();
+    formstub::form_step = form_accepted;
     started_ = false;
     returns_ = previews_ = 0;
     handed_.clear();
@@ -50,8 +55,10 @@ class PrintManager : public test::SuiteTest {
   }
   void TearDown() override {
     program_table().clear();
+    formstub::form_step = saved_form_;
     SuiteTest::TearDown();
   }
+  formstub::FormStep saved_form_ = formstub::form_step;
   // The caller: the first start opens the firm and hands over; a return ends the run.
   void caller() {
     auto& S = state();
@@ -316,9 +323,10 @@ TEST_F(ParameterRecords, FindKeepOrMakeTheRecord) {
 }
 
 TEST_F(ParameterRecords, KeysOfTheCodeRules) {
+  state().DATADIR = "C:\\VARDO\\";  // the demo's map index, which DMAP reads
   EXPECT_EQ(parameter_key(2000), "$2004");
   EXPECT_EQ(parameter_key(2013), "$2001");
-  EXPECT_EQ(parameter_key(2101), "$2101");  // the stand-in lists every map
+  EXPECT_EQ(parameter_key(2101), "$2101");  // the demo has a form of its own for 2101
   EXPECT_EQ(parameter_key(3101), "$3101");
   formstub::map_lookup = no_map;
   EXPECT_EQ(parameter_key(2101), "$2001");
@@ -396,6 +404,7 @@ class ParameterStep : public test::SuiteTest {
  protected:
   void SetUp() override {
     SuiteTest::SetUp();
+    formstub::form_step = form_accepted;
     script("");
     auto& S = state();
     lib().WMODE = -1;
@@ -420,8 +429,10 @@ class ParameterStep : public test::SuiteTest {
   }
   void TearDown() override {
     dosfile::close(10);
+    formstub::form_step = saved_form_;
     SuiteTest::TearDown();
   }
+  formstub::FormStep saved_form_ = formstub::form_step;
   // Runs the step for print `code` with column 62 `c62` and `tmpl`; returns the parameter text.
   std::string step(int code, const std::string& tmpl, char c62 = ' ') {
     print_run().line = pad("PROVA", 11) + std::to_string(code) + "A00" + c62 + " " + tmpl;

@@ -1,0 +1,200 @@
+// End to end: a stand-in for program 31 runs the frame's start on a demo
+// firm opened by the menu stand-in, sets the run conditions from the firm and
+// the options, feeds the journal in file order through the document expansion
+// and the row processing with the end sentinel, and ends through the frame's
+// end; the output file is compared with its golden file.
+//
+// The golden files beside this test were made with
+//   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='Book.*'
+#include <gtest/gtest.h>
+
+#include "accounting/archives/records.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/format/xdate.hpp"
+#include "library/print/wtked141.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/books/bookhdr.hpp"
+#include "programs/books/books.hpp"
+#include "programs/books/docexp.hpp"
+#include "programs/books/rowproc.hpp"
+#include "tests/programs/frame/framefixture.hpp"
+#include "tests/support/golden.hpp"
+
+namespace vardo {
+namespace {
+
+using std::string;
+namespace fs = std::filesystem;
+namespace dosfile = platform::dosfile;
+using books::BooksRun;
+
+fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
+
+// The run conditions and the page set-up as the program's start computes them.
+void conditions() {
+  SharedState& S = state();
+  BooksRun& R = books::books();
+  frame::FrameState& f = frame::frame();
+  const string& firm = books::firm_status();
+  const string& first = books::first_status();
+  auto option = [&](int k, int n) { return mid(S.CA, S.P21 + k, n); };
+  R = BooksRun{};
+  R.START = option(0, 6);
+  R.END = option(15, 6);
+  R.FINAL = char_at(firm, 241) == 'B';
+  const string y = mid(R.START, 5, 2);
+  R.REGMODE = S.REGIME > 0 && books::below(char_at(firm, 236), 'X') && (S.REGIME != 5 || (y >= "50" && y <= "90"));
+  R.INORDER = char_at(firm, 250) != '7' && char_at(firm, 250) != '8' && char_at(firm, 237) != 'D';
+  R.ANNUAL = instr("2367", mid(firm, 251, 1)) > 0;
+  R.EURO = option(103, 1) == "E";
+  R.REG123 = S.REGIME >= 1 && S.REGIME <= 3 && R.REGMODE;
+  R.RESUME = trim(option(83, 7)).empty() ? "" : option(83, 7);
+  R.DATESDIFF = R.START != R.END || !R.RESUME.empty() || char_at(firm, 230) == 'R';
+  R.INDETR = books::indeductible_label(first, R.START);
+  const bool from2013 = YEAR4(mid(R.END, 5, 2)) >= "2013";
+  R.SECTSUF = mid(first, 246, 1) > "1" && from2013;
+  R.YEARPFX = mid(first, 242, 1) == "1" && from2013;
+  R.USEDGOODS = char_at(firm, 229) >= '2' && char_at(firm, 229) <= '8';
+  R.FIXDATE = option(92, 6) > "000000" ? option(92, 6) : "";
+  R.FYEND = mid(books::fiscal_range(), 11, 2);
+  R.register_pass = R.REGMODE;
+  if (!R.REGMODE) {
+    R.CARRYD = val(option(53, 12));
+    R.CARRYA = val(option(68, 12));
+  }
+  f.page_prefix = ltrim(option(30, 4));
+  f.PAGENO = static_cast<int>(val(option(37, 5))) - 1;
+  R.PAGENO = static_cast<float>(f.PAGENO);
+  R.LINENO = static_cast<float>(val(option(45, 5)) - 1);
+}
+
+// The postings of an expanded row as posting rows, through the row processing.
+void post(const string& element, int row_of_document) {
+  SharedState& S = state();
+  BooksRun& R = books::books();
+  for (size_t p = 128, j = 1; p + 16 <= element.size() && element.substr(p, 5) > "00000"; p += 16, ++j) {
+    const string posting = element.substr(p, 16);
+    string row = element.substr(0, 128);
+    mid_assign(row, 37, string(31, ' '));
+    mid_assign(row, posting[5] == '-' ? 42 : 37, posting.substr(0, 5));
+    const string digits = number_text(val(mid(posting, 7, 10)));
+    mid_assign(row, 47, string(10 - digits.size(), '0') + digits);
+    if (posting[15] == 'I') mid_assign(row, 57, trim(mid(element, 57, 2)).empty() ? "**" : mid(element, 57, 2));
+    S.JRREC = row;
+    R.posting_pass = true;
+    R.row_of_document = row_of_document;
+    R.posting_of_row = static_cast<int>(j);
+    books::ROWPROC();
+  }
+}
+
+void expand_and_post() {
+  books::DOCEXP();
+  const BooksRun& R = books::books();
+  for (size_t i = 1; i <= 10 && !R.OUT[i].empty(); ++i) post(R.OUT[i], static_cast<int>(i));
+}
+
+// The print pass in file order over the rows of the book period.
+void book_body() {
+  SharedState& S = state();
+  BooksRun& R = books::books();
+  books::BOOKHDR();
+  const long n = dosfile::records(1);
+  for (long rec = 1; rec <= n; ++rec) {
+    read_journal_row(rec);
+    const string& r = S.JRREC;
+    if (r[0] != 'F' || (r[1] != ' ' && r[1] != 'A' && r[1] != 'B') || mid(r, 13, 2) < "01") continue;
+    if (R.REG123 && mid(r, 19, 3) < "001") continue;
+    books::EUROROW();
+    const string read = S.JRREC;
+    const int note = books::deferred_register(S.JRREC);
+    books::unsuspended_register(S.JRREC);
+    if (note != 0) S.JRREC = read;
+    if (!books::inside_book(S.JRREC)) continue;
+    const string row = S.JRREC;
+    if (R.REGMODE) {
+      string copy = row;
+      if (trim(mid(copy, 57, 2)).empty() && books::causal_code(copy)[5] > '0') mid_assign(copy, 57, "**");
+      S.JRREC = R.loop_copy = copy;
+      R.register_call = true;
+      R.posting_pass = false;
+      books::ROWPROC();
+      R.register_call = false;
+      S.JRREC = row;
+    }
+    expand_and_post();
+    if (S.SE > 101) return;
+  }
+  S.JRREC = string(128, ' ');
+  expand_and_post();
+  S.JRREC = string(128, ' ') + "1";
+  R.posting_pass = true;
+  books::ROWPROC();
+}
+
+class Book : public test::FrameTest {
+ protected:
+  // Runs the book of `firm` for the options text and returns the output.
+  string run_book(const string& firm, const string& options) {
+    open(firm);
+    // The print's parameter record, longer than one 80-character record of CA.
+    SharedState& S = state();
+    const string record_text = pad(options, 110) + record('Z');
+    S.P21 = static_cast<int>(S.CA.size()) + 7;
+    S.P22 = static_cast<int>(record_text.size());
+    S.CA += pad("$3101," + record_text, 160);
+    S.PRTCODE = 3101;
+    frame::Hooks hooks;
+    hooks.report = [] {
+      lib().P4 = char_at(books::firm_status(), 241) == 'B' ? "BOLLATO" : "GIORN-PROVA";
+      lib().WOUT = "01" + right("0" + std::to_string(state().PAGELEN), 2);
+    };
+    hooks.page = books::book_page;
+    run(31, [&] {
+      // The report the print manager started: port 1, channel 10 on a file.
+      open_output();
+      state().PRTCMD = 101;
+      WTKED141();
+      state().SE = state().SHOWN = 101;
+      frame::frame_start(31, hooks);
+      conditions();
+      book_body();
+      frame::frame_end();
+    });
+    string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
+    if (!text.empty() && text.back() == '\x1a') text.pop_back();
+    return text;
+  }
+};
+
+// Options: start, end (+15), page prefix (+30), first page (+37), first line
+// (+45), carried debit (+53) and credit (+68), "E" (+103).
+string options(const string& from, const string& to, const string& debit, const string& credit) {
+  string o(110, ' ');
+  mid_assign(o, 1, from);
+  mid_assign(o, 16, to);
+  mid_assign(o, 38, "00001");
+  mid_assign(o, 46, "00001");
+  mid_assign(o, 54, debit);
+  mid_assign(o, 69, credit);
+  mid_assign(o, 104, "E");
+  return o;
+}
+
+TEST_F(Book, TrialJournalBookOfFirm1) {
+  const string out = run_book("000001", options("010126", "310126", "000001234560", "000001234560"));
+  test::expect_golden(golden("journal-00001.txt"), out);
+  EXPECT_NE(out.find("Riporto"), string::npos);
+  EXPECT_NE(out.find("Totali"), string::npos);
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+}
+
+TEST_F(Book, VatRegisterOfFirm2ForAQuarter) {
+  const string out = run_book("000002", options("010126", "310326", "000000000000", "000000000000"));
+  test::expect_golden(golden("register-00002.txt"), out);
+  EXPECT_EQ(out.find("Riporto"), string::npos);
+}
+
+}  // namespace
+}  // namespace vardo

@@ -1,0 +1,161 @@
+// The demo installation's entry forms, each run as the parameter step runs it
+// for its print on a demo firm: the form as it shows (golden text in forms/,
+// written anew by VARDO_GOLDEN=rewrite ./build/default/tests/test_programs
+// --gtest_filter='EntryForms.*'), Enter through every field, Esc back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "platform/bios.hpp"
+#include "platform/console.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/headless.hpp"
+#include "programs/printmgr/formstub.hpp"
+#include "programs/printmgr/printrun.hpp"
+#include "programs/printmgr/prtparm.hpp"
+#include "programs/printmgr/wtked62.hpp"
+#include "programs/printmgr/wtked63.hpp"
+#include "tests/support/golden.hpp"
+#include "tests/support/programs.hpp"
+
+namespace vardo {
+namespace {
+
+struct Print {
+  int code = 0;
+  std::string line;  // the report-table line from its column 44
+  char avail = ' ';
+};
+
+// The prints of the installation's report table.
+std::vector<Print> prints(const std::string& table) {
+  std::vector<Print> out;
+  for (size_t at = 0; at + 220 <= table.size(); at += 222) {
+    const std::string l = table.substr(at, 220);
+    const std::string code = mid(l, 55, 4);
+    if (l[0] == '\'' || code == "3999") continue;
+    out.push_back({static_cast<int>(val(code)), mid(l, 44, 177), char_at(l, 63)});
+  }
+  return out;
+}
+
+// The parameter text as the loader of the forms takes it from the parameter
+// string, for the test while that exit is still a placeholder: the fields
+// then show what the record holds.
+void load_text(MapInts& MI, MapTexts& MS) {
+  auto& S = state();
+  MI[19] = 1;  // the field's value is taken from the text again
+  if (MI[526] == MI[16]) return;
+  MI[526] = MI[16];
+  const std::string key = "$" + right("000" + std::to_string(MI[16]), 4);
+  const long at = instr(S.CA, key);
+  ASSERT_GT(at, 0) << key;
+  MI[461] = static_cast<int>(at + 6);
+  const long next = instr(at + 1, S.CA, "$");
+  long len = (next ? next : static_cast<long>(S.CA.size()) + 1) - MI[461];
+  if (char_at(S.CA, MI[461] + len - 1) == ',') --len;
+  MI[462] = static_cast<int>(len);
+  MS[7] = mid(S.CA, MI[461], MI[462]);
+}
+
+class EntryForms : public test::SuiteTest {
+ protected:
+  void TearDown() override {
+    formstub::form_step = saved_;
+    SuiteTest::TearDown();
+  }
+  formstub::FormStep saved_ = formstub::form_step;
+};
+
+struct FormRun {
+  bool ran = false;
+  std::string ca_before, ca_after;
+};
+FormRun g_form;
+formstub::FormStep g_real_step = nullptr;
+
+void watched_step(int code) {
+  g_form.ran = true;
+  g_form.ca_before = state().CA;
+  g_real_step(code);
+  g_form.ca_after = state().CA;
+}
+
+TEST_F(EntryForms, EveryPrintShowsItsFormTakesEnterOnEveryFieldAndEscLeavesTheParameters) {
+  const std::vector<Print> all = prints(test::slurp(host("C:\\VARDO\\VARDOLST")));
+  ASSERT_GT(all.size(), 25u);
+  for (const Print& p : all) {
+    SCOPED_TRACE(p.code);
+    TearDown();
+    SetUp();
+    // A firm that may have the print: the simplified firm for the prints of
+    // simplified firms and professionals, the professional for the
+    // withholding tax, the firm of the Lire year for the Lire prints.
+    const std::string firm = p.avail == 'S' ? "000002" : p.avail == '4' ? "000003" : p.avail == 'X' ? "000004" : "000001";
+    open_firm(test::firm_year(firm, p.avail != 'X'));
+    ExitTable t = default_exit_table();
+    for (int c : placeholder_exits())
+      if (c == 3001) t[c] = load_text;
+    set_exit_table(std::move(t));
+    g_real_step = saved_;
+    formstub::form_step = watched_step;
+    g_form = {};
+
+    std::ostringstream screens;
+    // The screen once every field has been entered (Enter on the last one stays there).
+    std::string keys = "Wait 0.1";
+    for (int i = 0; i < 99; ++i) keys += " Enter";
+    keys += " Wait 0.1 Screen Esc";
+    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+    platform::set_backend(std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens));
+
+    auto& S = state();
+    print_run() = PrintRun{};
+    print_run().k = S.FIRMX;
+    print_run().line = p.line;
+    print_run().name = rtrim(mid(p.line, 1, 11));
+    S.PRTCODE = p.code;
+    S.CALLPGM = 0;
+    try {
+      PRTPARM();
+    } catch (const SuiteEnd& e) {
+      ADD_FAILURE() << "the form stopped: " << e.message;
+      continue;
+    }
+    ASSERT_TRUE(g_form.ran) << "no form: SE " << S.SE << " " << S.MSG;
+    EXPECT_EQ(S.SE, 103) << "Esc abandons the print";
+    EXPECT_EQ(g_form.ca_after, g_form.ca_before) << "Esc changes no parameter";
+    const MapInts& MI = map_ints();
+    EXPECT_EQ(MI[52], MI[300]) << "Enter went on to the last field";
+    const std::string code = right("000" + std::to_string(MI[16]), 4);
+    test::expect_golden(std::filesystem::path(__FILE__).parent_path() / "forms" / (std::to_string(p.code) + ".txt"),
+                        "map " + code + "\n" + screens.str());
+  }
+}
+
+TEST_F(EntryForms, TheLegendWindowsShowAndLeaveAtOnce) {
+  namespace dosfile = platform::dosfile;
+  state().DATADIR = "C:\\VARDO\\";
+  for (int m : {320, 322, 323, 324, 325, 340}) {
+    SCOPED_TRACE(m);
+    script("");
+    dosfile::open(3, "C:\\VARDO\\VARDOMAP", dosfile::Mode::Binary, 2048, dosfile::Access::Read, dosfile::Share::DenyNone);
+    int ch = 3, map = -m;
+    EXPECT_NO_THROW(WTKED62(ch, map));
+    dosfile::close(3);
+    EXPECT_EQ(map, m);
+    // The window stood at rows 7 on with its title; the run ends without a
+    // key and puts back the screen under it.
+    EXPECT_EQ(map_ints()[16], m);
+    EXPECT_NE(map_texts()[35 + 8].find("Destinazioni e moduli"), std::string::npos) << map_texts()[35 + 8];
+    EXPECT_EQ(trim(test::screen_cells(8)), "") << "the screen under the window is back";
+  }
+}
+
+}  // namespace
+}  // namespace vardo
