@@ -1684,6 +1684,7 @@ void run(int& channel, int& map) {
 void WTKED62(int& channel, int& map) {
   try {
     run(channel, map);
+    end_form_state();
   } catch (const platform::RuntimeError& e) {
     // An untrapped run-time error stops the program, as the run-time did.
     channel = std::abs(channel);

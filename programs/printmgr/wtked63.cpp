@@ -12,10 +12,14 @@
 #include "platform/screen.hpp"
 #include "programs/printmgr/balchecks.hpp"
 #include "programs/printmgr/boundbook.hpp"
+#include "programs/printmgr/codecheck.hpp"
 #include "programs/printmgr/entryflow.hpp"
+#include "programs/printmgr/firmdata.hpp"
 #include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
+#include "programs/printmgr/ranges.hpp"
+#include "programs/printmgr/registry.hpp"
 
 namespace vardo {
 namespace {
@@ -51,6 +55,11 @@ ExitTable built_exits() {
       {5001, R5001}, {5003, R5003}, {5007, R5007}, {5009, R5009}, {5012, R5012},
       {6001, R6001}, {6007, R6007}, {6008, R6008}, {6014, R6014}, {6015, R6015}, {6021, R6021}, {6902, R6902},
       {7001, R7001}, {7002, R7002}, {7004, R7004}, {7005, R7005}, {7007, R7007}, {7008, R7008},
+      // registry, dates and amounts
+      {3006, R3006}, {3007, R3007}, {3020, R3020}, {3023, R3023}, {3028, R3028}, {4001, R4001}, {4004, R4004},
+      // selection ranges and code checks
+      {7006, R7006}, {7011, R7011}, {7016, R7016}, {7018, R7018}, {7019, R7019}, {7020, R7020}, {7021, R7021},
+      {7026, R7026}, {7030, R7030},
       {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
   };
 }
@@ -62,6 +71,10 @@ struct FormResets {
   std::vector<std::pair<const char*, FormResetFn>> fns;
 };
 FormResets& form_resets() {
+  static FormResets r;
+  return r;
+}
+FormResets& form_ends() {
   static FormResets r;
   return r;
 }
@@ -112,6 +125,12 @@ void register_form_reset(const char* module, FormResetFn fn) { form_resets().fns
 
 void reset_form_state() {
   for (auto& [name, fn] : form_resets().fns) fn();
+}
+
+void register_form_end(const char* module, FormResetFn fn) { form_ends().fns.emplace_back(module, fn); }
+
+void end_form_state() {
+  for (auto& [name, fn] : form_ends().fns) fn();
 }
 
 }  // namespace vardo

@@ -46,4 +46,13 @@ struct FormReset {
   FormReset(const char* module, FormResetFn fn) { register_form_reset(module, fn); }
 };
 
+// What an exit must release when the run of the interpreter ends (files it
+// opened on the form's behalf): registered once by the exit module; the
+// interpreter calls every such function when a run returns to its caller.
+void register_form_end(const char* module, FormResetFn fn);
+void end_form_state();
+struct FormEnd {
+  FormEnd(const char* module, FormResetFn fn) { register_form_end(module, fn); }
+};
+
 }  // namespace vardo
