@@ -79,6 +79,50 @@ TEST_F(EndToEnd, APrintFromTheMenuShowsItsFormAndEscAbandonsIt) {
   EXPECT_NE(r.out.find("*Stampa interrotta", sep), std::string::npos) << r.out;
 }
 
+TEST_F(EndToEnd, AFormAcceptedFieldByFieldWritesItsParametersAndGoesOnToItsProgram) {
+  // The book headings from the menu: Enter on the year, a page count typed,
+  // Enter on every further field; Enter on the last one accepts the form. The
+  // parameters go into VARDOPAR; the printing program, not in the demo,
+  // ends the print as a missing program file does.
+  const std::string before = test::slurp(root_ / "C" / "VARDOPAR");
+  ASSERT_EQ(before.find("$2101,"), std::string::npos) << "the print has no record yet";
+  std::string keys = "Enter Wait 0.5 Enter Wait 0.5 Enter \"00050\"";
+  for (int i = 0; i < 12; ++i) keys += " Enter";
+  auto r = vardo(keys + " Wait 0.5");
+  EXPECT_EQ(r.status, 53) << r.err;
+  EXPECT_NE(r.out.find("Numero di pagine .................................................. 00050"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("File non trovato"), std::string::npos) << r.out;
+  const std::string after = test::slurp(root_ / "C" / "VARDOPAR");
+  // The record of the print comes after the others, which stay as they were.
+  const size_t rec = after.find("$2101,");
+  ASSERT_NE(rec, std::string::npos) << after;
+  EXPECT_EQ(rec, before.size());
+  EXPECT_EQ(after.substr(1, before.size() - 1), before.substr(1));
+  EXPECT_EQ(after.substr(rec, 60), "$2101,2026 ,,00050,,,00001,,,N,,,,,LIBRO GIORNALE           ");
+}
+
+TEST_F(EndToEnd, F5OrEscOnAChangedFormStopsThePrintAndWritesNothing) {
+  // F5 refuses the form: the print menu is back for another choice. Esc
+  // abandons it: the firm list says so. Neither starts the print nor writes
+  // the page count typed.
+  const std::string before = test::slurp(root_ / "C" / "VARDOPAR");
+  struct Case {
+    std::string key;
+    bool menu;
+  };
+  for (const Case& c : {Case{"F5", true}, Case{"Esc", false}}) {
+    SCOPED_TRACE(c.key);
+    auto r = vardo("Enter Wait 0.5 Enter Wait 0.5 Enter \"00050\" Enter " + c.key + " Wait 0.5 Screen Esc Wait 0.5 Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string first = r.out.substr(0, r.out.find("---- screen 2"));
+    EXPECT_EQ(first.find("Scegliere la stampa") != std::string::npos, c.menu) << first;
+    EXPECT_EQ(first.find("Numero di pagine"), std::string::npos) << "the form is gone";
+    EXPECT_NE(r.out.find("*Stampa interrotta"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("File non trovato"), std::string::npos) << "the print did not start";
+    EXPECT_EQ(test::slurp(root_ / "C" / "VARDOPAR"), before);
+  }
+}
+
 TEST_F(EndToEnd, AFirmNumberFindsItsCodeWithTheLeadingZeros) {
   auto r = vardo("Screen Esc Screen Esc", {"--firm", "1"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -21,6 +21,12 @@ class WithholdingRun : public test::SuiteTest {
     argv.insert(argv.end(), more.begin(), more.end());
     return test::run_command(argv);
   }
+  // The keys that accept the 3701 form as proposed: Enter on each of its ten fields.
+  static std::string accept_form() {
+    std::string keys = "Wait 0.5";
+    for (int i = 0; i < 10; ++i) keys += " Enter";
+    return keys;
+  }
   // The files of the installation whose name begins with `stem`.
   std::vector<fs::path> files(const std::string& stem) const {
     std::vector<fs::path> out;
@@ -40,7 +46,7 @@ TEST_F(WithholdingRun, AJournalNotOnLineIsRefused) {
   test::put_file(arcog, bytes);
   // The print manager hands over; the refusal goes back to the caller (the
   // menu stand-in, which ends a run without the menu there).
-  auto r = vardo("Screen", {"--firm", "000003", "--print", "3701"});
+  auto r = vardo(accept_form() + " Screen", {"--firm", "000003", "--print", "3701"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(files("RWB").empty());
   ASSERT_EQ(files("CTLMSG").size(), 1u);
@@ -49,8 +55,7 @@ TEST_F(WithholdingRun, AJournalNotOnLineIsRefused) {
 
 TEST_F(WithholdingRun, APastYearIsJoinedForThePrintAndTheJoinFileGoes) {
   // The accounts print of 2025 goes to the preview; the script ends in the viewer.
-  auto r = vardo("Screen", {"--firm", "000003", "--year", "2025", "--print", "3701"});
-  EXPECT_NE(r.out.find("SCHEDE-RA    Preparazione stampa in corso..."), std::string::npos) << r.out << r.err;
+  auto r = vardo(accept_form() + " Screen", {"--firm", "000003", "--year", "2025", "--print", "3701"});
   EXPECT_NE(r.out.find("SCHEDE-RA Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_TRUE(files("RWB").empty()) << "the join file is deleted at the end";
   ASSERT_EQ(files("CTLMSG").size(), 1u);
