@@ -175,8 +175,11 @@ bool is_work_file(std::string_view name) {
   while (!u.empty() && u.back() == '.') u.pop_back();
   auto [base, ext] = name_ext(u);
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
-  if (base == "VERMSG" || base == "ATTMSG" || base == "WORKA1" || base == "WORKA2" || base == "CTLMSG")
-    return ext.empty();
+  if (base == "VERMSG" || base == "ATTMSG" || base == "CTLMSG") return ext.empty();
+  // The schedule's work files, also with a past year's extension.
+  if (base == "WORKA1" || base == "WORKA2")
+    return ext.empty() || (ext.size() == 2 && std::isdigit(static_cast<unsigned char>(ext[0])) &&
+                           std::isdigit(static_cast<unsigned char>(ext[1])));
   if (base == "VARDORSX") return true;
   if (base == "VARDOPRT") return ext == "LST";  // the preview of a print
   if (is_local_spool(base, ext)) return true;

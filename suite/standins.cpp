@@ -23,6 +23,8 @@
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
 #include "programs/printmgr/vardo3.hpp"
+#include "programs/schedule/vardo26.hpp"
+#include "programs/schedule/vardo36.hpp"
 #include "programs/withholding/vardo37.hpp"
 
 namespace vardo {
@@ -533,6 +535,24 @@ void open_firm(const FirmYear& f) {
   S.JRREC = space(kArchiveRecord);
   S.MSG.clear();
   install_suite_tables(tables);
+  fill_journal_pages();
+}
+
+void fill_journal_pages() {
+  SharedState& S = state();
+  S.JPAGE.assign(1, 0);
+  S.PAGEIX.assign(1, 0);
+  std::string rec;
+  for (long r = 1, n = dosfile::records(1); r <= n; r += 25) {
+    dosfile::get(1, r, rec);
+    if (rec.empty() || rec[0] == '\0' || rec[0] == 'E') break;
+    if (rec[0] != 'F') continue;
+    S.JPAGE.push_back(static_cast<float>(S.FIRMX * 10000.0 + val(mid(rec, 9, 4))));
+    S.PAGEIX.push_back(static_cast<int>(r));
+  }
+  S.JPAGE2 = 1;
+  S.JPAGE3 = static_cast<int>(S.JPAGE.size()) - 1;
+  S.JPAGE1 = S.JPAGE3 > 0 ? 1 : 0;
 }
 
 namespace {
@@ -674,6 +694,7 @@ void journal_entry_program() {
   text(25, 2, "Un tasto qualsiasi ritorna", a.bar);
   int click_row = 0;
   wait_key(click_row);
+  fill_journal_pages();
   return_to_caller(kJournalEntry);
 }
 
@@ -682,6 +703,8 @@ void install_programs() {
   t[kMenuProgram] = menu_program;
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
+  t[26] = VARDO26;
+  t[36] = VARDO36;
   t[37] = VARDO37;
 }
 

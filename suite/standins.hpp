@@ -55,6 +55,12 @@ struct FirmRefused : SuiteEnd {};
 // missing or cannot be opened, before it has changed any file.
 void open_firm(const FirmYear& f);
 
+// The journal page table of the firm whose journal is open on channel 1:
+// JPAGE(i) = FIRMX * 10000 + the page's volume and page (row columns 9-12),
+// PAGEIX(i) its first record, for each page of 25 records up to the end of
+// the rows; JPAGE2 1 to JPAGE3 the last page, JPAGE1 the first (0 without pages).
+void fill_journal_pages();
+
 void menu_program();
 void journal_entry_program();
 

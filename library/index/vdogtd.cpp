@@ -200,6 +200,18 @@ float key_at(int i) {
 
 }  // namespace
 
+int index_search(float key, int low, int high) {
+  // What the first fetch through VDOGTD would do, before keys are read in place.
+  if (!g.set_up) set_up(std::string());
+  attach_file();
+  while (high - low > 1) {
+    int middle = low + (high - low) / 2;
+    if (key_at(middle) > key) high = middle;
+    else low = middle;
+  }
+  return low;
+}
+
 int ACCFIND(std::string_view c) {
   const SharedState& S = state();
   float target = 0;
@@ -231,14 +243,7 @@ int ACCFIND(std::string_view c) {
   }
   // An empty range holds nothing: entry `low` would belong to the next range.
   if (high <= low) return -1;
-  // What the first fetch through VDOGTD would do, before keys are read in place.
-  if (!g.set_up) set_up(std::string());
-  attach_file();
-  while (high - low > 1) {
-    int middle = low + (high - low) / 2;
-    if (key_at(middle) > target) high = middle;
-    else low = middle;
-  }
+  low = index_search(target, low, high);
   std::string e = DE(low);
   std::string digits = number_text(key_of(e));
   if (right(digits, static_cast<long>(width)) != std::string_view(compare, width) ||

@@ -44,6 +44,11 @@ void VDOGTD(int& n, std::string& op);
 // Entry n as a 10-character text (a fetch through VDOGTD).
 std::string DE(int n);
 
+// The halving search over entries low .. high - 1 (keys ascending): the last
+// entry whose key is not above `key`, or `low` itself, which is never
+// compared. The callers test the entry they get.
+int index_search(float key, int low, int high);
+
 // The ARCOG record number of a code, found by binary search over the index:
 // a three-character group code ("301") among the groups, a five-character
 // account code ("30101") among the accounts, a class digit ("3", or "3" with
