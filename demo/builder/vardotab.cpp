@@ -2,7 +2,7 @@
 // sources): one source, written whole to every "@copy" target.
 //
 // Source lines (after "@copy" lines and an optional "@causals-from N"):
-//   code CODE rate=NN side=A|V text=".." further=".." flag=X lump=NN
+//   code CODE rate=NN|** side=A|V text=".." further=".." flag=X lump=NN
 //   terms CODE days=DDDDDD.. label=".." text=".." monthend=1
 //   causal NNN list=K kind=. pay=. class=. hint=. doc=. vat=. sign=. rules=..
 //          digit=. mark=. balance=. used=. settle=. pct=NN debit=..... credit=..... text=".."
@@ -80,7 +80,7 @@ void write_vardotab(const std::string& text, const std::string& where, const Out
       rec[8] = 'A';
       mid_assign(rec, 10, code);
       std::string rate = field(f, "rate");
-      if (!rate.empty()) check_digits(rate, 2, w, "rate");
+      if (!rate.empty() && rate != "**") check_digits(rate, 2, w, "rate");
       mid_assign(rec, 12, rate);
       one_char(rec, 20, field(f, "side"), w, "side");
       mid_assign(rec, 21, text_in(field(f, "text"), 16, w));

@@ -112,6 +112,10 @@ void book_body() {
     books::unsuspended_register(S.JRREC);
     if (note != 0) S.JRREC = read;
     if (!books::inside_book(S.JRREC)) continue;
+    // The register code as read stays at 123-124 (the document-number suffix
+    // reads it); an EU register "C" is "R9" from here on.
+    mid_assign(S.JRREC, 123, mid(S.JRREC, 35, 2));
+    if (char_at(S.JRREC, 35) == 'C') mid_assign(S.JRREC, 35, "R9");
     const string row = S.JRREC;
     if (R.REGMODE) {
       string copy = row;
@@ -188,6 +192,43 @@ TEST_F(Book, TrialJournalBookOfFirm1) {
   EXPECT_NE(out.find("Riporto"), string::npos);
   EXPECT_NE(out.find("Totali"), string::npos);
   EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+  // The demo's January rows of their own kind, as the book prints them.
+  for (const char* shown : {"2026/1/A 15/01/26 FATTURA DI VENDITA",  // year prefix and section letter
+                            "1290 31/12/25 FATTURA DI ACQUISTO DIFFERITA",  // deferred: under its own date
+                            "NOTA VARIAZIONE 25 Reso fatt.55/25",  // "$NA25": the tag leaves the description
+                            "ACQ.CEE BENI UE Casseforme da Germania",  // "IMPORTAZIONE" on an EU row
+                            "20301 IVA su vendite     52 23/01/26 ACQ.CEE BENI UE IVA 22"})  // its fourth posting
+    EXPECT_NE(out.find(shown), string::npos) << shown;
+  EXPECT_EQ(out.find("$NA"), string::npos);
+}
+
+// July, after the bound book: the sale to a private person prints without
+// its "IXX " tag, and its note row ("+" first) prints nothing.
+TEST_F(Book, TrialJournalBookOfFirm1InJuly) {
+  const string out = run_book("000001", options("010726", "310726", "000000000000", "000000000000"));
+  test::expect_golden(golden("journal-00001-july.txt"), out);
+  EXPECT_NE(out.find(" 2026/5/A 15/07/26 FATTURA DI VENDITA Riparazione tetto"), string::npos);
+  EXPECT_EQ(out.find("IXX"), string::npos);
+  EXPECT_EQ(out.find("Intervento"), string::npos);
+}
+
+// A professional (regime 6) whose book letter "X" asks for the journal book:
+// a payment posting whose account name reaches column 56 goes on two lines,
+// only the first numbered.
+TEST_F(Book, JournalBookOfAProfessionalForAQuarter) {
+  const string out = run_book("000003", options("010126", "310326", "000000000000", "000000000000"));
+  test::expect_golden(golden("journal-00003.txt"), out);
+  // Printed lines end with a carriage return.
+  const size_t name = out.find("10503 Banca Nazionale del Lavoro SpA");
+  ASSERT_NE(name, string::npos);
+  const size_t from = out.rfind('\r', name) + 1, end = out.find('\r', name);
+  ASSERT_NE(end, string::npos);
+  const string first = out.substr(from, end - from), second = out.substr(end + 1, out.find('\r', end + 1) - end - 1);
+  EXPECT_EQ(trim(first.substr(0, 5)), "21");
+  EXPECT_EQ(first.find("PAGAMENTO"), string::npos) << "the first line ends after the name";
+  EXPECT_EQ(trim(second.substr(0, 40)), "") << "the second line carries no number";
+  EXPECT_NE(second.find("3301 31/03/26 PAGAMENTO Pagamento telefono"), string::npos);
+  EXPECT_NE(second.find("73,20"), string::npos);
 }
 
 TEST_F(Book, VatRegisterOfFirm2ForAQuarter) {
