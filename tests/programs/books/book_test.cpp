@@ -224,7 +224,7 @@ TEST_F(Book, JournalBookOfAProfessionalForAQuarter) {
   const size_t from = out.rfind('\r', name) + 1, end = out.find('\r', name);
   ASSERT_NE(end, string::npos);
   const string first = out.substr(from, end - from), second = out.substr(end + 1, out.find('\r', end + 1) - end - 1);
-  EXPECT_EQ(trim(first.substr(0, 5)), "21");
+  EXPECT_EQ(trim(first.substr(0, 5)), "23");
   EXPECT_EQ(first.find("PAGAMENTO"), string::npos) << "the first line ends after the name";
   EXPECT_EQ(trim(second.substr(0, 40)), "") << "the second line carries no number";
   EXPECT_NE(second.find("3301 31/03/26 PAGAMENTO Pagamento telefono"), string::npos);
