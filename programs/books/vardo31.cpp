@@ -37,6 +37,8 @@ struct Run31 {
   string vat_end;
   string LASTVPR;         // journal position of the last printed row of state blank
   bool rows_read = false; // the ordering pass accepted a row
+  string FIRMORIG;        // the firm's status record before the options went in
+  bool saved = false;     // FIRMORIG taken
 };
 
 Run31 g_run;
@@ -257,6 +259,7 @@ void out_of_order() {
   R.INORDER = false;
   frame::FrameState& f = frame::frame();
   if (f.FIRMREC.size() >= 237) mid_assign(f.FIRMREC, 237, "D");
+  if (g_run.FIRMORIG.size() >= 237) mid_assign(g_run.FIRMORIG, 237, "D");
   if (S.FIRM.size() > 1 && S.FIRM[1].size() >= 237) mid_assign(S.FIRM[1], 237, "D");
   if (R.FINAL) frame::refuse("*Primanota non riordinata: stampa inibita");
   S.MSG = "*Primanota non riordinata. Stampa di prova";
@@ -399,6 +402,8 @@ void VARDO31() {
     books::run_conditions();
     if (!dates_valid()) nothing();
     continuity();
+    g_run.FIRMORIG = books::firm_status();
+    g_run.saved = true;
     book_data();
   };
   hooks.report = [] {
@@ -409,6 +414,11 @@ void VARDO31() {
   hooks.closing = [] {
     for (int c : {3, 4, 5, 6})
       if (dosfile::is_open(c)) dosfile::close(c);
+    // The book data of the options stays only in a final run that was done;
+    // any other end gives the firm record back as it was (the out-of-order
+    // mark kept).
+    string& firm = books::firm_status();
+    if (g_run.saved && char_at(firm, 241) != 'b') firm = g_run.FIRMORIG;
   };
   frame::frame_start(31, hooks);
   page_setup();
@@ -418,6 +428,7 @@ void VARDO31() {
   if (!g_run.rows_read) nothing();
   print_pass();
   if (S.SE > 101) lib().WMASK = "*" + lib().P4 + " Stampa interrotta";
+  else if (!frame::frame().HEADDONE) lib().WMASK = " Nulla da stampare.";
   frame::frame_end();
 }
 

@@ -88,15 +88,24 @@ TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
   }
 }
 
-// Options that are not dates, a start after the end: nothing printed.
-TEST_F(BookProgram, BadDatesPrintNothing) {
-  for (const char* range : {"320126310126", "010226310126", "01xx26310126"}) {
+// Options that are not dates, a start after the end, a month without rows:
+// nothing printed, the firm record as it was.
+TEST_F(BookProgram, BadDatesAndEmptyPeriodsPrintNothing) {
+  for (const char* range : {"320126310126", "010226310126", "01xx26310126", "011026311026"}) {
     SCOPED_TRACE(range);
     const string r = range;
     const string out = run_book("000001", options(r.substr(0, 6), r.substr(6, 6)));
     EXPECT_EQ(out.find("Totali"), string::npos);
     EXPECT_EQ(state().MSG, " Nulla da stampare.");
+    EXPECT_EQ(books::firm_status(), firm_before);
   }
+}
+
+// A trial run gives the firm record back as it was.
+TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
+  run_book("000001", options("010726", "310726"));
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+  EXPECT_EQ(books::firm_status(), firm_before);
 }
 
 // SORTRUN: keys out of order come back in key order, equal keys in feeding
