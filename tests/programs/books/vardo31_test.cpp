@@ -9,6 +9,8 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='BookProgram.*'
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/print/wtked141.hpp"
@@ -45,9 +47,12 @@ string options(const string& from, const string& to, const string& debit = "0000
 class BookProgram : public test::FrameTest {
  protected:
   // Runs program 31 on `firm` for the options text and returns the output.
-  string run_book(const string& firm, const string& opts) {
+  string run_book(const string& firm, const string& opts, const std::function<void(string&)>& change = nullptr,
+                  const string& keys = "") {
     open(firm);
+    if (!keys.empty()) script(keys);
     SharedState& S = state();
+    if (change) change(books::firm_status());
     const string record_text = pad(opts, 110) + record('Z');
     S.P21 = static_cast<int>(S.CA.size()) + 7;
     S.P22 = static_cast<int>(record_text.size());
@@ -98,6 +103,37 @@ TEST_F(BookProgram, BadDatesAndEmptyPeriodsPrintNothing) {
     EXPECT_EQ(out.find("Totali"), string::npos);
     EXPECT_EQ(state().MSG, " Nulla da stampare.");
     EXPECT_EQ(books::firm_status(), firm_before);
+  }
+}
+
+// The start's refusals and the final run's checks: the day after the last
+// bound book is accepted, a gap is refused with its dates; a final run
+// refuses an out-of-order journal; Esc waiting interrupts the run.
+TEST_F(BookProgram, StartChecksAndInterruptions) {
+  auto final_run = [](string& f) { mid_assign(f, 241, "B"); };
+  struct Case {
+    const char* name;
+    string opts;
+    std::function<void(string&)> change;
+    const char* keys;
+    const char* message;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"final, the day after", options("010726", "310726"), final_run, "", "BOLLATO Stampa terminata", true},
+      {"final, two days after", options("020726", "310726"), final_run, "",
+       "*Bollato dal  1/07/26 al  1/07/26 non stampato", false},
+      {"final, a month missing", options("010826", "310826"), final_run, "",
+       "*Bollato dal  1/07/26 al 31/07/26 non stampato", false},
+      {"final, out of order", options("010126", "310126"), final_run, "", "*Primanota non riordinata: stampa inibita",
+       false},
+      {"trial, Esc waiting", options("010726", "310726"), nullptr, "Esc", "*GIORN-PROVA Stampa interrotta", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const string out = run_book("000001", c.opts, c.change, c.keys);
+    EXPECT_EQ(state().MSG, c.message);
+    EXPECT_EQ(out.find("ROSSI MARIO") != string::npos, c.printed);
   }
 }
 
