@@ -18,6 +18,7 @@
 #include "programs/books/books.hpp"
 #include "programs/books/docexp.hpp"
 #include "programs/books/rowproc.hpp"
+#include "programs/books/vardo31.hpp"
 #include "tests/programs/frame/framefixture.hpp"
 #include "tests/support/golden.hpp"
 
@@ -31,69 +32,21 @@ using books::BooksRun;
 
 fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
 
-// The run conditions and the page set-up as the program's start computes them.
+// The run conditions as the program's start computes them, and its page
+// numbers.
 void conditions() {
   SharedState& S = state();
   BooksRun& R = books::books();
   frame::FrameState& f = frame::frame();
-  const string& firm = books::firm_status();
-  const string& first = books::first_status();
   auto option = [&](int k, int n) { return mid(S.CA, S.P21 + k, n); };
-  R = BooksRun{};
-  R.START = option(0, 6);
-  R.END = option(15, 6);
-  R.FINAL = char_at(firm, 241) == 'B';
-  const string y = mid(R.START, 5, 2);
-  R.REGMODE = S.REGIME > 0 && books::below(char_at(firm, 236), 'X') && (S.REGIME != 5 || (y >= "50" && y <= "90"));
-  R.INORDER = char_at(firm, 250) != '7' && char_at(firm, 250) != '8' && char_at(firm, 237) != 'D';
-  R.ANNUAL = instr("2367", mid(firm, 251, 1)) > 0;
-  R.EURO = option(103, 1) == "E";
-  R.REG123 = S.REGIME >= 1 && S.REGIME <= 3 && R.REGMODE;
-  R.RESUME = trim(option(83, 7)).empty() ? "" : option(83, 7);
-  R.DATESDIFF = R.START != R.END || !R.RESUME.empty() || char_at(firm, 230) == 'R';
-  R.INDETR = books::indeductible_label(first, R.START);
-  const bool from2013 = YEAR4(mid(R.END, 5, 2)) >= "2013";
-  R.SECTSUF = mid(first, 246, 1) > "1" && from2013;
-  R.YEARPFX = mid(first, 242, 1) == "1" && from2013;
-  R.USEDGOODS = char_at(firm, 229) >= '2' && char_at(firm, 229) <= '8';
-  R.FIXDATE = option(92, 6) > "000000" ? option(92, 6) : "";
-  R.FYEND = mid(books::fiscal_range(), 11, 2);
-  R.register_pass = R.REGMODE;
-  if (!R.REGMODE) {
-    R.CARRYD = val(option(53, 12));
-    R.CARRYA = val(option(68, 12));
-  }
+  books::run_conditions();
   f.page_prefix = ltrim(option(30, 4));
   f.PAGENO = static_cast<int>(val(option(37, 5))) - 1;
   R.PAGENO = static_cast<float>(f.PAGENO);
   R.LINENO = static_cast<float>(val(option(45, 5)) - 1);
 }
 
-// The postings of an expanded row as posting rows, through the row processing.
-void post(const string& element, int row_of_document) {
-  SharedState& S = state();
-  BooksRun& R = books::books();
-  for (size_t p = 128, j = 1; p + 16 <= element.size() && element.substr(p, 5) > "00000"; p += 16, ++j) {
-    const string posting = element.substr(p, 16);
-    string row = element.substr(0, 128);
-    mid_assign(row, 37, string(31, ' '));
-    mid_assign(row, posting[5] == '-' ? 42 : 37, posting.substr(0, 5));
-    const string digits = number_text(val(mid(posting, 7, 10)));
-    mid_assign(row, 47, string(10 - digits.size(), '0') + digits);
-    if (posting[15] == 'I') mid_assign(row, 57, trim(mid(element, 57, 2)).empty() ? "**" : mid(element, 57, 2));
-    S.JRREC = row;
-    R.posting_pass = true;
-    R.row_of_document = row_of_document;
-    R.posting_of_row = static_cast<int>(j);
-    books::ROWPROC();
-  }
-}
-
-void expand_and_post() {
-  books::DOCEXP();
-  const BooksRun& R = books::books();
-  for (size_t i = 1; i <= 10 && !R.OUT[i].empty(); ++i) post(R.OUT[i], static_cast<int>(i));
-}
+void expand_and_post() { books::expand_and_post(); }
 
 // The print pass in file order over the rows of the book period.
 void book_body() {

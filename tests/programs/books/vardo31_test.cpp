@@ -1,0 +1,183 @@
+// Program 31 itself, started as the print manager leaves it: the trial books
+// of the demo firms against golden files, the refusals of the start and the
+// sort. July, firm 3 and firm 2 print as the line routines' own book test
+// does (its golden files); firm 1's January journal holds a deferred invoice
+// entered after the end of the month: the trial prints it in date order with
+// the notice.
+//
+// The golden files beside this test were made with
+//   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='BookProgram.*'
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/print/wtked141.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/books/books.hpp"
+#include "programs/books/sortrun.hpp"
+#include "programs/books/vardo31.hpp"
+#include "tests/programs/frame/framefixture.hpp"
+#include "tests/support/golden.hpp"
+
+namespace vardo {
+namespace {
+
+using std::string;
+namespace fs = std::filesystem;
+
+fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
+
+// Options: start, end (+15), first page (+37), first line (+45), carried
+// debit (+53) and credit (+68), "E" (+103).
+string options(const string& from, const string& to, const string& debit = "000000000000",
+               const string& credit = "000000000000") {
+  string o(110, ' ');
+  mid_assign(o, 1, from);
+  mid_assign(o, 16, to);
+  mid_assign(o, 38, "00001");
+  mid_assign(o, 46, "00001");
+  mid_assign(o, 54, debit);
+  mid_assign(o, 69, credit);
+  mid_assign(o, 104, "E");
+  return o;
+}
+
+class BookProgram : public test::FrameTest {
+ protected:
+  // Runs program 31 on `firm` for the options text and returns the output.
+  string run_book(const string& firm, const string& opts, const std::function<void(string&)>& change = nullptr,
+                  const string& keys = "") {
+    open(firm);
+    if (!keys.empty()) script(keys);
+    SharedState& S = state();
+    if (change) change(books::firm_status());
+    const string record_text = pad(opts, 110) + record('Z');
+    S.P21 = static_cast<int>(S.CA.size()) + 7;
+    S.P22 = static_cast<int>(record_text.size());
+    S.CA += pad("$3101," + record_text, 160);
+    S.PRTCODE = 3101;
+    firm_before = books::firm_status();
+    run(31, [&] {
+      open_output();
+      state().PRTCMD = 101;
+      WTKED141();
+      state().SE = state().SHOWN = 101;
+      VARDO31();
+    });
+    string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
+    if (!text.empty() && text.back() == '\x1a') text.pop_back();
+    return text;
+  }
+  string firm_before;
+};
+
+TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
+  struct Case {
+    const char* firm;
+    string opts;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"000001", options("010126", "310126", "000001234560", "000001234560"), "program-journal-00001.txt"},
+      {"000001", options("010726", "310726"), "journal-00001-july.txt"},
+      {"000003", options("010126", "310326"), "journal-00003.txt"},
+      {"000002", options("010126", "310326"), "register-00002.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const string out = run_book(c.firm, c.opts);
+    test::expect_golden(golden(c.file), out);
+    EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+  }
+}
+
+// Options that are not dates, a start after the end, a month without rows:
+// nothing printed, the firm record as it was.
+TEST_F(BookProgram, BadDatesAndEmptyPeriodsPrintNothing) {
+  for (const char* range : {"320126310126", "010226310126", "01xx26310126", "011026311026"}) {
+    SCOPED_TRACE(range);
+    const string r = range;
+    const string out = run_book("000001", options(r.substr(0, 6), r.substr(6, 6)));
+    EXPECT_EQ(out.find("Totali"), string::npos);
+    EXPECT_EQ(state().MSG, " Nulla da stampare.");
+    EXPECT_EQ(books::firm_status(), firm_before);
+  }
+}
+
+// The start's refusals and the final run's checks: the day after the last
+// bound book is accepted, a gap is refused with its dates; a final run
+// refuses an out-of-order journal; Esc waiting interrupts the run.
+TEST_F(BookProgram, StartChecksAndInterruptions) {
+  auto final_run = [](string& f) { mid_assign(f, 241, "B"); };
+  struct Case {
+    const char* name;
+    string opts;
+    std::function<void(string&)> change;
+    const char* keys;
+    const char* message;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"final, the day after", options("010726", "310726"), final_run, "", "BOLLATO Stampa terminata", true},
+      {"final, two days after", options("020726", "310726"), final_run, "",
+       "*Bollato dal  1/07/26 al  1/07/26 non stampato", false},
+      {"final, a month missing", options("010826", "310826"), final_run, "",
+       "*Bollato dal  1/07/26 al 31/07/26 non stampato", false},
+      {"final, out of order", options("010126", "310126"), final_run, "", "*Primanota non riordinata: stampa inibita",
+       false},
+      {"trial, Esc waiting", options("010726", "310726"), nullptr, "Esc", "*GIORN-PROVA Stampa interrotta", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const string out = run_book("000001", c.opts, c.change, c.keys);
+    EXPECT_EQ(state().MSG, c.message);
+    EXPECT_EQ(out.find("ROSSI MARIO") != string::npos, c.printed);
+  }
+}
+
+// A trial run gives the firm record back as it was.
+TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
+  run_book("000001", options("010726", "310726"));
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+  EXPECT_EQ(books::firm_status(), firm_before);
+}
+
+// SORTRUN: keys out of order come back in key order, equal keys in feeding
+// order, runs of consecutive records with one key as one entry; past 800
+// entries the table grows and keeps them all.
+TEST(SortRun, ReturnsTheRecordsInKeyOrder) {
+  LibraryBlock& L = lib();
+  auto feed = [&](const string& key, int rec) {
+    L.WSKEY = key;
+    L.WSREC = rec;
+    books::SORTRUN();
+  };
+  auto drain = [&] {
+    std::vector<int> got;
+    for (;;) {
+      L.WSREC = 0;
+      books::SORTRUN();
+      if (L.WSREC == 0) return got;
+      got.push_back(L.WSREC);
+    }
+  };
+  feed("\x02\x05", 1);
+  feed("\x02\x05", 2);
+  feed("\x01\x1f", 3);
+  feed("\x02\x05", 4);
+  feed("\x01\x01", 5);
+  feed("\x01\x01", 6);
+  EXPECT_EQ(drain(), (std::vector<int>{5, 6, 3, 1, 2, 4}));
+  std::vector<int> want;
+  for (int i = 1; i <= 2000; ++i) feed(string(1, static_cast<char>(1 + (2000 - i) % 200)) + "x", i);
+  for (int k = 1; k <= 200; ++k)
+    for (int i = 1; i <= 2000; ++i)
+      if (1 + (2000 - i) % 200 == k) want.push_back(i);
+  EXPECT_EQ(drain(), want);
+  EXPECT_TRUE(drain().empty());
+}
+
+}  // namespace
+}  // namespace vardo
