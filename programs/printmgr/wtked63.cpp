@@ -13,6 +13,7 @@
 #include "programs/printmgr/balchecks.hpp"
 #include "programs/printmgr/boundbook.hpp"
 #include "programs/printmgr/codecheck.hpp"
+#include "programs/printmgr/destination.hpp"
 #include "programs/printmgr/entryflow.hpp"
 #include "programs/printmgr/firmdata.hpp"
 #include "programs/printmgr/formend.hpp"
@@ -62,7 +63,7 @@ ExitTable built_exits() {
       {7006, R7006}, {7011, R7011}, {7016, R7016}, {7018, R7018}, {7019, R7019}, {7020, R7020}, {7021, R7021},
       {7026, R7026}, {7030, R7030},
       // printer options
-      {7003, R7003}, {7012, R7012}, {7024, R7024}, {7025, R7025},
+      {7003, R7003}, {7012, R7012}, {7014, R7014}, {7024, R7024}, {7025, R7025},
       {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
   };
 }
