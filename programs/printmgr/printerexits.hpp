@@ -16,6 +16,19 @@ namespace vardo {
 // letter up to "C" or "F", "S" for any other.
 void R7003(MapInts& MI, MapTexts& MS);
 
+// R7010: a printer letter not in "AEFVWX" forces "S" at column 24 and "C"
+// at column 62 of MS(7) (painted at fields 4 and 6); a change shows "*Dati
+// incompatibili con la stampante cambiati" and refuses. R7014 runs always.
+void R7010(MapInts& MI, MapTexts& MS);
+
+// R7023: laser printing on a form-module field (character class 3: "7" module
+// 1, "8" module 2, "9" both) or on a destination field (R7014 runs first):
+// laser needs CA 34 "S" and a file in VARDOLAS ("*Stampa laser grafica non
+// abilitata", "*Stampa laser non installata (disco 3)"); the other side (the
+// destination letter, or the module value) is brought into line: "L" with
+// "789", the viewer "V" with "5"; a module's notice then refuses once.
+void R7023(MapInts& MI, MapTexts& MS);
+
 // R7012: printer "9" is stored as "1" silently; ports 1-3 that are not ready
 // give "*Stampante n non disponibile" (port 1 only a warning, "-Attenzione:
 // Stampante 1 non disponibile", that a second Enter accepts).

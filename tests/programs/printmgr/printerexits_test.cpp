@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "library/core/basic.hpp"
 
 #include "library/core/state.hpp"
 #include "platform/install.hpp"
@@ -162,6 +165,88 @@ TEST_F(PrinterExits, R7025OpensTwoFieldsAndRepaintsTheirRow) {
       EXPECT_EQ(scr.get(11, col).attr, repainted ? want : 0x1E) << col;
     }
   }
+}
+
+TEST_F(PrinterExits, R7010ForcesThePrinterOptions) {
+  const std::string start = std::string(23, '.') + "N" + std::string(37, '.') + "D" + ",66%q,1%n";
+  struct Case {
+    const char* letter;
+    bool forced;
+  } cases[] = {{"1", true}, {"L", true}, {"A", false}, {"E", false}, {"F", false},
+               {"V", false}, {"W", false}, {"X", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    for (int r = 0; r <= 25; ++r) MS[10 + r] = std::string(80, ' ');
+    MS[7] = start;
+    edit(3, c.letter);
+    R7010(MI, MS);
+    EXPECT_EQ(MI[40] == 99, c.forced);
+    EXPECT_EQ(MS[7][23], c.forced ? 'S' : 'N');
+    EXPECT_EQ(MS[7][61], c.forced ? 'C' : 'D');
+    // Painted at the places of fields 4 and 6 (a skipped field's word counts by its value).
+    EXPECT_EQ(MS[19][19], c.forced ? 'S' : ' ');
+    EXPECT_EQ(MS[21][19], c.forced ? 'C' : ' ');
+  }
+  // Options already right: nothing to say.
+  MI[306] = -MI[306];
+  MS[7] = std::string(23, '.') + "S" + std::string(37, '.') + "C" + ",66%q,1%n";
+  edit(3, "1");
+  R7010(MI, MS);
+  EXPECT_EQ(MI[40], 0);
+}
+
+TEST_F(PrinterExits, R7023LaserFormsAndTheirPartner) {
+  auto& S = state();
+  struct Case {
+    const char* what;
+    int cls;           // character class of the field
+    const char* value;
+    const char* ca34;
+    bool laser_files;
+    const char* before;  // the parameter text
+    const char* after;
+    int result;
+    const char* message;
+  } cases[] = {
+      {"module 7 makes the letter laser", 3, "7", "S", true, "7%o,1%n,A%s", "7%o,1%n,L%s", 99, "Stampa laser di prova: solo modulo 1"},
+      {"module 9, letter already laser", 3, "9", "S", true, "9%o,1%n,L%s", "9%o,1%n,L%s", -2, ""},
+      {"module 1 takes the laser letter back", 3, "1", "S", true, "1%o,1%n,L%s", "1%o,1%n,A%s", 0, ""},
+      {"module 8 not enabled", 3, "8", "N", true, "8%o,1%n,A%s", "8%o,1%n,A%s", 99, "Stampa laser grafica non abilitata"},
+      {"module 8 not installed", 3, "8", "S", false, "8%o,1%n,A%s", "8%o,1%n,A%s", 99, "Stampa laser non installata (disco 3)"},
+      {"letter L makes the module laser", 0, "L", "S", true, "1%o,1%n,L%s", "7%o,1%n,L%s", 0, ""},
+      {"letter L not installed", 0, "L", "S", false, "1%o,1%n,L%s", "1%o,1%n,L%s", 99, "Stampa laser non installata (disco 3)"},
+      {"letter L not enabled", 0, "L", "N", true, "1%o,1%n,L%s", "1%o,1%n,L%s", 99, "Stampa laser grafica non abilitata"},
+      {"letter A puts the module back", 0, "A", "N", false, "9%o,1%n,A%s", "1%o,1%n,A%s", 0, ""},
+      {"viewer takes module 5", 0, "V", "N", false, "1%o,1%n,V%s", "5%o,1%n,V%s", 0, ""},
+      {"leaving the viewer", 0, "A", "N", false, "5%o,1%n,A%s", "1%o,1%n,A%s", 0, ""},
+      {"printer with module 1", 0, "A", "N", false, "1%o,1%n,A%s", "1%o,1%n,A%s", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int r = 0; r <= 25; ++r) MS[10 + r] = std::string(80, ' ');
+    std::filesystem::remove_all(host("C:\\VARDO\\VARDOLAS"));
+    if (c.laser_files) test::put_file(host("C:\\VARDO\\VARDOLAS\\MODULO1.OVL"), "x");
+    if (S.CA.size() < 80) S.CA.resize(80, ' ');
+    mid_assign(S.CA, 34, c.ca34);
+    MI[175] = c.cls;
+    S.MSG = "";
+    S.SE = 0;
+    MS[7] = c.before;
+    edit(c.cls == 3 ? 2 : 4, c.value);
+    MI[41] = -1;
+    R7023(MI, MS);
+    EXPECT_EQ(MS[7], c.after);
+    EXPECT_EQ(MI[40], c.result);
+    if (*c.message) {
+      EXPECT_NE(test::screen_text(1, 1, 80).find(c.message), std::string::npos) << test::screen_text(1, 1, 80);
+    }
+  }
+  // F5 and Esc end it untouched.
+  MI[175] = 3;
+  MS[7] = "7%o,1%n,A%s";
+  edit(2, "7", 5);
+  R7023(MI, MS);
+  EXPECT_EQ(MS[7], "7%o,1%n,A%s");
 }
 
 }  // namespace
