@@ -86,6 +86,43 @@ std::string spooler_refusal() {
   return "";
 }
 
+// A mass print: the form of the print now taken (page length, the openings of
+// the "%n" and "%s" parameters) goes into its MASSLIST entry and is compared
+// with the print taken before it.
+void mass_print_form(MapInts& MI, MapTexts& MS) {
+  auto& S = state();
+  const long entries = static_cast<long>(S.MASSLIST.size()) / 10;
+  long current = 0;
+  char order = 0;
+  for (long e = 1; e <= entries; ++e) {
+    const long at = (e - 1) * 10 + 1;
+    if (char_at(S.MASSLIST, at + 9) == '*' && char_at(S.MASSLIST, at + 4) > order) {
+      order = char_at(S.MASSLIST, at + 4);
+      current = at;
+    }
+  }
+  if (current == 0) return;
+  std::string page = parameter_opening(MS[7], instr(MS[7], "%r") ? "%r" : "%q", 2);
+  page = left(page + "  ", 2);
+  const std::string form = page + left(parameter_opening(MS[7], "%n") + " ", 1) +
+                           left(parameter_opening(MS[7], "%s") + " ", 1);
+  mid_assign(S.MASSLIST, current + 5, form);
+  if (order <= '1') return;
+  for (long e = 1; e <= entries; ++e) {
+    const long at = (e - 1) * 10 + 1;
+    if (char_at(S.MASSLIST, at + 9) != '*' || char_at(S.MASSLIST, at + 4) != order - 1) continue;
+    const std::string before = mid(S.MASSLIST, at + 5, 4);
+    if (before == form) {
+      if (S.PRTCODE > 10000 && S.PRTCODE < 20000) S.PRTCODE += 10000;
+    } else if (mid(before, 3, 2) == mid(form, 3, 2) && MI[41] == kEnter) {
+      exit_message(MI, "*Tipo/altezza modulo diverso su stessa stampante");
+      MI[41] = 0;
+      MI[205] = MI[52] - 2;
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 void R7014(MapInts& MI, MapTexts& MS) {
@@ -158,6 +195,8 @@ void R7014(MapInts& MI, MapTexts& MS) {
     }
   }
   if (refused) MI[40] = 99;
+
+  if (MI[481] && !MI[480] && MI[40] < 3) mass_print_form(MI, MS);
 
   if (MI[41] == kEnter && MI[40] < 3 && letter == "L" && !g_laser_notice_left &&
       parameter_opening(MS[7], "%c") == "C") {

@@ -168,6 +168,38 @@ TEST_F(Destination, SpoolerNeedsItsMarkerAndAFolderHoldingSomething) {
   }
 }
 
+TEST_F(Destination, MassPrintFormsOfConsecutivePrints) {
+  auto& S = state();
+  MI[481] = -1;
+  struct Case {
+    const char* what;
+    const char* previous;    // the form of the print taken before
+    const char* parameters;  // this print's parameter text
+    int prtcode;             // PRTCODE after the exit
+    bool refused;
+  } cases[] = {
+      {"same form", "661A", "0001,66%q,1%n,A%s", 12501 + 10000, false},
+      {"another page length", "721A", "0001,66%q,1%n,A%s", 12501, true},
+      {"another printer", "661B", "0001,66%q,1%n,A%s", 12501, false},
+      {"page length from %r", "701A", "0001,70%r,1%n,A%s", 12501 + 10000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    S.MASSLIST = std::string("25011") + c.previous + "*" + "25022    *" + "2503     ";
+    S.PRTCODE = 12501;
+    MI[205] = 0;
+    enter(2502, "A", c.parameters);
+    EXPECT_EQ(S.PRTCODE, c.prtcode);
+    EXPECT_EQ(MI[40] == 99, c.refused);
+    EXPECT_EQ(MI[205], c.refused ? 2 : 0);
+    EXPECT_EQ(S.MASSLIST.substr(15, 4), std::string(c.parameters).substr(5, 2) + "1A");
+  }
+  // Short entries are left alone.
+  S.MASSLIST = "25011";
+  enter(2502, "A", "0001,66%q,1%n,A%s");
+  EXPECT_EQ(S.MASSLIST, "25011");
+}
+
 TEST_F(Destination, LaserNoticeOncePerRun) {
   const std::string compressed = "0001,66%q,L%n,C1%c";
   enter(2501, "L", compressed);
