@@ -1,5 +1,5 @@
-// Sections: the screen teletype; taking a command line apart; ATTRIB; the
-// command table; run().
+// Sections: the screen teletype; taking a command line apart; ATTRIB; DIR;
+// VER; the command table; run().
 #include "platform/dosshell.hpp"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codepage.hpp"
+#include "platform/dosdir.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
@@ -121,7 +122,7 @@ Line take_apart(std::string_view text) {
 
 std::string cp(const char* utf8) { return codepage::utf8_to_cp437(utf8); }
 
-int attrib(const std::vector<std::string>& args, std::string& out) {
+int attrib(const std::vector<std::string>& args, std::string& out, std::string&) {
   enum { List, Set, Clear } action = List;
   std::string name;
   for (const auto& a : args) {
@@ -181,9 +182,125 @@ int attrib(const std::vector<std::string>& args, std::string& out) {
   return status;
 }
 
+// --- DIR ------------------------------------------------------------------------------------
+
+// "NAME" and "EXT" of a DOS name in the listing's columns: the name in 1-8, the
+// extension in 10-12.
+std::string listing_name(const std::string& dos_name) {
+  std::string name = dos_name, ext;
+  if (auto dot = dos_name.find('.'); dot != std::string::npos && dot > 0) {
+    name = dos_name.substr(0, dot);
+    ext = dos_name.substr(dot + 1);
+  }
+  name.resize(std::max<size_t>(name.size(), 8), ' ');
+  ext.resize(std::max<size_t>(ext.size(), 3), ' ');
+  return name + " " + ext;
+}
+
+std::string base_name(const std::string& dos) {
+  auto cut = dos.find_last_of("\\:");
+  return cut == std::string::npos ? dos : dos.substr(cut + 1);
+}
+
+std::string right_aligned(std::string text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// DIR [name] [/A] [/A:D] [/B]: the files and folders that name (a folder, a
+// drive "X:" or a pattern in a folder) lists; /A:D the folders only, /B their
+// bare names one a line. A drive or folder that cannot be listed writes its
+// error on the screen, not into the output; a pattern that matches nothing in
+// a folder that can be listed gives "File non trovato" in the full listing and
+// nothing in the bare one.
+int dir(const std::vector<std::string>& args, std::string& out, std::string& screen_text) {
+  bool folders_only = false, bare = false;
+  std::string target;
+  for (const auto& a : args) {
+    std::string u = upper(a);
+    if (u == "/A") {
+    } else if (u == "/A:D" || u == "/AD") {
+      folders_only = true;
+    } else if (u == "/B") {
+      bare = true;
+    } else if (u[0] == '/') {
+      screen_text += "Opzione non valida - " + a + "\r\n";
+      return 1;
+    } else if (target.empty()) {
+      target = a;
+    } else {
+      screen_text += "Troppi parametri - " + a + "\r\n";
+      return 1;
+    }
+  }
+  // The folder to list and the pattern within it.
+  std::string folder, pattern = "*.*";
+  try {
+    if (target.empty() || target.back() == ':' || target.back() == '\\' || dosdir::is_folder(target)) {
+      folder = target;
+    } else if (auto cut = target.find_last_of("\\:"); cut != std::string::npos) {
+      folder = target.substr(0, cut + 1);
+      pattern = target.substr(cut + 1);
+    } else {
+      pattern = target;
+    }
+    dospath::Resolved where = dospath::resolve(folder.empty() ? std::string(1, dospath::current_drive()) + ":" : folder);
+    std::error_code ec;
+    if (where.device != dospath::Device::None || !fs::is_directory(where.path, ec)) {
+      screen_text += "Percorso non trovato\r\n";
+      return 1;
+    }
+    std::string shown = where.dos;
+    // As DIR always did, a pattern without an extension lists every extension.
+    if (pattern.find('.') == std::string::npos) pattern += ".*";
+    std::string glue = folder.empty() || folder.back() == ':' || folder.back() == '\\' ? "" : "\\";
+    std::string full = folder + glue + pattern;
+    std::vector<dospath::Resolved> dirs = dospath::find_folders(full), files;
+    if (!folders_only) files = dospath::find_files(full);
+    if (bare) {
+      for (const auto& d : dirs) out += base_name(d.dos) + "\r\n";
+      for (const auto& f : files) out += base_name(f.dos) + "\r\n";
+      return 0;
+    }
+    out += "\r\n Directory di " + shown + "\r\n\r\n";
+    if (dirs.empty() && files.empty()) {
+      out += "File non trovato\r\n";
+      return 0;
+    }
+    uintmax_t total = 0;
+    for (const auto& d : dirs) out += listing_name(base_name(d.dos)) + "  <DIR>\r\n";
+    for (const auto& f : files) {
+      uintmax_t size = fs::file_size(f.path, ec);
+      if (ec) size = 0;
+      total += size;
+      out += listing_name(base_name(f.dos)) + right_aligned(std::to_string(size), 12) + "\r\n";
+    }
+    out += right_aligned(std::to_string(files.size()), 9) + " file " + right_aligned(std::to_string(total), 14) +
+           " byte\r\n" + right_aligned(std::to_string(dirs.size()), 9) + " dir\r\n";
+    return 0;
+  } catch (const RuntimeError& e) {
+    // An unknown drive is an invalid drive; any other failure a path that is not there.
+    bool drive_only = folder.size() == 2 && folder[1] == ':';
+    screen_text += e.code == 76 && drive_only ? cp("Unità specificata non valida\r\n") : "Percorso non trovato\r\n";
+    return 1;
+  }
+}
+
+// --- VER ------------------------------------------------------------------------------------
+
+// VER: one line naming the platform. It names no DOS or Windows family: the
+// readers that tell those apart from it find none here.
+int ver(const std::vector<std::string>& args, std::string& out, std::string& screen_text) {
+  if (!args.empty()) {
+    screen_text += "Troppi parametri - " + args[0] + "\r\n";
+    return 1;
+  }
+  out += "\r\nInterprete dei comandi su Linux\r\n\r\n";
+  return 0;
+}
+
 // --- the command table --------------------------------------------------------------------
 
-using CommandFn = int (*)(const std::vector<std::string>& args, std::string& out);
+using CommandFn = int (*)(const std::vector<std::string>& args, std::string& out, std::string& screen_text);
 
 struct Command {
   const char* name;
@@ -192,6 +309,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"ATTRIB", attrib},
+    {"DIR", dir},
+    {"VER", ver},
 };
 
 const Command* find_command(const std::string& name) {
@@ -224,9 +343,10 @@ int run(std::string_view command_line) {
   Line l = take_apart(command_line);
   if (l.parsed && l.command.empty()) return 0;  // an empty line does nothing
   const Command* c = l.parsed ? find_command(l.command) : nullptr;
-  std::string out;
+  std::string out, screen_text;
   int status = 1;
-  if (c) status = c->run(l.args, out);
+  if (c) status = c->run(l.args, out, screen_text);
+  if (!screen_text.empty()) teletype(screen_text);
   if (l.redirected && l.parsed) {
     if (!deliver(l.target, out)) {
       teletype(cp("Errore nella creazione del file\r\n"));

@@ -19,6 +19,13 @@
 // +R or -R the files are listed with an "R" for the read-only ones; /? writes
 // the help text. The name may hold wildcards; without one, every file of the
 // current folder.
+//
+// DIR [name] [/A] [/A:D] [/B]: lists what name (a folder, a drive "X:", or a
+// pattern in a folder) holds; /A:D the folders only, /B bare names one a line.
+// A drive or folder that cannot be listed writes its error at the screen
+// cursor, never into the output.
+//
+// VER: one line naming the platform.
 #pragma once
 #include <string_view>
 

@@ -1,6 +1,7 @@
 // The Windows folder of a drive.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace vardo {
 
@@ -10,5 +11,9 @@ namespace vardo {
 // folder searches built on it (WINPATH$, WINDESK$) go the way they go on a
 // machine without Windows.
 std::string WINDIR(std::string& d);
+
+// The drives searched for the Windows folder: "C" and "D" where the drive test
+// DRX accepts them, else the current drive.
+std::vector<std::string> windows_drives();
 
 }  // namespace vardo

@@ -6,7 +6,6 @@
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
 #include "library/files/dire.hpp"
-#include "library/files/drx.hpp"
 #include "library/files/windir.hpp"
 #include "library/screen/screentext.hpp"
 #include "platform/dospath.hpp"
@@ -22,12 +21,7 @@ ModuleReset reset_winpath{"WINPATH", [] { g_kept.reset(); }};
 // The Windows installation's folder that holds ATTRIB.EXE, searched on C, then
 // D, or else on the current drive.
 std::string search_folders() {
-  std::vector<std::string> drives;
-  std::string c = "C", d = "D";
-  if (DRX(c)) drives.push_back("C");
-  if (DRX(d)) drives.push_back("D");
-  if (drives.empty()) drives.push_back(std::string(1, platform::dospath::current_drive()));
-  for (auto& drive : drives) {
+  for (auto drive : windows_drives()) {
     std::string w = WINDIR(drive);
     if (w.empty()) continue;
     for (const char* sub : {"\\SYSTEM32\\", "\\COMMAND\\"}) {

@@ -13,11 +13,13 @@
 #include "programs/printmgr/balchecks.hpp"
 #include "programs/printmgr/boundbook.hpp"
 #include "programs/printmgr/codecheck.hpp"
+#include "programs/printmgr/destination.hpp"
 #include "programs/printmgr/entryflow.hpp"
 #include "programs/printmgr/firmdata.hpp"
 #include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
+#include "programs/printmgr/printerexits.hpp"
 #include "programs/printmgr/ranges.hpp"
 #include "programs/printmgr/registry.hpp"
 
@@ -60,6 +62,9 @@ ExitTable built_exits() {
       // selection ranges and code checks
       {7006, R7006}, {7011, R7011}, {7016, R7016}, {7018, R7018}, {7019, R7019}, {7020, R7020}, {7021, R7021},
       {7026, R7026}, {7030, R7030},
+      // printer options
+      {7003, R7003}, {7010, R7010}, {7012, R7012}, {7014, R7014}, {7023, R7023}, {7024, R7024},
+      {7025, R7025},
       {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
   };
 }

@@ -64,6 +64,8 @@ TEST_F(DosFiles, RandomRecordsAreWrittenWholeAndReadBack) {
 TEST_F(DosFiles, OpenErrorsCarryTheRunTimeNumbers) {
   EXPECT_EQ(error_of([] { dosfile::open(4, "C:\\VARDO\\MISSING", dosfile::Mode::Input); }), rterr::kFileNotFound);
   EXPECT_EQ(error_of([] { dosfile::open(4, "C:\\NODIR\\X", dosfile::Mode::Random, 10); }), rterr::kPathNotFound);
+  // Without a device layer installed, a device cannot be opened.
+  dosfile::set_device_opener(nullptr);
   EXPECT_EQ(error_of([] { dosfile::open(4, "LPT1", dosfile::Mode::Random, 10); }), rterr::kDeviceUnavailable);
   EXPECT_EQ(error_of([] { dosfile::open(0, "C:\\VARDO\\X", dosfile::Mode::Random, 10); }), rterr::kBadFileNumber);
   // A read-only file (owner write bit clear) is read, never written, emptied or deleted.
