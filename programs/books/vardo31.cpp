@@ -323,6 +323,37 @@ void post(const string& element, int row_of_document) {
 
 }  // namespace
 
+bool books::print_row() {
+  SharedState& S = state();
+  books::BooksRun& R = books::books();
+  // The register code as read stays at 123-124 (the document-number suffix
+  // reads it); an EU register "C" is "R9" from here on.
+  mid_assign(S.JRREC, 123, mid(S.JRREC, 35, 2));
+  if (char_at(S.JRREC, 35) == 'C') mid_assign(S.JRREC, 35, "R9");
+  const string row = S.JRREC;
+  if (R.REGMODE) {
+    string copy = row;
+    if (trim(mid(copy, 57, 2)).empty() && books::causal_code(copy)[5] > '0') mid_assign(copy, 57, "**");
+    S.JRREC = R.loop_copy = copy;
+    R.register_call = true;
+    R.posting_pass = false;
+    books::ROWPROC();
+    R.register_call = false;
+    S.JRREC = row;
+    if (S.SE > 101) return false;
+  }
+  return books::expand_and_post();
+}
+
+void books::print_end() {
+  SharedState& S = state();
+  S.JRREC = string(128, ' ');
+  if (!books::expand_and_post()) return;
+  S.JRREC = string(128, ' ') + "1";
+  books::books().posting_pass = true;
+  books::ROWPROC();
+}
+
 bool books::expand_and_post() {
   books::DOCEXP();
   const books::BooksRun& R = books::books();
@@ -364,29 +395,9 @@ void print_pass() {
   books::jrnread_rewind();
   while (next_row()) {
     if (R.FINAL && char_at(S.JRREC, 2) == ' ' && !books::after_book(S.JRREC)) g_run.LASTVPR = mid(S.JRREC, 9, 6);
-    // The register code as read stays at 123-124 (the document-number suffix
-    // reads it); an EU register "C" is "R9" from here on.
-    mid_assign(S.JRREC, 123, mid(S.JRREC, 35, 2));
-    if (char_at(S.JRREC, 35) == 'C') mid_assign(S.JRREC, 35, "R9");
-    const string row = S.JRREC;
-    if (R.REGMODE) {
-      string copy = row;
-      if (trim(mid(copy, 57, 2)).empty() && books::causal_code(copy)[5] > '0') mid_assign(copy, 57, "**");
-      S.JRREC = R.loop_copy = copy;
-      R.register_call = true;
-      R.posting_pass = false;
-      books::ROWPROC();
-      R.register_call = false;
-      S.JRREC = row;
-      if (S.SE > 101) return;
-    }
-    if (!books::expand_and_post()) return;
+    if (!books::print_row()) return;
   }
-  S.JRREC = string(128, ' ');
-  if (!books::expand_and_post()) return;
-  S.JRREC = string(128, ' ') + "1";
-  R.posting_pass = true;
-  books::ROWPROC();
+  books::print_end();
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ void run_conditions();
 // The document expansion of JRREC and the postings of the document it closed,
 // through the row processing; false when the print stopped (SE above 101).
 bool expand_and_post();
+// One accepted row of the print pass (JRREC): the register line in the
+// register layout, then the document expansion and its postings; false when
+// the print stopped (SE above 101).
+bool print_row();
+// The end of the print pass: the last document's postings, then the end
+// sentinel through the row processing.
+void print_end();
 
 }  // namespace books
 }  // namespace vardo

@@ -46,8 +46,6 @@ void conditions() {
   R.LINENO = static_cast<float>(val(option(45, 5)) - 1);
 }
 
-void expand_and_post() { books::expand_and_post(); }
-
 // The print pass in file order over the rows of the book period.
 void book_body() {
   SharedState& S = state();
@@ -65,29 +63,9 @@ void book_body() {
     books::unsuspended_register(S.JRREC);
     if (note != 0) S.JRREC = read;
     if (!books::inside_book(S.JRREC)) continue;
-    // The register code as read stays at 123-124 (the document-number suffix
-    // reads it); an EU register "C" is "R9" from here on.
-    mid_assign(S.JRREC, 123, mid(S.JRREC, 35, 2));
-    if (char_at(S.JRREC, 35) == 'C') mid_assign(S.JRREC, 35, "R9");
-    const string row = S.JRREC;
-    if (R.REGMODE) {
-      string copy = row;
-      if (trim(mid(copy, 57, 2)).empty() && books::causal_code(copy)[5] > '0') mid_assign(copy, 57, "**");
-      S.JRREC = R.loop_copy = copy;
-      R.register_call = true;
-      R.posting_pass = false;
-      books::ROWPROC();
-      R.register_call = false;
-      S.JRREC = row;
-    }
-    expand_and_post();
-    if (S.SE > 101) return;
+    if (!books::print_row()) return;
   }
-  S.JRREC = string(128, ' ');
-  expand_and_post();
-  S.JRREC = string(128, ' ') + "1";
-  R.posting_pass = true;
-  books::ROWPROC();
+  books::print_end();
 }
 
 class Book : public test::FrameTest {
