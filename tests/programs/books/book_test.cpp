@@ -20,6 +20,7 @@
 #include "programs/books/rowproc.hpp"
 #include "programs/books/vardo31.hpp"
 #include "tests/programs/frame/framefixture.hpp"
+#include "tests/programs/books/bookoptions.hpp"
 #include "tests/support/golden.hpp"
 
 namespace vardo {
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 namespace dosfile = platform::dosfile;
 using books::BooksRun;
 
-fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
+fs::path golden(const string& name) { return test::books_golden(name); }
 
 // The run conditions as the program's start computes them, and its page
 // numbers.
@@ -103,18 +104,9 @@ class Book : public test::FrameTest {
   }
 };
 
-// Options: start, end (+15), page prefix (+30), first page (+37), first line
-// (+45), carried debit (+53) and credit (+68), "E" (+103).
-string options(const string& from, const string& to, const string& debit, const string& credit) {
-  string o(110, ' ');
-  mid_assign(o, 1, from);
-  mid_assign(o, 16, to);
-  mid_assign(o, 38, "00001");
-  mid_assign(o, 46, "00001");
-  mid_assign(o, 54, debit);
-  mid_assign(o, 69, credit);
-  mid_assign(o, 104, "E");
-  return o;
+string options(const string& from, const string& to, const string& debit = "000000000000",
+               const string& credit = "000000000000") {
+  return test::book_options(from, to, debit, credit);
 }
 
 TEST_F(Book, TrialJournalBookOfFirm1) {

@@ -19,6 +19,7 @@
 #include "programs/books/sortrun.hpp"
 #include "programs/books/vardo31.hpp"
 #include "tests/programs/frame/framefixture.hpp"
+#include "tests/programs/books/bookoptions.hpp"
 #include "tests/support/golden.hpp"
 
 namespace vardo {
@@ -27,21 +28,11 @@ namespace {
 using std::string;
 namespace fs = std::filesystem;
 
-fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
+fs::path golden(const string& name) { return test::books_golden(name); }
 
-// Options: start, end (+15), first page (+37), first line (+45), carried
-// debit (+53) and credit (+68), "E" (+103).
 string options(const string& from, const string& to, const string& debit = "000000000000",
                const string& credit = "000000000000") {
-  string o(110, ' ');
-  mid_assign(o, 1, from);
-  mid_assign(o, 16, to);
-  mid_assign(o, 38, "00001");
-  mid_assign(o, 46, "00001");
-  mid_assign(o, 54, debit);
-  mid_assign(o, 69, credit);
-  mid_assign(o, 104, "E");
-  return o;
+  return test::book_options(from, to, debit, credit);
 }
 
 class BookProgram : public test::FrameTest {
