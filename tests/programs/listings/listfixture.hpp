@@ -49,6 +49,14 @@ class ListingTest : public FrameTest {
     state().MSGCOL = 33;
   }
 
+  // A table year of the scratch installation: the demo's table as its
+  // VARDOTAB, `text` as its VARDOTDE ("" none), and the year in CODETAB(0).
+  void table_year(const std::string& yy, const std::string& text) {
+    put_file(host("C:\\VARDO\\VARDOTAB." + yy), slurp(host("C:\\VARDO\\VARDOTAB.26")));
+    if (!text.empty()) put_file(host("C:\\VARDO\\VARDOTDE." + yy), text);
+    state().CODETAB[0] = yy;
+  }
+
   // Runs print `code` of program n with `text`; the bytes of its output (the
   // printer port's file, the preview or the print file), the end-of-file
   // mark dropped, the file removed.

@@ -56,3 +56,87 @@ TEST_F(ListingTest, CausalTablesOfTheDemoFirms) {
 
 }  // namespace
 }  // namespace vardo
+
+namespace vardo {
+namespace {
+
+using std::string;
+using test::ListingTest;
+namespace dosfile = platform::dosfile;
+
+TEST_F(ListingTest, CausalTableOfYear98) {
+  // Model 750 (firm status 232 "2"): the heading says "Unico", the texts
+  // "750" and "B" for "G" past the first column. The bad lines are read as
+  // they stand: a line shorter than 5 characters, one without "@", one
+  // ending in "@", one with a letter after "@".
+  const string text =
+      "1-\r\n"
+      "001 @0@5APERTURA 740 G1\r\n"
+      "01\r\n"
+      "010 NESSUN COMANDO\r\n"
+      "011 @5NOTA@\r\n"
+      "012 @X@5\r\n"
+      "0207@4740 G1 nel quadro G2 del 740 e G0\r\n"
+      "020 @4G1 nel quadro G2 del 740 e G0@4740 resta\r\n";
+  open_year("000001");
+  table_year("98", text);
+  mid_assign(state().FIRM[1], 232, "2");
+  const string bytes = print(33, causal_text('Z'), 'Z');
+  test::expect_golden(golden("33-year98.txt"), bytes);
+  expect_journal_back("98");
+  // Regime 2 in year 98: "Unico" at the heading, the search that meets the
+  // text's end lists the rest of the codes without text.
+  open_year("000002");
+  table_year("98", text);
+  mid_assign(state().FIRM[1], 232, "2");
+  test::expect_golden(golden("33-year98-regime2.txt"), print(33, causal_text('Z'), 'Z'));
+  EXPECT_EQ(state().REGIME, 1);
+  expect_journal_back("98 regime 2");
+  // Year 50: "740" at the heading (model 740), no replacement.
+  open_year("000002");
+  table_year("50", text);
+  EXPECT_NE(print(33, causal_text('Z'), 'Z').find("----740---"), string::npos);
+  open_year("000001");
+  table_year("50", text);
+  mid_assign(state().FIRM[1], 232, "2");
+  EXPECT_NE(print(33, causal_text('Z'), 'Z').find("APERTURA 740 G1"), string::npos);
+}
+
+TEST_F(ListingTest, CausalTableWithoutItsTextFile) {
+  for (int regime : {0, 6}) {
+    open_year("000001");
+    state().REGIME = regime;
+    table_year("98", "");
+    const string bytes = print(33, causal_text('Z'), 'Z');
+    EXPECT_EQ(state().MSG, "*Tabella causali anno 98 non pi\x97 stampabile");
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(state().REGIME, regime);
+    EXPECT_EQ(state().CALLPGM, 33);
+    expect_journal_back("no text file");
+  }
+}
+
+TEST_F(ListingTest, CausalTableClearsTheInstallationMark) {
+  struct Case {
+    char dest;
+    bool written;
+  } cases[] = {{'Z', true}, {'F', true}, {'V', false}};
+  for (const auto& c : cases) {
+    open_year("000001");
+    SharedState& S = state();
+    mid_assign(S.CA, 30, "*");
+    const string before = test::slurp(host("C:\\VARDOPAR"));
+    print(33, causal_text(c.dest), c.dest);
+    const string after = test::slurp(host("C:\\VARDOPAR"));
+    if (c.written) {
+      ASSERT_GE(after.size(), 80u) << c.dest;
+      EXPECT_EQ(after[0], '*') << c.dest;
+      EXPECT_EQ(after[29], '-') << c.dest;
+    } else {
+      EXPECT_EQ(after, before) << c.dest;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vardo

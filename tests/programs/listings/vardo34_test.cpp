@@ -5,6 +5,10 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='ListingTest.Chart*'
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "library/index/vdogtd.hpp"
+#include "platform/keyboard.hpp"
 #include "tests/programs/listings/listfixture.hpp"
 
 namespace vardo {
@@ -35,6 +39,78 @@ TEST_F(ListingTest, ChartOfTheDemoFirms) {
     test::expect_golden(golden(k.golden), bytes);
     EXPECT_EQ(state().CALLPGM, 34) << k.golden;
   }
+}
+
+}  // namespace
+}  // namespace vardo
+
+namespace vardo {
+namespace {
+
+using std::string;
+using test::ListingTest;
+
+TEST_F(ListingTest, ChartLookupsOfCodes) {
+  open_year("000001");
+  SharedState& S = state();
+  struct Case {
+    string code;
+    int se;
+    bool letter;
+    string key;  // the entry where the search stopped
+  } cases[] = {
+      {"10101", 0, false, "210101"},  {"70006", 0, false, "270006"}, {"10103", 99, false, "210102"},
+      {"00001", 99, false, "210101"}, {"99999", 99, false, "270006"}, {"M1031", 0, true, "101031"},
+      {"M1061", 0, true, "101061"},   {"M1091", 99, true, "101061"},  {"M1000", 0, true, "101000"},
+  };
+  for (const auto& c : cases) {
+    const ChartLookup r = chart_lookup(c.code);
+    EXPECT_EQ(S.SE, c.se) << c.code;
+    EXPECT_EQ(r.letter, c.letter) << c.code;
+    const string e = DE(r.index);
+    EXPECT_EQ(number_text(cvs(left(e, 4))), c.key) << c.code;
+    EXPECT_EQ(S.WK12, cvi(mid(e, 5, 2))) << c.code;
+  }
+  // An entry of kind "c" is found but not an account.
+  const ChartLookup r = chart_lookup("10102");
+  string e = DE(r.index);
+  mid_assign(e, 9, "c");
+  int n = r.index;
+  VDOGTD(n, e);
+  chart_lookup("10102");
+  EXPECT_EQ(S.SE, 98);
+}
+
+TEST_F(ListingTest, ChartNamesAndVatNumbersThatDoNotFit) {
+  // A customer whose packed VAT number has no 11-digit form prints blanks
+  // there; a name without "/" and with several double blanks ends at the
+  // first of them.
+  open_year("000001");
+  const int rec = [] {
+    const ChartLookup l = chart_lookup("60002");
+    return state().WK12 + 0 * l.index;
+  }();
+  for (double v : {1e12, std::nan("")}) {
+    open_year("000001");
+    std::string r;
+    platform::dosfile::get(2, rec, r);
+    mid_assign(r, 18, pad("BETA  IMMOBILIARE  SPA", 63));
+    mid_assign(r, 121, mkd(v));
+    platform::dosfile::put(2, rec, r);
+    const string bytes = print(34, chart_text({.first = "60002", .last = "60002"}), 'Z');
+    const size_t at = bytes.find("103 60002 BETA ");
+    ASSERT_NE(at, string::npos) << bytes;
+    const string line = bytes.substr(at, bytes.find('\r', at) - at);
+    EXPECT_EQ(line, pad("103 60002 BETA", 110) + "09234560150" + space(12)) << v;
+  }
+}
+
+TEST_F(ListingTest, ChartEscWhileSortingStopsThePrint) {
+  open_year("000001");
+  platform::keyboard::push({27, 1, 0});
+  print(34, chart_text({.names = 'A'}), 'Z');
+  EXPECT_EQ(state().MSG, "*P-CONTI Stampa interrotta");
+  EXPECT_LT(state().MASSCNT, 1);
 }
 
 }  // namespace
