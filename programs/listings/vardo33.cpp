@@ -44,7 +44,6 @@ struct Causals {
   bool section3 = false;     // the "3-" line was found
   bool need_line = true;     // pass 1: the next search reads a new line
   bool text_end = false;     // pass 1 met the end of the text file
-  bool journal_away = false; // channel 1 holds the text file, or nothing
   bool restored = true;
 };
 
@@ -62,7 +61,6 @@ void restore() {
   if (dosfile::is_open(kTable)) dosfile::close(kTable);
   dosfile::close(kText);
   dosfile::open(kText, S.FIRMDIR + "INCOG1" + S.YEAREXT, dosfile::Mode::Random, 128);
-  g.journal_away = false;
 }
 
 struct RestoreOnExit {
@@ -470,7 +468,6 @@ void run_passes() {
     g.LINECNT = 66;
     g.TXTLINE.clear();
     dosfile::close(kText);
-    g.journal_away = true;
     dosfile::open(kText, S.DATADIR + "VARDOTDE." + g.yy, dosfile::Mode::Input);
     dosfile::open(kTable, S.DATADIR + "VARDOTAB." + g.yy, dosfile::Mode::Random, kLine, dosfile::Access::Read,
                   dosfile::Share::DenyNone);

@@ -54,15 +54,6 @@ TEST_F(ListingTest, CausalTablesOfTheDemoFirms) {
   }
 }
 
-}  // namespace
-}  // namespace vardo
-
-namespace vardo {
-namespace {
-
-using std::string;
-using test::ListingTest;
-namespace dosfile = platform::dosfile;
 
 TEST_F(ListingTest, CausalTableOfYear98) {
   // Model 750 (firm status 232 "2"): the heading says "Unico", the texts
@@ -136,6 +127,26 @@ TEST_F(ListingTest, CausalTableClearsTheInstallationMark) {
       EXPECT_EQ(after, before) << c.dest;
     }
   }
+}
+
+
+TEST_F(ListingTest, CausalTableWhoseLastRecordIsShort) {
+  // VARDOTAB.98 cut inside the record of causal 013 (its first 20 bytes): the
+  // record reads on as CHR(0), its code and kind are there, the entry comes
+  // from the firm's causal table; the table ends after it.
+  open_year("000001");
+  table_year("98", "1-\r\n3-\r\n");
+  const string full = test::slurp(host("C:\\VARDO\\VARDOTAB.98"));
+  size_t rec = string::npos;
+  for (size_t r = 0; r + 80 <= full.size(); r += 80)
+    if (full.compare(r + 8, 3, "013") == 0) rec = r;
+  ASSERT_NE(rec, string::npos);
+  test::put_file(host("C:\\VARDO\\VARDOTAB.98"), full.substr(0, rec + 20));
+  const string bytes = print(33, causal_text('Z'), 'Z');
+  EXPECT_NE(bytes.find("013  FATTURA REVERSE CHARGE"), string::npos) << bytes;
+  EXPECT_EQ(bytes.find("020  "), string::npos);
+  EXPECT_NE(bytes.find("Tabella codici di esenzione"), string::npos);
+  EXPECT_EQ(state().CALLPGM, 33);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='ListingTest.Chart*'
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "library/index/vdogtd.hpp"
@@ -41,14 +42,6 @@ TEST_F(ListingTest, ChartOfTheDemoFirms) {
   }
 }
 
-}  // namespace
-}  // namespace vardo
-
-namespace vardo {
-namespace {
-
-using std::string;
-using test::ListingTest;
 
 TEST_F(ListingTest, ChartLookupsOfCodes) {
   open_year("000001");
@@ -86,10 +79,8 @@ TEST_F(ListingTest, ChartNamesAndVatNumbersThatDoNotFit) {
   // there; a name without "/" and with several double blanks ends at the
   // first of them.
   open_year("000001");
-  const int rec = [] {
-    const ChartLookup l = chart_lookup("60002");
-    return state().WK12 + 0 * l.index;
-  }();
+  chart_lookup("60002");
+  const int rec = state().WK12;
   for (double v : {1e12, std::nan("")}) {
     open_year("000001");
     std::string r;
@@ -107,10 +98,49 @@ TEST_F(ListingTest, ChartNamesAndVatNumbersThatDoNotFit) {
 
 TEST_F(ListingTest, ChartEscWhileSortingStopsThePrint) {
   open_year("000001");
+  state().MASSCNT = 1;
   platform::keyboard::push({27, 1, 0});
-  print(34, chart_text({.names = 'A'}), 'Z');
+  const string bytes = print(34, chart_text({.names = 'A'}), 'Z');
   EXPECT_EQ(state().MSG, "*P-CONTI Stampa interrotta");
-  EXPECT_LT(state().MASSCNT, 1);
+  EXPECT_EQ(bytes, "*P-CONTI Stampa interrotta\x0c") << "the interruption is the only line";
+  EXPECT_EQ(state().MASSCNT, -1) << "the mass run stops";
+}
+
+// The account codes of a chart's account lines (columns 5-9), in print order.
+string codes_listed(const string& bytes) {
+  string codes;
+  for (size_t p = 0; p < bytes.size();) {
+    size_t e = bytes.find('\r', p);
+    if (e == string::npos) e = bytes.size();
+    const string line = bytes.substr(p, e - p);
+    if (line.size() > 10 && line[3] == ' ' && std::isdigit(static_cast<unsigned char>(line[5])))
+      codes += line.substr(4, 5) + " ";
+    p = e + 1;
+  }
+  return codes;
+}
+
+TEST_F(ListingTest, ChartRangesByTheirLookups) {
+  struct Case {
+    string first, last, want;
+  } cases[] = {
+      // A first code below every account starts at the first account.
+      {"00001", "10102", "10101 10102 "},
+      // A missing first code starts at the next account, a missing last one
+      // ends at the account before it.
+      {"10103", "10202", "10201 "},
+      {"60004", "60004", "60004 "},
+      // A last code below every account lists nothing: the count line alone,
+      // which never breaks the page, without headings.
+      {"00000", "00001", ""},
+  };
+  for (const auto& c : cases) {
+    open_year("000001");
+    const string bytes = print(34, chart_text({.first = c.first, .last = c.last, .group = 'T'}), 'Z');
+    EXPECT_EQ(codes_listed(bytes), c.want) << c.first << "-" << c.last;
+    EXPECT_EQ(bytes.find("* Dal conto " + c.first + " al conto " + c.last) != string::npos, !c.want.empty());
+    EXPECT_NE(bytes.find(" conti listati"), string::npos);
+  }
 }
 
 }  // namespace
