@@ -92,13 +92,17 @@ Totals totals_of(std::string& rec) {
   return t;
 }
 
-// The title of a section as printed: no "*", no leading or trailing blanks.
-std::string clean_title(const std::string& t) {
+// The title of section `digit` as printed: no "*", no leading or trailing
+// blanks ("" for a code that does not begin with a digit).
+std::string section_title(char digit) {
+  if (digit < '0' || digit > '9') return "";
+  const std::string& t = run().TITLE[static_cast<size_t>(digit - '0')];
   std::string s;
   for (char c : t)
     if (c != '*') s += c;
   return trim(s);
 }
+
 
 // --- the state of the printing ----------------------------------------------------------
 
@@ -179,7 +183,7 @@ void close_section(char digit) {
   }
   const double bal = g_p.sum[0] - g_p.sum[1];
   const double bal2 = g_p.sum[2] - g_p.sum[3];
-  std::string title = clean_title(R.TITLE[static_cast<size_t>(digit - '0')]);
+  std::string title = section_title(digit);
   if (R.HPARTIAL || R.SITUATION || R.SECTIONS == 2) {
     if (const long p = instr(title, "PATRIM")) {
       title = mid(title, p) + (bal >= 0 ? " (Utile)" : "(Perdita)");
@@ -195,13 +199,13 @@ void close_section(char digit) {
 void open_section(char digit) {
   Run& R = run();
   frame::FrameState& f = frame::frame();
-  const std::string title = clean_title(R.TITLE[static_cast<size_t>(digit - '0')]);
+  const std::string title = section_title(digit);
   std::string caption = "saldo dare    saldo avere";
   if (!(R.KINDL == 'A' || R.KINDL == 'E' || R.HPARTIAL)) {
     if (instr(title, "PATR")) caption = " Attivita'     Passivita'";
     else if (instr(title, "ECON")) caption = "    Costi         Ricavi ";
   }
-  section_headings(caption, R.TITLE[static_cast<size_t>(digit - '0')]);
+  section_headings(caption, title);
   const int used = std::abs(f.LINECNT);
   const bool full = R.in_accounts ? used * 2 > f.BODYLEN : used * 4 > f.BODYLEN * 3;
   const std::string line = " " + std::string(1, digit) + space(10) + title;

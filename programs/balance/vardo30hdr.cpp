@@ -242,10 +242,7 @@ void section_headings(const std::string& caption, const std::string& title) {
     std::string& l = R.STYLE == 0 ? R.H[2] : R.H[1];
     const bool plain = R.HPARTIAL || R.RANGE || R.KINDL == 'A' || R.KINDL == 'E';
     // 23 columns, so that the reduced width's page-number marker at 76 stays.
-    std::string t;
-    for (char c : title)
-      if (c != '*') t += c;
-    mid_assign(l, 48, plain ? space(23) : pad("* " + trim(t), 23));
+    mid_assign(l, 48, plain ? space(23) : pad("* " + title, 23));
   }
   publish_headings();
 }

@@ -74,6 +74,7 @@ void build_headings();
 // Heading lines 1-5 into the frame's headings, cut to the line width.
 void publish_headings();
 void accounts_headings();
+// The captions of a section and, in the accounts part, its title (as printed).
 void section_headings(const std::string& caption, const std::string& title);
 // The currency label of the headings.
 std::string currency_label();

@@ -33,6 +33,10 @@ TEST_F(BalanceTest, GoldenPrintsOfTheDemoFirms) {
       {.golden = "f1-customers-lines.txt", .o = {.cust = 'T'}, .recomputed = false},
       {.golden = "f1-customers-by-name.txt", .o = {.cust = 'A'}, .recomputed = false},
       {.golden = "f1-wide.txt", .o = {.width = 'S'}, .recomputed = false},
+      // Compressed print on a printer: a left margin of 8 with the narrow width.
+      {.golden = "f1-compressed.txt", .o = {.density = 'C'}, .recomputed = false},
+      // 72 lines a page on a printer become 70: 54 body lines.
+      {.golden = "f1-len72.txt", .o = {.len = "72"}, .recomputed = false},
       {.golden = "f1-reduced.txt", .o = {.width = 'R'}, .recomputed = false},
       {.golden = "f1-kind-a.txt", .o = {.kind = 'A'}},
       {.golden = "f1-kind-e-whole.txt", .o = {.currency = 'A', .kind = 'E'}},
