@@ -391,7 +391,6 @@ void select_accounts() {
     L.WSKEY = space(8);
     WTKED106();
   }
-  bool missing_shown = false;
   for (int i = S.KEYA; i <= S.KEYC; ++i) {
     if ((i - S.KEYA) % 32 == 0) print_at(1, 75, rpad(number_text(i - S.KEYA), 6), 7, 0);
     const int rec = cvi(mid(DE(i), 5, 2));
@@ -430,8 +429,7 @@ void select_accounts() {
       R.groups.push_back(n);
       g = &R.groups.back();
       R.MISSING = true;
-      if (!missing_shown) show("-Mastri non classificati in archivio", 1);
-      missing_shown = true;
+      show("-Mastri non classificati in archivio", 1);
     }
     g->flag = std::max(g->flag, flag);
     g->D += t.D;

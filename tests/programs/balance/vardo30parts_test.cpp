@@ -311,6 +311,41 @@ TEST_F(BalanceFixture, GarbageAmountsAndAChartWithoutSectionsStillPrint) {
   EXPECT_EQ(trim(mid(ls[static_cast<size_t>(spese)], 75, 15)), "0,12");
 }
 
+TEST_F(BalanceFixture, SectionBalancesRoundingAndImbalance) {
+  // Two sections without section records take the titles of regime 0; with
+  // exactly two sections their balances read as profit or loss.
+  const string chart =
+      "group 100 CASSA\naccount 10001 100 - Cassa\ngroup 130 BANCHE\naccount 13001 130 - Banca\n"
+      "group 200 CAPITALE\naccount 20001 200 - Capitale\naccount 10401 200 - IVA su acquisti\n"
+      "account 20301 200 - IVA su vendite\n";
+  const string rows =
+      "row date=1001 causal=050 debit=10001 credit=20001 amount=12345\n"
+      "row date=1101 causal=050 debit=13001 credit=20001 amount=12345\n";
+  install(chart, rows);
+  std::vector<string> ls = lines(balance(Balance{.to = "310126", .currency = 'A'}));
+  // Whole euros: 123 + 123 printed, 246,90 exact: one euro of difference.
+  const long diff = find(ls, space(12) + "Diff.arrotondamento");
+  ASSERT_GE(diff, 0);
+  EXPECT_EQ(trim(mid(ls[static_cast<size_t>(diff)], 45, 15)), "1");
+  const long saldo = find(ls, space(12) + "Saldo PATRIMONIALE (Utile)");
+  ASSERT_GE(saldo, 0);
+  EXPECT_EQ(trim(mid(ls[static_cast<size_t>(saldo)], 45, 15)), "247");
+  EXPECT_GE(find(ls, space(12) + "Saldo ECONOMICO (Utile)"), 0) << "a credit balance of the second section";
+
+  // An account total raised together with its group's: no archive error,
+  // but the groups no longer balance.
+  install(chart, rows, [](demo::YearFiles& f) {
+    for (string& r : f.arcog)
+      if (r[0] == 'C' && (mid(r, 9, 5) == "10001" || (r[8] == ' ' && mid(r, 14, 3) == "100")))
+        mid_assign(r, 97, "000000013345");
+  });
+  ls = lines(balance(Balance{.to = "310126"}));
+  const long imb = find(ls, string(11, '>') + " Squadratura Dare-Avere " + string(9, '>'));
+  ASSERT_GE(imb, 0);
+  EXPECT_EQ(trim(mid(ls[static_cast<size_t>(imb)], 45)), "10,00");
+  EXPECT_EQ(state().MSG, "BILVARDO Stampa terminata");
+}
+
 // --- interruptions and refusals ------------------------------------------------------------
 
 TEST_F(BalanceTest, EscDuringTheRecomputationAndDuringThePrint) {
