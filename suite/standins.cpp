@@ -22,6 +22,7 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
 #include "programs/listings/vardo33.hpp"
 #include "programs/listings/vardo34.hpp"
@@ -707,6 +708,7 @@ void install_programs() {
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
   t[26] = VARDO26;
+  t[30] = VARDO30;
   t[31] = VARDO31;
   t[33] = VARDO33;
   t[34] = VARDO34;
