@@ -1,9 +1,15 @@
 #include "journalentry/routines.hpp"
 
+#include "journalentry/jefldchk.hpp"
+#include "journalentry/jeinvchk.hpp"
+
 namespace vardo {
 
 const std::vector<std::pair<std::string_view, Routine>>& journal_routines() {
-  static const std::vector<std::pair<std::string_view, Routine>> table = {};
+  static const std::vector<std::pair<std::string_view, Routine>> table = {
+      {"JEFLDCHK", JEFLDCHK},   {"JEDATEKEY", JEDATEKEY}, {"JEDOCLATE", JEDOCLATE},
+      {"JEDATEDEF", JEDATEDEF}, {"JEFLDMARK", JEFLDMARK}, {"JEINVCHK", JEINVCHK},
+  };
   return table;
 }
 
