@@ -2,6 +2,8 @@
 
 #include "journalentry/jefldchk.hpp"
 #include "journalentry/jeinvchk.hpp"
+#include "journalentry/jemenu.hpp"
+#include "journalentry/jesearch.hpp"
 
 namespace vardo {
 
@@ -9,6 +11,10 @@ const std::vector<std::pair<std::string_view, Routine>>& journal_routines() {
   static const std::vector<std::pair<std::string_view, Routine>> table = {
       {"JEFLDCHK", JEFLDCHK},   {"JEDATEKEY", JEDATEKEY}, {"JEDOCLATE", JEDOCLATE},
       {"JEDATEDEF", JEDATEDEF}, {"JEFLDMARK", JEFLDMARK}, {"JEINVCHK", JEINVCHK},
+      {"JESRCHFORM", JESRCHFORM}, {"JESEARCH", JESEARCH}, {"JESRCHMATCH", JESRCHMATCH},
+      {"JESRCHPROMPT", JESRCHPROMPT}, {"JEMENU", JEMENU}, {"JELEOPT", JELEOPT},
+      {"JELECOUNT", JELECOUNT}, {"JEVATPURGE", JEVATPURGE}, {"JEHDRSAVE", JEHDRSAVE},
+      {"JEREOPEN", JEREOPEN}, {"JECHGCNT", JECHGCNT},
   };
   return table;
 }
