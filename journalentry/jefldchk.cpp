@@ -52,6 +52,8 @@ void deletion(int& key) {
   if (S.FIRMX2 != g_deletion.row) g_deletion = {};
   if (g_deletion.time != 0 && now - g_deletion.time > 10) g_deletion.time = 0;
   key = 0;
+  // Without a current row there is nothing to delete: no warning, no key 11.
+  if (!have_page_row(S.FIRMX2)) return;
   const std::string row = current_row();
   const char st = char_at(row, 2);
   if (st > ' ') {
@@ -158,7 +160,7 @@ bool document_number(int entry_se) {
   JEINVCHK();
   if (S.SE == 10 || S.SE == 11) return false;
   const std::string now = current_row();
-  L.WFIELD = L.WFIELD == space(5) ? space(7) : mid(now, 22, 1) + "0" + L.WFIELD;
+  L.WFIELD = L.WFIELD == space(5) ? space(7) : pad(mid(now, 22, 1), 1) + "0" + L.WFIELD;
   S.FLDCOL = 22;
   S.FLDLEN = 7;
   L.WDOCOUT.clear();
@@ -221,6 +223,12 @@ void JEFLDCHK() {
   const int saved_se = S.SE <= 3 ? S.SE : 0;
   const int saved_shown = S.SHOWN;
   const double saved_value = L.WAUXDbl;
+  // The value comes back as it came on every way out (the credit history
+  // works in WAUXDbl too).
+  struct KeepValue {
+    double v;
+    ~KeepValue() { lib().WAUXDbl = v; }
+  } keep{saved_value};
   int key = S.KEY;
   switch (S.JEW1) {
     case 1:
@@ -265,7 +273,6 @@ void JEFLDCHK() {
   S.CURPOS = 0;
   S.KEY = key;
   S.SHOWN = saved_shown;
-  L.WAUXDbl = saved_value;
 }
 
 void JEDATEKEY() {
