@@ -159,7 +159,7 @@ void JESRCHFORM() {
       const bool skipped = f.from && se == 2 && r < 19;
       const bool last = r == 19 || !f.from || skipped;
       r += skipped ? 2 : 1;
-      if (last && (se == 0 || se == 2 || se == 1) && templ != space(kTemplate)) {
+      if (last && (se == 0 || se == 2) && templ != space(kTemplate)) {
         L.WSREC = -1;
         end_key_code = 29;
         break;
