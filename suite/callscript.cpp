@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <type_traits>
 #include <variant>
 
 #include "journalentry/routines.hpp"
