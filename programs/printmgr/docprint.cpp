@@ -16,6 +16,7 @@
 #include "library/screen/wtked100.hpp"
 #include "library/screen/wtked609.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
 #include "programs/printmgr/docrange.hpp"
 #include "programs/printmgr/markers.hpp"
@@ -223,6 +224,8 @@ void DOCPRINT() {
   // 2. The text on channel 3.
   ChannelGuard guard;
   try {
+    // A binary open would make the missing text as an empty file.
+    if (!platform::dospath::file_exists(S.DATADIR + name)) throw platform::RuntimeError(53, "open", S.DATADIR + name);
     dosfile::open(kTextChannel, S.DATADIR + name, dosfile::Mode::Binary, 2048, dosfile::Access::Read,
                   dosfile::Share::DenyNone);
     guard.own(kTextChannel);

@@ -105,7 +105,8 @@ int page_mark(const std::string& line) {
 }
 
 int chapter_heading(const std::string& line) {
-  const std::string s = stripped(line);
+  std::string s = stripped(line);
+  while (!s.empty() && s.back() == '\r') s.pop_back();
   if (left(s, 9) != "Capitolo ") return -1;
   std::string n;
   for (size_t i = 9; i < s.size() && digit(s[i]) && n.size() < 3; ++i) n += s[i];
@@ -118,7 +119,8 @@ void DOCRANGE(std::string& line, int count, bool preview) {
   if (S.WK9 == 0) return;
 
   // The position of this line; a page mark moves it for the lines after it.
-  const std::string s = stripped(line);
+  std::string s = stripped(line);
+  while (!s.empty() && s.back() == '\r') s.pop_back();
   int next_page = 0;
   if (S.WK8 != 0) {
     if (const int n = page_mark(s); n > 0) next_page = n + 1;
