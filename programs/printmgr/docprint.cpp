@@ -170,15 +170,17 @@ void finish(bool any_printed) {
       WTKED023(S.CA);
     }
   }
-  const std::string message = L.WMASK;
+  std::string message = L.WMASK;
   S.PRTCMD = -104;
   WTKED141();
   dosfile::close(10);
   const bool refused = message.empty() || message[0] == '*';
   if (!refused) {
+    // The hand-over's notice (or its failure) becomes the end message.
     const int se = S.SE;
     VDOWEX();
     S.SE = se;
+    message = L.WMASK;
   }
   S.PRTCODE = std::abs(S.PRTCODE) % 10000;
   if (refused || !accepted) {

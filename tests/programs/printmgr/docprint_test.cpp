@@ -8,9 +8,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <sstream>
 
 #include "library/core/progswitch.hpp"
+#include "platform/bios.hpp"
+#include "platform/console.hpp"
 #include "platform/dospath.hpp"
+#include "platform/headless.hpp"
 #include "platform/install.hpp"
 #include "platform/office.hpp"
 #include "programs/printmgr/formstub.hpp"
@@ -81,6 +86,7 @@ class DocPrint : public test::DocTest {
   static void set(const std::string& key, const std::string& value) { platform::installation().values[key] = value; }
 
   formstub::FormStep saved_form_ = formstub::form_step;
+  static inline int forms_ = 0;
   int code_ = 0;
   bool started_ = false;
   SharedState back_;
@@ -151,6 +157,131 @@ TEST_F(DocPrint, EachChapterAloneKeepsThePagesOfTheWholeGuide) {
     }
     EXPECT_EQ(printed, text) << "chapter " << c;
   }
+}
+
+size_t count(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(DocPrint, Destinations) {
+  // Where the outputs go in each case's installation.
+  fs::path lpt1, office_log, spool;
+  struct Case {
+    char dest;
+    const char* keys;
+    const char* message;
+    std::function<void(const DocPrint&)> check;
+  } cases[] = {
+      // The port gets the lines as they are sent, CR alone, and the box of
+      // the table in plain characters.
+      {'Z', "Wait 1 Enter", "GUIDA Stampa terminata",
+       [&](const DocPrint&) {
+         const std::string out = test::slurp(lpt1);
+         EXPECT_EQ(out.find('\n'), std::string::npos);
+         EXPECT_NE(out.find("   |   V    | anteprima a video"), std::string::npos);
+         EXPECT_NE(out.find("   -----------"), std::string::npos);
+         EXPECT_EQ(out.find('\xb3'), std::string::npos);
+         EXPECT_EQ(count(out, "\x0c"), 10u) << "nine page breaks and the last form feed";
+       }},
+      // The laser printer: one job with its header, reset at the end.
+      {'L', "", "GUIDA Stampa terminata",
+       [&](const DocPrint&) {
+         const std::string out = test::slurp(lpt1);
+         EXPECT_EQ(count(out, "@PJL SET PAGEPROTECT"), 1u);
+         EXPECT_EQ(out.substr(out.size() - 12), "\x0c\x1b" "E\x1b%-12345X");
+       }},
+      // The spooler: the spool file is made before the first line.
+      {'X', "", "GUIDA Stampa terminata",
+       [&](const DocPrint&) {
+         std::string spooled;
+         for (const auto& e : fs::directory_iterator(spool))
+           if (e.path().filename() != "LEGGIMI.TXT") spooled += test::slurp(e.path());
+         EXPECT_NE(spooled.find("Capitolo 6  Note di versione"), std::string::npos);
+       }},
+      {'W', "", "GUIDA stampa inviata a Word OpenOffice",
+       [&](const DocPrint&) { EXPECT_NE(test::slurp(office_log).find("W:"), std::string::npos); }},
+      {'P', "", nullptr,
+       [&](const DocPrint&) {
+         const std::string log = test::slurp(office_log);
+         EXPECT_NE(log.find("+ cp "), std::string::npos) << log;
+         EXPECT_NE(log.find("V:"), std::string::npos) << log;
+       }},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    lpt1 = root_ / "output" / "LPT1.PRN";
+    office_log = platform::dospath::workdir() / "office.log";
+    spool = root_ / "C" / "SPOOL";
+    set("printer.lpt1.mode", "raw");
+    set("office.writer", "printf W:%s\\n {args}");
+    set("office.pdf", "cp {file} {pdf}");
+    set("office.viewer", "printf V:%s\\n {file}");
+    EXPECT_EQ(run(2000, guide("Cap.", "Cap.", c.dest), c.keys), 0) << c.dest;
+    EXPECT_TRUE(platform::office::settle(30));
+    if (c.message) EXPECT_EQ(back_.MSG, c.message) << c.dest;
+    EXPECT_EQ(back_.CALLPGM, 3) << c.dest;
+    EXPECT_EQ(back_.FIRM[1][240], 'e') << c.dest;
+    c.check(*this);
+  }
+  // A refused print hands nothing to the office program.
+  TearDown();
+  SetUp();
+  set("office.writer", "printf W:%s\\n {args}");
+  office_log = platform::dospath::workdir() / "office.log";
+  put_text("VARDOPR0", {"@10", "lettera"});
+  EXPECT_EQ(run(2011, "66%r,N,,%c,1,,,%n,W%s"), 0);
+  EXPECT_TRUE(platform::office::settle(30));
+  EXPECT_EQ(back_.MSG, "*NOTA-CHIUS Nessun dato da stampare");
+  EXPECT_FALSE(fs::exists(office_log));
+}
+
+TEST_F(DocPrint, ThePreviewAndThePrintAgain) {
+  // The viewer shows VARDOPRT.LST of the work folder with its box; F9 prints
+  // again without the menu (the form once more), Esc returns to the caller.
+  std::ostringstream screens;
+  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+  code_ = 2000;
+  g_entry = guide("Cap.3", "Cap.3", 'V');
+  forms_ = 0;
+  formstub::form_step = [](int code) {
+    ++forms_;
+    form_entered(code);
+  };
+  platform::set_backend(std::make_unique<platform::HeadlessBackend>(
+      platform::parse_script("Wait 1 Up Screen F9 Wait 1 Up Screen Esc"), &screens));
+  try {
+    run_suite(kMenuProgram);
+  } catch (const SuiteEnd&) {
+  }
+  EXPECT_EQ(forms_, 2);
+  EXPECT_EQ(back_.PRTCODE, -2000);
+  EXPECT_EQ(back_.CALLPGM, 3);
+  EXPECT_FALSE(fs::exists(platform::dospath::workdir() / "VARDOPRT.LST"));
+  const std::string shown = screens.str();
+  EXPECT_EQ(count(shown, "GUIDA Visualizzazione stampa"), 2u) << shown;
+  EXPECT_NE(shown.find("Capitolo 3  Parametri di stampa"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("   \xe2\x94\x82 Lettera\xe2\x94\x82"), std::string::npos) << "the box kept:\n" << shown;
+}
+
+// From the menu stand-in: the firm, the guide from the print menu, chapter 3
+// on form 2004, to a file.
+TEST_F(DocPrint, FromTheMenuToAFile) {
+  formstub::form_step = saved_form_;
+  program_table().clear();
+  install_programs();
+  script(
+      "Wait 0.5 Enter Wait 0.5 PgDn Down Down Enter Wait 0.5 \"CAP.3\" Enter Wait 0.2 \"CAP.3\" Enter "
+      "Enter Enter Wait 0.2 \"F\" Enter Wait 1 Esc");
+  try {
+    run_suite(kMenuProgram);
+  } catch (const SuiteEnd&) {
+  }
+  test::expect_golden(golden("chapter-3.txt"), text_file());
+  const std::string par = test::slurp(host("C:\\VARDOPAR"));
+  EXPECT_NE(par.find("$2004,CAP.3     ,CAP.3     ,N,,%c,1,,,%n,F%s"), std::string::npos) << "the form's values kept";
 }
 
 }  // namespace
