@@ -358,7 +358,7 @@ void VARDO3() {
     // restore command would be a wait for a key.
     drop_menu_screen();
     StartOptions frame;
-    frame.printer_width = 0;  // the print manager prints nothing itself
+    frame.printer_width = 255;  // the document print writes to the ports too
     frame.print_manager = true;
     frame.restore_mouse = first;
     program_start(frame);

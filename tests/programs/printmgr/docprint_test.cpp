@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "library/core/progswitch.hpp"
+#include "library/files/wtked023.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dospath.hpp"
@@ -61,8 +62,9 @@ class DocPrint : public test::DocTest {
       end_suite(0);
     }
     started_ = true;
-    open_firm(test::firm_year("000001"));
-    S.PRTCODE = code_ + 10000;
+    open_firm(test::firm_year(firm_));
+    S.PRTCODE = code_ ? code_ + 10000 : 0;  // 0: the menu
+    if (set_up_) set_up_();
     switch_program(kPrintManager);
   }
   // Print `code` with the parameter text `entry` (empty: as the template
@@ -87,6 +89,8 @@ class DocPrint : public test::DocTest {
 
   formstub::FormStep saved_form_ = formstub::form_step;
   static inline int forms_ = 0;
+  std::string firm_ = "000001";
+  std::function<void()> set_up_;
   int code_ = 0;
   bool started_ = false;
   SharedState back_;
@@ -238,7 +242,49 @@ TEST_F(DocPrint, Destinations) {
   EXPECT_FALSE(fs::exists(office_log));
 }
 
+// A print queue that refuses the finished job: the letter is not recorded as
+// printed, neither in the firm's request letter nor in the parameter file.
+TEST_F(DocPrint, ALetterRefusedAtItsEndIsNotDone) {
+  set("printer.lpt1", "queue:false");
+  const std::string before = test::slurp(host("C:\\VARDOPAR"));
+  EXPECT_EQ(run(2010, "66%r,N,,%c,1,,,%n,Z%s", "Wait 1 Enter"), 0);
+  EXPECT_EQ(left(back_.MSG, 1), "*") << back_.MSG;
+  EXPECT_EQ(back_.FIRM[1][240], 'E');
+  EXPECT_EQ(back_.CALLPGM, 3);
+  EXPECT_EQ(mid(test::slurp(host("C:\\VARDOPAR")), 31, 1), mid(before, 31, 1));
+  // Accepted, the same letter counts as printed.
+  TearDown();
+  SetUp();
+  EXPECT_EQ(run(2010, "66%r,N,,%c,1,,,%n,Z%s", "Wait 1 Enter"), 0);
+  EXPECT_EQ(back_.MSG, "LETTERA Stampa terminata");
+  EXPECT_EQ(back_.FIRM[1][240], 'e');
+  EXPECT_EQ(mid(test::slurp(host("C:\\VARDOPAR")), 31, 1), "-");
+}
+
+// A pending update letter (parameter file position 31 "*") is the print the
+// menu offers in either section; once printed the flag is "-".
+TEST_F(DocPrint, ThePendingUpdateLetterIsOfferedInEachSection) {
+  for (const char* firm : {"000001", "000003"}) {
+    TearDown();
+    SetUp();
+    firm_ = firm;
+    set_up_ = [] {
+      auto& S = state();
+      S.CA[30] = '*';
+      lib().WMODE = 0;
+      WTKED023(S.CA);
+    };
+    EXPECT_EQ(run(0, "66%r,N,,%c,1,,,%n,F%s", "Wait 0.5 Enter"), 0) << firm;
+    EXPECT_EQ(back_.MSG, "LETTERA Stampa su file terminata") << firm;
+    EXPECT_EQ(mid(test::slurp(host("C:\\VARDOPAR")), 31, 1), "-") << firm;
+    EXPECT_NE(text_file().find("Lettera di aggiornamento"), std::string::npos) << firm;
+    EXPECT_EQ(back_.REGIME >= 3, firm == std::string("000003")) << "the second section for " << firm;
+  }
+}
+
 TEST_F(DocPrint, ThePreviewAndThePrintAgain) {
+  // (A key comes only once the simulated time has passed, which only the
+  // viewer's wait lets pass: "Up" there, then the screen.)
   // The viewer shows VARDOPRT.LST of the work folder with its box; F9 prints
   // again without the menu (the form once more), Esc returns to the caller.
   std::ostringstream screens;
