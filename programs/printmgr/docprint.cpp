@@ -166,8 +166,10 @@ void finish(bool any_printed) {
       if (S.CA.size() < 31) S.CA = pad(S.CA, 80);
       S.CA[0] = '+';
       S.CA[30] = '-';
+      const int se = S.SE;
       L.WMODE = 0;
       WTKED023(S.CA);
+      S.SE = se;
     }
   }
   std::string message = L.WMASK;
