@@ -206,7 +206,7 @@ TEST_F(DocPrint, Destinations) {
        }},
       {'W', "", "GUIDA stampa inviata a Word OpenOffice",
        [&](const DocPrint&) { EXPECT_NE(test::slurp(office_log).find("W:"), std::string::npos); }},
-      {'P', "", nullptr,
+      {'P', "", "",  // the PDF shown: no notice
        [&](const DocPrint&) {
          const std::string log = test::slurp(office_log);
          EXPECT_NE(log.find("+ cp "), std::string::npos) << log;
@@ -225,7 +225,7 @@ TEST_F(DocPrint, Destinations) {
     set("office.viewer", "printf V:%s\\n {file}");
     EXPECT_EQ(run(2000, guide("Cap.", "Cap.", c.dest), c.keys), 0) << c.dest;
     EXPECT_TRUE(platform::office::settle(30));
-    if (c.message) EXPECT_EQ(back_.MSG, c.message) << c.dest;
+    EXPECT_EQ(back_.MSG, c.message) << c.dest;
     EXPECT_EQ(back_.CALLPGM, 3) << c.dest;
     EXPECT_EQ(back_.FIRM[1][240], 'e') << c.dest;
     c.check(*this);
