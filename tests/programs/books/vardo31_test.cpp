@@ -111,7 +111,6 @@ TEST_F(BookProgram, StartChecksAndInterruptions) {
     bool printed;
   };
   const Case cases[] = {
-      {"final, the day after", options("010726", "310726"), final_run, "", "BOLLATO Stampa terminata", true},
       {"final, two days after", options("020726", "310726"), final_run, "",
        "*Bollato dal  1/07/26 al  1/07/26 non stampato", false},
       {"final, a month missing", options("010826", "310826"), final_run, "",
@@ -119,6 +118,8 @@ TEST_F(BookProgram, StartChecksAndInterruptions) {
       {"final, out of order", options("010126", "310126"), final_run, "", "*Primanota non riordinata: stampa inibita",
        false},
       {"trial, Esc waiting", options("010726", "310726"), nullptr, "Esc", "*GIORN-PROVA Stampa interrotta", false},
+      // Last: a final run that was done records its book.
+      {"final, the day after", options("010726", "310726"), final_run, "", "BOLLATO Stampa terminata", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
