@@ -9,7 +9,11 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='BookProgram.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+
+#include "accounting/archives/firmheader.hpp"
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
@@ -29,6 +33,8 @@ using std::string;
 namespace fs = std::filesystem;
 
 fs::path golden(const string& name) { return test::books_golden(name); }
+
+string fixed(long v) { return right("0000" + std::to_string(v), 5); }
 
 string options(const string& from, const string& to, const string& debit = "000000000000",
                const string& credit = "000000000000") {
@@ -134,6 +140,74 @@ TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
   run_book("000001", options("010726", "310726"));
   EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
   EXPECT_EQ(books::firm_status(), firm_before);
+}
+
+// The page and line of each journal position as the output shows them: the
+// page number ends heading line 1, a book line holds its line number at 1-5
+// and the position at 7-14 ("vv-pp-rr"); the first line of a position counts.
+std::map<string, string> printed_places(const string& out, long* last_line = nullptr) {
+  std::map<string, string> places;
+  string page;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\r', at);
+    if (end == string::npos) end = out.size();
+    string line = out.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line[0] == '\x0c' || line[0] == '\x12')) line.erase(0, 1);
+    if (line.find("* REGISTRO UNICO") != string::npos) {
+      const string t = rtrim(line);
+      page = t.substr(t.find_last_of(' ') + 1);
+      continue;
+    }
+    if (line.size() < 14 || line[8] != '-' || line[11] != '-' || !books::digit(line[4])) continue;
+    const string pos = line.substr(6, 2) + line.substr(9, 2) + line.substr(12, 2);
+    if (last_line) *last_line = std::max(*last_line, static_cast<long>(val(line.substr(0, 5))));
+    if (!places.count(pos)) places[pos] = pad(string(4 - std::min<size_t>(4, page.size()), ' ') + page, 4) + line.substr(0, 5);
+  }
+  return places;
+}
+
+// A final book done on firm 1: every row it printed carries in 114-122 the
+// page and line where the output shows it, the rows up to the last one are
+// bound ("A"), the firm header on disk holds the new book, AUX3 tells the
+// next program.
+TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
+  const string out = run_book("000001", options("010726", "311226"), [](string& f) { mid_assign(f, 241, "B"); });
+  EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  EXPECT_EQ(state().AUX3, -3);
+  long line = 0;
+  const std::map<string, string> places = printed_places(out, &line);
+  ASSERT_FALSE(places.empty());
+  const string dir = state().FIRMDIR;
+  const auto rows = test::records(test::slurp(host(dir + "INCOG1")), 128);
+  string last;
+  for (const string& r : rows)
+    if (r[0] == 'F' && places.count(r.substr(8, 6))) last = std::max(last, r.substr(8, 6));
+  size_t stamped = 0;
+  for (const string& r : rows) {
+    if (r[0] != 'F') continue;
+    const string pos = r.substr(8, 6);
+    SCOPED_TRACE(pos);
+    auto it = places.find(pos);
+    if (it != places.end()) {
+      EXPECT_EQ(r.substr(113, 9), it->second);
+      ++stamped;
+    }
+    if (pos <= last && (r[18] > '4' || r.substr(40, 2) != "  ")) EXPECT_EQ(r[1], 'A');
+  }
+  EXPECT_EQ(stamped, places.size());
+  const auto head = test::records(test::slurp(host(dir + "ARCOG")), 128);
+  ASSERT_GE(head.size(), 3u);
+  const string status = status_from_header("000001", {head[0], head[1], head[2]});
+  EXPECT_EQ(mid(status, 40, 12), "010726311226");
+  EXPECT_GT(places.size(), 3u);
+  EXPECT_EQ(char_at(status, 238), 'B');
+  EXPECT_EQ(char_at(status, 241), 'b');
+  long page = 0;
+  for (const auto& [pos, place] : places) page = std::max(page, static_cast<long>(val(place.substr(0, 4))));
+  EXPECT_EQ(mid(status, 76, 5), fixed(page));
+  EXPECT_EQ(mid(status, 81, 5), fixed(line));
 }
 
 // SORTRUN: keys out of order come back in key order, equal keys in feeding
