@@ -24,6 +24,7 @@
 #include "programs/books/vardo31.hpp"
 #include "tests/programs/frame/framefixture.hpp"
 #include "tests/programs/books/bookoptions.hpp"
+#include "tests/programs/books/bookrun.hpp"
 #include "tests/support/golden.hpp"
 
 namespace vardo {
@@ -41,34 +42,7 @@ string options(const string& from, const string& to, const string& debit = "0000
   return test::book_options(from, to, debit, credit);
 }
 
-class BookProgram : public test::FrameTest {
- protected:
-  // Runs program 31 on `firm` for the options text and returns the output.
-  string run_book(const string& firm, const string& opts, const std::function<void(string&)>& change = nullptr,
-                  const string& keys = "") {
-    open(firm);
-    if (!keys.empty()) script(keys);
-    SharedState& S = state();
-    if (change) change(books::firm_status());
-    const string record_text = pad(opts, 110) + record('Z');
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(record_text.size());
-    S.CA += pad("$3101," + record_text, 160);
-    S.PRTCODE = 3101;
-    firm_before = books::firm_status();
-    run(31, [&] {
-      open_output();
-      state().PRTCMD = 101;
-      WTKED141();
-      state().SE = state().SHOWN = 101;
-      VARDO31();
-    });
-    string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
-    if (!text.empty() && text.back() == '\x1a') text.pop_back();
-    return text;
-  }
-  string firm_before;
-};
+using BookProgram = test::BookRunTest;
 
 TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
   struct Case {
