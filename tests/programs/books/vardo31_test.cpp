@@ -116,32 +116,6 @@ TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
   EXPECT_EQ(books::firm_status(), firm_before);
 }
 
-// The page and line of each journal position as the output shows them: the
-// page number ends heading line 1, a book line holds its line number at 1-5
-// and the position at 7-14 ("vv-pp-rr"); the first line of a position counts.
-std::map<string, string> printed_places(const string& out, long* last_line = nullptr) {
-  std::map<string, string> places;
-  string page;
-  size_t at = 0;
-  while (at < out.size()) {
-    size_t end = out.find('\r', at);
-    if (end == string::npos) end = out.size();
-    string line = out.substr(at, end - at);
-    at = end + 1;
-    while (!line.empty() && (line[0] == '\x0c' || line[0] == '\x12')) line.erase(0, 1);
-    if (line.find("* REGISTRO UNICO") != string::npos) {
-      const string t = rtrim(line);
-      page = t.substr(t.find_last_of(' ') + 1);
-      continue;
-    }
-    if (line.size() < 14 || line[8] != '-' || line[11] != '-' || !books::digit(line[4])) continue;
-    const string pos = line.substr(6, 2) + line.substr(9, 2) + line.substr(12, 2);
-    if (last_line) *last_line = std::max(*last_line, static_cast<long>(val(line.substr(0, 5))));
-    if (!places.count(pos)) places[pos] = pad(string(4 - std::min<size_t>(4, page.size()), ' ') + page, 4) + line.substr(0, 5);
-  }
-  return places;
-}
-
 // A final book done on firm 1: every row it printed carries in 114-122 the
 // page and line where the output shows it, the rows up to the last one are
 // bound ("A"), the firm header on disk holds the new book, AUX3 tells the
@@ -151,7 +125,7 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
   EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
   EXPECT_EQ(state().AUX3, -3);
   long line = 0;
-  const std::map<string, string> places = printed_places(out, &line);
+  const std::map<string, string> places = test::printed_places(out, &line);
   ASSERT_FALSE(places.empty());
   const string dir = state().FIRMDIR;
   const auto rows = test::records(test::slurp(host(dir + "INCOG1")), 128);
