@@ -608,7 +608,7 @@ void end_of_print() {
     dosfile::close(6);
   }
   if (val(S.MSG) > 100) WTKED100();
-  if (R.FINAL && g_run.normal_end) {
+  if (final_done) {
     mid_assign(firm, 254, mki(static_cast<int16_t>(cvi(mid(firm, 254, 2)) + 1)));
     if (dosfile::is_open(2)) write_header_changes(firm, orig);
   }

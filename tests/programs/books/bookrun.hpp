@@ -15,14 +15,17 @@ namespace vardo::test {
 
 class BookRunTest : public FrameTest {
  protected:
-  // Runs program 31 on `firm` for the options text and returns the output.
+  // Runs program 31 on `firm` for the options text and returns the output
+  // (a printer; `dest` another destination letter). `change` may change the
+  // firm record and the files once the menu opened the firm.
   std::string run_book(const std::string& firm, const std::string& opts,
-                       const std::function<void(std::string&)>& change = nullptr, const std::string& keys = "") {
+                       const std::function<void(std::string&)>& change = nullptr, const std::string& keys = "",
+                       char dest = 'Z') {
     open(firm);
     if (!keys.empty()) script(keys);
     SharedState& S = state();
     if (change) change(books::firm_status());
-    const std::string record_text = pad(opts, 110) + record('Z');
+    const std::string record_text = pad(opts, 110) + record(dest);
     S.P21 = static_cast<int>(S.CA.size()) + 7;
     S.P22 = static_cast<int>(record_text.size());
     S.CA += pad("$3101," + record_text, 160);

@@ -82,7 +82,9 @@ TEST_F(UnpaidCollection, KeepsTheRowsOfTheDetail) {
     books::NPAGCOLL();  // the print pass writes nothing
     const string bytes = work_file();
     EXPECT_EQ(bytes.size(), c.kept ? 128u : 0u);
-    if (c.kept) EXPECT_EQ(bytes, pad(c.row, 128));
+    if (c.kept) {
+      EXPECT_EQ(bytes, pad(c.row, 128));
+    }
     drop_work_file();
   }
 }

@@ -32,6 +32,7 @@ namespace {
 
 using std::string;
 namespace fs = std::filesystem;
+namespace dosfile = platform::dosfile;
 
 fs::path golden(const string& name) { return test::books_golden(name); }
 
@@ -142,7 +143,9 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
       EXPECT_EQ(r.substr(113, 9), it->second);
       ++stamped;
     }
-    if (pos <= last && (r[18] > '4' || r.substr(40, 2) != "  ")) EXPECT_EQ(r[1], 'A');
+    if (pos <= last && (r[18] > '4' || r.substr(40, 2) != "  ")) {
+      EXPECT_EQ(r[1], 'A');
+    }
   }
   EXPECT_EQ(stamped, places.size());
   const auto head = test::records(test::slurp(host(dir + "ARCOG")), 128);
@@ -156,6 +159,95 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
   for (const auto& [pos, place] : places) page = std::max(page, static_cast<long>(val(place.substr(0, 4))));
   EXPECT_EQ(mid(status, 76, 5), fixed(page));
   EXPECT_EQ(mid(status, 81, 5), fixed(line));
+}
+
+// The end of the run on firm 1: what survives in the firm record, the
+// header on disk and the journal, and the hand-over, for trial and final
+// runs done, to the preview, with nothing printed, interrupted or refused;
+// a journal held elsewhere at the reopen; a change another workstation made
+// to the header meanwhile; an empty journal.
+TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
+  enum Firm { Same, Booked };
+  struct Case {
+    const char* name;
+    string opts;
+    char dest;
+    bool final_run;
+    std::function<void(BookProgram&)> before;  // after the menu opened the firm
+    const char* keys;
+    const char* message;
+    Firm firm;
+    bool journal_changed;
+    bool header_changed;
+    int aux3, nextpgm, prtcode;
+  };
+  const string july = options("010726", "310726");
+  const Case cases[] = {
+      {"trial", july, 'Z', false, nullptr, "", "GIORN-PROVA Stampa terminata", Same, false, false, 0, 0, 3101},
+      {"final", july, 'Z', true, nullptr, "", "BOLLATO Stampa terminata", Booked, true, true, -3, 0, 3101},
+      {"final to the preview", july, 'V', true, nullptr, "", "BOLLATO Visualizzazione stampa", Same, false, false, -3, 3,
+       -13101},
+      {"final, nothing printed", options("010726", "010726"), 'Z', true, nullptr, "", " Nulla da stampare.", Same,
+       false, false, -3, 0, 3101},
+      {"final, interrupted", july, 'Z', true, nullptr, "Esc", "*BOLLATO Stampa interrotta", Same, false, false, -1, 0,
+       3101},
+      {"final, refused", options("020726", "310726"), 'Z', true, nullptr, "",
+       "*Bollato dal  1/07/26 al  1/07/26 non stampato", Same, false, false, -1, 0, 3101},
+      {"final, the journal held at the reopen", july, 'Z', true,
+       // Channel 11 outlives the switch (the firm's account index needs no overflow file).
+       [](BookProgram&) { dosfile::open(11, state().FIRMDIR + "INCOG1", dosfile::Mode::Random, 128); },
+       "Wait 1 Enter Wait 1 Enter Wait 1 Enter", "BOLLATO Stampa terminata", Booked, false, true, -3, 0, 3101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    open("000001");
+    const string dir = state().FIRMDIR;
+    const string journal = test::slurp(host(dir + "INCOG1")), archive = test::slurp(host(dir + "ARCOG"));
+    const string out = run_book("000001", c.opts, [&](string& f) {
+      if (c.final_run) mid_assign(f, 241, "B");
+      if (c.before) c.before(*this);
+    }, c.keys, c.dest);
+    if (dosfile::is_open(11)) dosfile::close(11);
+    EXPECT_EQ(state().MSG, c.message);
+    if (c.firm == Same) {
+      EXPECT_EQ(books::firm_status(), firm_before);
+    } else {
+      EXPECT_EQ(mid(books::firm_status(), 40, 12), "010726310726");
+    }
+    EXPECT_EQ(test::slurp(host(dir + "INCOG1")) != journal, c.journal_changed);
+    EXPECT_EQ(test::slurp(host(dir + "ARCOG")).substr(0, 384) != archive.substr(0, 384), c.header_changed);
+    EXPECT_EQ(state().AUX3, c.aux3);
+    EXPECT_EQ(state().NEXTPGM, c.nextpgm);
+    EXPECT_EQ(state().PRTCODE, c.prtcode);
+  }
+}
+
+// Another workstation's change to the header while the book printed stays;
+// an empty journal is kept.
+TEST_F(BookProgram, TheHeaderKeepsOtherChangesAndAnEmptyJournalStays) {
+  open("000001");
+  const string dir = state().FIRMDIR;
+  run_book("000001", options("010726", "310726"), [](string& f) {
+    mid_assign(f, 241, "B");
+    string r;
+    dosfile::get(2, 3, r);
+    mid_assign(r, 100, "#");  // status position 338
+    dosfile::put(2, 3, r);
+  });
+  EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  const auto head = test::records(test::slurp(host(dir + "ARCOG")), 128);
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(head[2][99], '#');
+  EXPECT_EQ(mid(status_from_header("000001", {head[0], head[1], head[2]}), 40, 12), "010726310726");
+
+  SetUp();
+  open("000001");
+  test::put_file(host(dir + "INCOG1"), "");
+  run_book("000001", options("010726", "310726"));
+  EXPECT_EQ(state().MSG, " Nulla da stampare.");
+  EXPECT_TRUE(std::filesystem::exists(host(dir + "INCOG1")));
+  EXPECT_EQ(test::slurp(host(dir + "INCOG1")), "");
 }
 
 // SORTRUN: keys out of order come back in key order, equal keys in feeding

@@ -140,7 +140,7 @@ TEST_F(Vdobol, TransferStampsTheRowsOfTheBook) {
       {"the work file could not be made", base, all, false, true, "010104", 111,
        "*Errore di trasferimento pag/riga Bollato", {}},
       // Garbage in a row's position and date: read as text, no harm done.
-      {"a garbage row", {row("ab!$%&", "x\xff99"), base[1], base[3]}, {{"010102", 5, 100}, {"010104", 6, 104}}, false,
+      {"a garbage row", {row("ab!$%&", "x\xff" "99"), base[1], base[3]}, {{"010102", 5, 100}, {"010104", 6, 104}}, false,
        false, "010104", 0, "", {{'A', blank}, {'A', "   5  100"}, {'A', "   6  104"}}},
       // A printed position that the journal no longer holds: the rows
       // before it are written, the transfer stops at the row after it.
@@ -164,7 +164,9 @@ TEST_F(Vdobol, TransferStampsTheRowsOfTheBook) {
     state().SE = 0;
     state().MSG = "kept";
     const std::vector<string> was = rows();
-    if (c.status == 0) EXPECT_TRUE(dosfile::is_open(6));
+    if (c.status == 0) {
+      EXPECT_TRUE(dosfile::is_open(6));
+    }
     float page = c.register_layout ? -1 : 0, line = 0;
     books::VDOBOL(page, line);
     EXPECT_EQ(state().SE, c.status);
