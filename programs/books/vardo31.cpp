@@ -317,6 +317,24 @@ void unpaid_request() {
 
 void stop_interrupted() { frame::refuse("*" + lib().P4 + " Stampa interrotta"); }
 
+// The year's journal reopened on channel 1 for this workstation alone (an
+// empty one is kept), then the preparation message.
+void open_journal() {
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  string name = S.FIRMDIR + "INCOG1" + S.YEAREXT;
+  int16_t mode = 120, ch = 1, len = 128;
+  WTKED004(name, mode, ch, len);
+  if (S.SE != 0) frame::refuse("*Archivio inaccessibile");
+  string text = L.P4 + " Preparazione stampa.. ESC=interruzione";
+  if (static_cast<long>(text.size()) > 81 - S.MSGCOL) text = "Preparazione stampa.. ESC=interruzione";
+  const int pagelen = S.PAGELEN;
+  S.MSG = text;
+  WTKED100();
+  S.SE = 0;
+  S.PAGELEN = pagelen;
+}
+
 // --- the ordering pass ---------------------------------------------------------------------
 
 void out_of_order() {
@@ -654,6 +672,7 @@ void VARDO31() {
   frame::frame_start(31, hooks);
   page_setup();
   vat_period();
+  open_journal();
   if (dosfile::records(1) > 0) ordering_pass();
   if (g_run.rows_read) print_pass();
   if (S.SE <= 101) books::NPAGPRT();

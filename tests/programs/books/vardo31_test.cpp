@@ -163,9 +163,9 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
 
 // The end of the run on firm 1: what survives in the firm record, the
 // header on disk and the journal, and the hand-over, for trial and final
-// runs done, to the preview, with nothing printed, interrupted or refused;
-// a journal held elsewhere at the reopen; a change another workstation made
-// to the header meanwhile; an empty journal.
+// runs done, to the preview, with nothing printed, interrupted or refused
+// (also for a journal held elsewhere); a change another workstation made to
+// the header meanwhile; an empty journal.
 TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
   enum Firm { Same, Booked };
   struct Case {
@@ -193,10 +193,11 @@ TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
        3101},
       {"final, refused", options("020726", "310726"), 'Z', true, nullptr, "",
        "*Bollato dal  1/07/26 al  1/07/26 non stampato", Same, false, false, -1, 0, 3101},
-      {"final, the journal held at the reopen", july, 'Z', true,
-       // Channel 11 outlives the switch (the firm's account index needs no overflow file).
-       [](BookProgram&) { dosfile::open(11, state().FIRMDIR + "INCOG1", dosfile::Mode::Random, 128); },
-       "Wait 1 Enter Wait 1 Enter Wait 1 Enter", "BOLLATO Stampa terminata", Booked, false, true, -3, 0, 3101},
+      // The run holds the journal for itself: another holder refuses it.
+      // Channel 11 outlives the switch (the firm's account index needs no overflow file).
+      {"final, the journal held elsewhere", july, 'Z', true,
+       [](BookProgram&) { dosfile::open(11, state().FIRMDIR + "INCOG1", dosfile::Mode::Random, 128); }, "",
+       "*Archivio inaccessibile", Same, false, false, -1, 0, 3101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
