@@ -23,6 +23,7 @@
 #include "library/screen/wtked100.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
 #include "platform/keyboard.hpp"
 #include "programs/books/bookhdr.hpp"
@@ -32,6 +33,8 @@
 #include "programs/books/rowproc.hpp"
 #include "programs/books/sortrun.hpp"
 #include "programs/books/vdobol.hpp"
+#include "programs/books/vdoesp.hpp"
+#include "accounting/vat/vdoiva.hpp"
 #include "programs/frame/frame.hpp"
 
 namespace vardo {
@@ -54,6 +57,8 @@ struct Run31 {
   string ENDMSG;          // the outcome of a normal end ("" a refusal or an interruption)
   bool normal_end = false;  // the run reached its normal end
   char currency = ' ';    // position 365 of the first firm element at the start
+  bool vat_ran = false;   // the VAT computation ran and its figures went into the firm record
+  bool fiscal_journal = false;  // the user chose the fiscal-year journal after a failed computation
 };
 
 Run31 g_run;
@@ -317,15 +322,84 @@ void unpaid_request() {
 
 void stop_interrupted() { frame::refuse("*" + lib().P4 + " Stampa interrotta"); }
 
-// The year's journal reopened on channel 1 for this workstation alone (an
-// empty one is kept), then the preparation message.
+// The VAT data brought up to the book's end before printing, when the
+// firm's VAT period does not already cover the book: VDOIVA on a work copy
+// of the firm record asked for the VAT period of the book end. A computation
+// that is not possible in the last past year may go on with the fiscal-year
+// journal when the user says so (message 761); any other failure refuses the
+// run with its message.
+void vat_computation() {
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  books::BooksRun& R = books::books();
+  string& firm = books::firm_status();
+  if (R.vat_current) return;
+  int month = static_cast<int>(val(mid(R.END, 3, 2)));
+  if (mid(firm, 252, 1) != "0") month = ((month - 1) / 3 + 1) * 3;
+  const string target = two(month) + mid(R.END, 5, 2);
+  string text;
+  if (R.ANNUAL) text = "Ricostruzione primanota annuale...";
+  else if (char_at(firm, 260) == '+') text = "Calcolo Iva al " + left(target, 2) + "/" + right(target, 2) + "...";
+  else
+    text = "Spostamento Iva da " + mid(firm, 256, 2) + "/" + mid(firm, 258, 2) + " a " + left(target, 2) + "/" +
+           right(target, 2) + "...";
+  S.MSG = text;
+  WTKED100();
+  L.WROW = firm;
+  mid_assign(L.WROW, 256, target + "<");
+  S.SE = 0;
+  VDOIVA();
+  if (S.SE == 0) {
+    mid_assign(firm, 256, mid(L.WROW, 256, 40));
+    const string digit = mid(firm, 252, 1);
+    g_run.vat_start = PERIODSTART(digit + mid(firm, 256, 4));
+    g_run.vat_end = PERIODEND(digit + mid(firm, 256, 4));
+    R.vat_current = true;
+    g_run.vat_ran = true;
+    return;
+  }
+  const int failure = S.SE;
+  const string message = S.MSG;
+  try {
+    dosfile::kill(S.FIRMDIR + "INCOG1.ANN");
+  } catch (const platform::RuntimeError&) {
+  }
+  if (failure == 210 && !g_run.novat) {
+    books::VDOESP();
+    if (S.SE == -3) {
+      S.MSG = message;
+      WTKED100();
+      pause_or_key(2);
+      S.MSG = "761";
+      WTKED100();
+      if (S.SE == 999) frame::refuse("*Calcolo IVA non disponibile");
+      const char a = answer(14, 73, 'N');
+      S.MSG.clear();
+      WTKED100();
+      if (a != 'S') frame::refuse("*IVA non disponibile: interruzione dell'utente");
+      g_run.fiscal_journal = true;
+      S.SE = 0;
+      return;
+    }
+  }
+  frame::refuse(message.empty() ? "*Calcolo IVA non disponibile" : message);
+}
+
+// The journal reopened on channel 1 for this workstation alone: the annual
+// journal that the VAT computation built for a firm whose VAT year is the
+// calendar year (unless the user chose the fiscal-year journal), else the
+// fiscal year's (an empty one is kept); then the preparation message.
 void open_journal() {
   SharedState& S = state();
   LibraryBlock& L = lib();
-  string name = S.FIRMDIR + "INCOG1" + S.YEAREXT;
+  const bool annual = books::books().ANNUAL && !g_run.fiscal_journal;
+  string name = S.FIRMDIR + (annual ? "INCOG1.ANN" : "INCOG1" + S.YEAREXT);
+  const char* refusal = annual ? "*Archivio primanota annuale inaccessibile" : "*Archivio inaccessibile";
+  // A missing annual journal is not made here: it would read as a year without rows.
+  if (annual && !platform::dospath::file_exists(name)) frame::refuse(refusal);
   int16_t mode = 120, ch = 1, len = 128;
   WTKED004(name, mode, ch, len);
-  if (S.SE != 0) frame::refuse("*Archivio inaccessibile");
+  if (S.SE != 0) frame::refuse(refusal);
   string text = L.P4 + " Preparazione stampa.. ESC=interruzione";
   if (static_cast<long>(text.size()) > 81 - S.MSGCOL) text = "Preparazione stampa.. ESC=interruzione";
   const int pagelen = S.PAGELEN;
@@ -606,6 +680,7 @@ void end_of_print() {
     firm = g_run.FIRMORIG;
     if (lowered_g && books::below(char_at(firm, 238), '9')) mid_assign(firm, 238, "G");
   } else if (bound) {
+    if (g_run.vat_ran) mid_assign(firm, 256, mid(orig, 256, 40));
     mid_assign(firm, 238, "B");
     string& first = state().FIRM[1];
     if (first.size() >= 361) mid_assign(first, 361, R.EURO ? "E" : "L");
@@ -672,6 +747,7 @@ void VARDO31() {
   frame::frame_start(31, hooks);
   page_setup();
   vat_period();
+  vat_computation();
   open_journal();
   if (dosfile::records(1) > 0) ordering_pass();
   if (g_run.rows_read) print_pass();

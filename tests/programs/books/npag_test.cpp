@@ -188,26 +188,32 @@ TEST_F(UnpaidDetail, FollowsTheBookOfTheYearEnd) {
 
 // Esc while the detail prints: the run is interrupted, and a final run
 // leaves the firm and its journal as they were. The book's last day holds no
-// row, so the detail is all that prints.
+// row, so the detail is all that prints; the Esc comes after more and more
+// other keys (each wait or peek takes one) until it falls inside the detail.
 TEST_F(UnpaidDetail, EscInTheDetailInterrupts) {
   for (bool final_run : {false, true}) {
     SCOPED_TRACE(final_run ? "final" : "trial");
-    prepare();
-    const string journal = test::slurp(host(state().FIRMDIR + "INCOG1"));
-    const string archive = test::slurp(host(state().FIRMDIR + "ARCOG"));
-    auto letter = [final_run](string& f) {
-      if (final_run) mid_assign(f, 241, "B");
-      if (final_run) mid_assign(f, 40, "011226301226");  // the book goes on from the day before
-    };
-    const string out =
-        run_book("000003", test::book_options("311226", "311226"), letter, "\"S\" Enter Enter x*6 Esc");
-    EXPECT_EQ(state().MSG, final_run ? "*BOLLATO Stampa interrotta" : "*GIORN-PROVA Stampa interrotta");
-    EXPECT_NE(out.find("Dettaglio fatture"), string::npos);  // the detail had begun
-    EXPECT_EQ(out.find("Totale fatture"), string::npos);
-    EXPECT_EQ(test::slurp(host(state().FIRMDIR + "INCOG1")), journal);
-    EXPECT_EQ(test::slurp(host(state().FIRMDIR + "ARCOG")), archive);
-    EXPECT_EQ(books::firm_status(), firm_before);
-    EXPECT_FALSE(std::filesystem::exists(host("RWN00003")));
+    bool inside = false;
+    for (int keys = 1; keys <= 60 && !inside; ++keys) {
+      SetUp();
+      prepare();
+      const string journal = test::slurp(host(state().FIRMDIR + "INCOG1"));
+      const string archive = test::slurp(host(state().FIRMDIR + "ARCOG"));
+      auto letter = [final_run](string& f) {
+        if (final_run) mid_assign(f, 241, "B");
+        if (final_run) mid_assign(f, 40, "011226301226");  // the book goes on from the day before
+      };
+      const string script = "\"S\" Enter Enter x*" + std::to_string(keys) + " Esc";
+      const string out = run_book("000003", test::book_options("311226", "311226"), letter, script);
+      if (out.find("Dettaglio fatture") == string::npos || out.find("Totale fatture") != string::npos) continue;
+      inside = true;
+      EXPECT_EQ(state().MSG, final_run ? "*BOLLATO Stampa interrotta" : "*GIORN-PROVA Stampa interrotta");
+      EXPECT_EQ(test::slurp(host(state().FIRMDIR + "INCOG1")), journal);
+      EXPECT_EQ(test::slurp(host(state().FIRMDIR + "ARCOG")), archive);
+      EXPECT_EQ(books::firm_status(), firm_before);
+      EXPECT_FALSE(std::filesystem::exists(host("RWN00003")));
+    }
+    EXPECT_TRUE(inside);
   }
 }
 

@@ -155,6 +155,9 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
   EXPECT_GT(places.size(), 3u);
   EXPECT_EQ(char_at(status, 238), 'B');
   EXPECT_EQ(char_at(status, 241), 'b');
+  // The VAT computed up to the book's end served the run only.
+  EXPECT_EQ(mid(status, 256, 40), mid(firm_before, 256, 40));
+  EXPECT_EQ(mid(books::firm_status(), 256, 40), mid(firm_before, 256, 40));
   long page = 0;
   for (const auto& [pos, place] : places) page = std::max(page, static_cast<long>(val(place.substr(0, 4))));
   EXPECT_EQ(mid(status, 76, 5), fixed(page));
