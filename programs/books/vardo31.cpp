@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "accounting/archives/firmheader.hpp"
 #include "accounting/archives/records.hpp"
@@ -22,6 +23,7 @@
 #include "library/screen/screentext.hpp"
 #include "library/screen/wtked100.hpp"
 #include "platform/console.hpp"
+#include "platform/dosdir.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/runerror.hpp"
@@ -321,6 +323,99 @@ void unpaid_request() {
 }
 
 void stop_interrupted() { frame::refuse("*" + lib().P4 + " Stampa interrotta"); }
+
+// The years' folders of the firm: the past-year twin of a current folder
+// emptied of stray files and removed when it holds no year's archive; a past
+// year printed without its current year refused or warned; in a final run
+// the other year's general archive held on channel 4 and, printing a past
+// year, its book data brought in line with the current year's.
+void fiscal_year_continuity() {
+  SharedState& S = state();
+  books::BooksRun& R = books::books();
+  string& firm = books::firm_status();
+  const bool current = char_at(S.FIRMDIR, 5) == 'E';
+  string other = S.FIRMDIR;
+  mid_assign(other, 5, current ? "P" : "E");
+  string ext;
+  if (current && !platform::dospath::find_files("VARDOARC.*").empty()) {
+    string yy;
+    if (mid(firm, 86, 2) > "00") yy = mid(firm, 90, 2);
+    else if (mid(firm, 12, 2) > "00") yy = mid(firm, 16, 2);
+    if (!yy.empty()) ext = "." + two((static_cast<int>(val(yy)) + 99) % 100);
+  }
+  const string folder = left(other, static_cast<long>(other.size()) - 1);
+  std::vector<string> files;
+  bool listed = false;
+  try {
+    listed = platform::dosdir::is_folder(folder);
+    if (listed) files = platform::dospath::folder_files(folder);
+  } catch (const platform::RuntimeError&) {
+    listed = false;
+  }
+  if (current && listed && !files.empty()) {
+    // A past-year folder without a year's archive: its stray files go, then the folder.
+    bool data = false;
+    for (const string& f : files)
+      for (const char* pattern : {"ARCOG.*", "INCOG1.*", "ARCOG", "INCOG1"})
+        if (platform::dospath::wildcard_match(pattern, ucase(f))) data = true;
+    bool subfolders = true;
+    try {
+      subfolders = !platform::dospath::find_folders(other + "*.*").empty();
+    } catch (const platform::RuntimeError&) {
+    }
+    if (!data && !subfolders) {
+      try {
+        for (const string& f : files) dosfile::kill(other + f);
+      } catch (const platform::RuntimeError&) {
+      }
+      pause_or_key(2);
+      books::RD(folder);
+      files.clear();
+      listed = false;
+    }
+  }
+  if (!listed || files.empty()) {
+    if (current || platform::dosdir::is_folder(folder)) return;
+    if (DATEKEY(R.END) < DATEKEY(mid(books::fiscal_range(), 7, 6))) frame::refuse("*Manca esercizio attuale: stampa inibita");
+    const int se = S.SE;
+    S.MSG = "-Attenzione manca esercizio attuale!";
+    WTKED100();
+    pause_or_key(2);
+    S.SE = se;
+    return;
+  }
+  if (!R.FINAL) return;
+  string name = other + "ARCOG" + ext;
+  int16_t mode = 28, ch = 4, len = 128;
+  WTKED004(name, mode, ch, len);
+  if (S.SE != 0) frame::refuse(current ? "*Esercizio precedente inaccessibile" : "*Esercizio successivo inaccessibile");
+  S.SE = 0;
+  if (current) return;
+  // A past year's book against the current year's.
+  string rec;
+  dosfile::get(4, 1, rec);
+  string cur_place = mid(rec, 78, 10);
+  if (char_at(cur_place, 1) == '+') mid_assign(cur_place, 1, "0");
+  const string cur = DATEKEY(mid(rec, 48, 6)) + cur_place;
+  const string mine = DATEKEY(mid(firm, 46, 6)) + mid(firm, 76, 10);
+  auto zero_current = [&] {
+    mid_assign(rec, 54, string(34, '0'));
+    dosfile::put(4, 1, rec);
+  };
+  if (val(mid(rec, 48, 6)) == 0 || (cur < mine && DATEKEY(mid(rec, 48, 6)) < DATEKEY(mid(rec, 88, 6)))) {
+    zero_current();
+  } else if (cur > mine) {
+    if (mid(rec, 48, 6) == mid(firm, 46, 6)) {
+      zero_current();
+    } else {
+      mid_assign(firm, 40, mid(rec, 42, 46));
+      mid_assign(g_run.FIRMORIG, 40, mid(rec, 42, 46));
+      S.MSG = "467";
+      WTKED100();
+      frame::refuse(" Estremi dell'ultimo bollato aggiornati");
+    }
+  }
+}
 
 // The VAT data brought up to the book's end before printing, when the
 // firm's VAT period does not already cover the book: VDOIVA on a work copy
@@ -747,6 +842,7 @@ void VARDO31() {
   frame::frame_start(31, hooks);
   page_setup();
   vat_period();
+  fiscal_year_continuity();
   vat_computation();
   open_journal();
   if (dosfile::records(1) > 0) ordering_pass();

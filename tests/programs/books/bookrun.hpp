@@ -21,7 +21,15 @@ class BookRunTest : public FrameTest {
   std::string run_book(const std::string& firm, const std::string& opts,
                        const std::function<void(std::string&)>& change = nullptr, const std::string& keys = "",
                        char dest = 'Z') {
-    open(firm);
+    if (past_year) {
+      reset_all();
+      script("");
+      open_firm(firm_year(firm, false));
+      state().MSGROW = 1;
+      state().MSGCOL = 33;
+    } else {
+      open(firm);
+    }
     if (!keys.empty()) script(keys);
     SharedState& S = state();
     if (change) change(books::firm_status());
@@ -43,6 +51,7 @@ class BookRunTest : public FrameTest {
     return text;
   }
   std::string firm_before;
+  bool past_year = false;  // run_book opens the firm's past year
 };
 
 }  // namespace vardo::test

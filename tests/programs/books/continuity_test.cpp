@@ -1,0 +1,83 @@
+// The years' folders at the start of program 31: a past-year folder of stray
+// files removed, one that holds a year's archive (or a folder) kept; a past
+// year printed without its current year; a final run of a past year whose
+// current year holds a later book; the other year's archive held elsewhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/books/books.hpp"
+#include "tests/programs/books/bookoptions.hpp"
+#include "tests/programs/books/bookrun.hpp"
+
+namespace vardo {
+namespace {
+
+using std::string;
+namespace fs = std::filesystem;
+namespace dosfile = platform::dosfile;
+
+class Continuity : public test::BookRunTest {};
+
+TEST_F(Continuity, APastYearFolderWithoutArchivesIsRemoved) {
+  struct Case {
+    const char* name;
+    std::vector<string> files;  // put in firm 6's past-year folder
+    bool removed;
+  };
+  const Case cases[] = {
+      {"stray work files", {"RWX00006", "note.txt"}, true},
+      {"an archive of 2024 in lower case", {"RWX00006", "arcog.24"}, false},
+      {"a journal without extension", {"INCOG1"}, false},
+      {"a folder inside", {"SUB\\X.TXT", "RWX00006"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const string& f : c.files) test::put_file(host("C:RSP00006\\" + f), "x");
+    run_book("000006", test::book_options("010126", "310126"));
+    EXPECT_EQ(fs::exists(host("C:RSP00006")), !c.removed);
+    if (!c.removed) {
+      for (const string& f : c.files) EXPECT_TRUE(fs::exists(host("C:RSP00006\\" + f))) << f;
+    }
+  }
+}
+
+TEST_F(Continuity, APastYearWithoutItsCurrentYear) {
+  past_year = true;
+  fs::rename(host("C:RSE00001"), root_ / "RSE00001.away");
+  run_book("000001", test::book_options("011225", "151225"));
+  EXPECT_EQ(state().MSG, "*Manca esercizio attuale: stampa inibita");
+  run_book("000001", test::book_options("011225", "311225"));
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+}
+
+// Firm 1's 2025 reprinted as a final book: the current year already holds
+// the book to 30/06/26, which the firm's book data takes over.
+TEST_F(Continuity, AFinalPastYearTakesTheCurrentYearsLaterBook) {
+  past_year = true;
+  run_book("000001", test::book_options("011225", "311225"), [](string& f) { mid_assign(f, 241, "B"); });
+  EXPECT_EQ(state().MSG, " Estremi dell'ultimo bollato aggiornati");
+  EXPECT_EQ(mid(books::firm_status(), 40, 12), "010126300626");
+  const auto rec = test::records(test::slurp(host("C:RSE00001\\ARCOG")), 128);
+  ASSERT_FALSE(rec.empty());
+  EXPECT_EQ(mid(books::firm_status(), 40, 46), mid(rec[0], 42, 46));
+}
+
+TEST_F(Continuity, TheOtherYearsArchiveHeldElsewhereRefusesAFinalRun) {
+  run_book("000001", test::book_options("010726", "310726"), [](string& f) {
+    mid_assign(f, 241, "B");
+    // Channel 11 outlives the switch (the firm's account index needs no overflow file).
+    dosfile::open(11, "C:RSP00001\\ARCOG.25", dosfile::Mode::Random, 128);
+  });
+  if (dosfile::is_open(11)) dosfile::close(11);
+  EXPECT_EQ(state().MSG, "*Esercizio precedente inaccessibile");
+  EXPECT_EQ(books::firm_status(), firm_before);
+}
+
+}  // namespace
+}  // namespace vardo
