@@ -15,6 +15,7 @@
 #include "library/core/progswitch.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/format/xdate.hpp"
 #include "library/input/keypause.hpp"
@@ -204,13 +205,44 @@ bool dates_valid() {
 // Continuity with the last final book: a gap between its end and the new
 // start refuses the run.
 void continuity() {
+  SharedState& S = state();
   const books::BooksRun& R = books::books();
-  const string& firm = books::firm_status();
-  const string last = mid(firm, 46, 6);
-  if (!R.FINAL || val(last) == 0) return;
-  const string next = NEXTDAY(last);
-  if (DATEKEY(R.START) > DATEKEY(next))
+  string& firm = books::firm_status();
+  if (!R.FINAL) return;
+  bool looked = false;
+  for (;;) {
+    const string last = mid(firm, 46, 6);
+    if (val(last) == 0) return;
+    const string next = NEXTDAY(last);
+    if (DATEKEY(R.START) <= DATEKEY(next)) return;
+    if (!looked) {
+      // The previous fiscal year may hold a later book (stored there by the last final run).
+      looked = true;
+      string yy;
+      if (mid(firm, 86, 2) > "00") yy = mid(firm, 90, 2);
+      else if (mid(firm, 12, 2) > "00") yy = mid(firm, 16, 2);
+      string past = S.FIRMDIR;
+      mid_assign(past, 5, "P");
+      const string name = past + "ARCOG." + two((static_cast<int>(val(yy)) + 99) % 100);
+      if (!yy.empty() && platform::dospath::file_exists(name)) {
+        string rec;
+        try {
+          ChannelGuard guard;
+          const int ch = dosfile::freefile();
+          dosfile::open(ch, name, dosfile::open_kind(1), 128);
+          guard.own(ch);
+          dosfile::get(ch, 1, rec);
+        } catch (const platform::RuntimeError&) {
+          rec.clear();
+        }
+        if (!rec.empty() && DATEKEY(mid(rec, 48, 6)) > DATEKEY(last)) {
+          mid_assign(firm, 40, mid(rec, 42, 12));
+          continue;
+        }
+      }
+    }
     frame::refuse("*Bollato dal " + SHOWDATE(next) + " al " + SHOWDATE(PREVDAY(R.START)) + " non stampato");
+  }
 }
 
 // The options into the firm's book data: start, end, carried totals, first

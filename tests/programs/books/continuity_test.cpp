@@ -68,6 +68,25 @@ TEST_F(Continuity, AFinalPastYearTakesTheCurrentYearsLaterBook) {
   EXPECT_EQ(mid(books::firm_status(), 40, 46), mid(rec[0], 42, 46));
 }
 
+// A final book after a gap in the firm's own book data goes on when the
+// previous year's archive holds the later book; without it the gap refuses.
+TEST_F(Continuity, TheLastBookMayLieInThePreviousYear) {
+  auto stale = [](string& f) {
+    mid_assign(f, 241, "B");
+    mid_assign(f, 40, "010126310126");
+  };
+  run_book("000001", test::book_options("010726", "310726"), stale);
+  EXPECT_EQ(state().MSG, "*Bollato dal  1/02/26 al 30/06/26 non stampato");
+  SetUp();
+  {
+    std::string bytes = test::slurp(host("C:RSP00001\\ARCOG.25"));
+    mid_assign(bytes, 42, "010126300626");
+    test::put_file(host("C:RSP00001\\ARCOG.25"), bytes);
+  }
+  run_book("000001", test::book_options("010726", "310726"), stale);
+  EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+}
+
 TEST_F(Continuity, TheOtherYearsArchiveHeldElsewhereRefusesAFinalRun) {
   run_book("000001", test::book_options("010726", "310726"), [](string& f) {
     mid_assign(f, 241, "B");
