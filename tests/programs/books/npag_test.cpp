@@ -186,6 +186,14 @@ TEST_F(UnpaidDetail, FollowsTheBookOfTheYearEnd) {
   EXPECT_NE(plain.find("Dettaglio Incassi"), string::npos);  // last year's invoices are always detailed
 }
 
+// A book with no row for the detail makes no work file and prints no detail.
+TEST_F(UnpaidDetail, NoQualifyingRowNoDetail) {
+  const string out = run_book("000003", test::book_options("010126", "310326"));
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
+  EXPECT_EQ(out.find("Dettaglio"), string::npos);
+  EXPECT_FALSE(std::filesystem::exists(host("RWN00003")));
+}
+
 // Esc while the detail prints: the run is interrupted, and a final run
 // leaves the firm and its journal as they were. The book's last day holds no
 // row, so the detail is all that prints; the Esc comes after more and more

@@ -254,6 +254,14 @@ TEST_F(BookProgram, TheHeaderKeepsOtherChangesAndAnEmptyJournalStays) {
   EXPECT_EQ(test::slurp(host(dir + "INCOG1")), "");
 }
 
+// A firm whose VAT year is the calendar year prints from the annual journal
+// that the VAT computation builds.
+TEST_F(BookProgram, ACalendarYearFirmPrintsFromTheAnnualJournal) {
+  const string out = run_book("000004", options("011026", "311026"));
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata") << out;
+  EXPECT_TRUE(std::filesystem::exists(host(state().FIRMDIR + "INCOG1.ANN")));
+}
+
 // SORTRUN: keys out of order come back in key order, equal keys in feeding
 // order, runs of consecutive records with one key as one entry; past 800
 // entries the table grows and keeps them all.
