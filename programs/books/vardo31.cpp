@@ -476,6 +476,19 @@ void vat_computation() {
   mid_assign(L.WROW, 256, target + "<");
   S.SE = 0;
   VDOIVA();
+  const string folder = S.FIRMDIR;
+  if (S.SE == 206 && R.FINAL && char_at(folder, 5) == 'E' && dosfile::is_open(4)) {
+    // The period reaches into the past year: once more on the past year's header.
+    std::array<string, 3> h;
+    for (int r = 0; r < 3; ++r) dosfile::get(4, r + 1, h[static_cast<size_t>(r)]);
+    const string past = status_from_header(left(firm, 6), h);
+    mid_assign(L.WROW, 7, mid(past, 7, 360));
+    mid_assign(L.WROW, 256, target + "<");
+    mid_assign(S.FIRMDIR, 5, "P");
+    S.SE = 0;
+    VDOIVA();
+    S.FIRMDIR = folder;
+  }
   if (S.SE == 0) {
     mid_assign(firm, 256, mid(L.WROW, 256, 40));
     const string digit = mid(firm, 252, 1);
@@ -801,7 +814,9 @@ void end_of_print() {
   if (!L.WMASK.empty() && L.WMASK[0] == '*') f.VIEWOUT = f.FILEOUT = false;
   string& firm = books::firm_status();
   const string orig = g_run.saved ? g_run.FIRMORIG : firm;
-  const bool bound = g_run.saved && char_at(firm, 241) == 'b';
+  // A closing line that the driver could not finish (Esc, a printer fault)
+  // leaves the book unprinted: nothing of it is recorded.
+  const bool bound = g_run.saved && char_at(firm, 241) == 'b' && S.SE <= 101;
   if (g_run.saved && !bound) {
     const bool lowered_g = char_at(firm, 241) == 'g';
     firm = g_run.FIRMORIG;

@@ -227,6 +227,37 @@ TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
   }
 }
 
+// An Esc at any moment of a final run (after more and more other keys, each
+// wait or peek taking one): either the run is interrupted and nothing is
+// recorded, or it completes and everything is (an Esc waiting at the
+// transfer is taken and the end goes on to the switch).
+TEST_F(BookProgram, AnEscAnywhereInAFinalRunLeavesNoHalfRecord) {
+  bool interrupted = false, completed = false;
+  for (int keys = 0; keys <= 40; ++keys) {
+    SCOPED_TRACE(keys);
+    SetUp();
+    open("000001");
+    const string dir = state().FIRMDIR;
+    const string journal = test::slurp(host(dir + "INCOG1")), archive = test::slurp(host(dir + "ARCOG"));
+    run_book("000001", options("010726", "310726"), [](string& f) { mid_assign(f, 241, "B"); },
+             keys == 0 ? "Esc" : "x*" + std::to_string(keys) + " Esc");
+    const bool stamped = test::slurp(host(dir + "INCOG1")) != journal;
+    const bool recorded = test::slurp(host(dir + "ARCOG")) != archive;
+    if (state().MSG == "*BOLLATO Stampa interrotta") {
+      interrupted = true;
+      EXPECT_FALSE(stamped);
+      EXPECT_FALSE(recorded);
+    } else {
+      completed = true;
+      EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+      EXPECT_TRUE(stamped);
+      EXPECT_TRUE(recorded);
+    }
+  }
+  EXPECT_TRUE(interrupted);
+  EXPECT_TRUE(completed);
+}
+
 // Another workstation's change to the header while the book printed stays;
 // an empty journal is kept.
 TEST_F(BookProgram, TheHeaderKeepsOtherChangesAndAnEmptyJournalStays) {
