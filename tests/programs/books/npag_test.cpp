@@ -186,6 +186,14 @@ TEST_F(UnpaidDetail, FollowsTheBookOfTheYearEnd) {
   EXPECT_NE(plain.find("Dettaglio Incassi"), string::npos);  // last year's invoices are always detailed
 }
 
+// Esc at the question of the detail stops the run before anything prints.
+TEST_F(UnpaidDetail, EscAtTheQuestionStopsTheRun) {
+  const string out = run_book("000003", test::book_options("011226", "311226"), nullptr, "Esc");
+  EXPECT_EQ(state().MSG, "*GIORN-PROVA Stampa interrotta");
+  EXPECT_EQ(out.find("STUDIO BIANCHI"), string::npos);
+  EXPECT_EQ(books::firm_status(), firm_before);
+}
+
 // A book with no row for the detail makes no work file and prints no detail.
 TEST_F(UnpaidDetail, NoQualifyingRowNoDetail) {
   const string out = run_book("000003", test::book_options("010126", "310326"));
