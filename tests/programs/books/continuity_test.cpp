@@ -87,6 +87,33 @@ TEST_F(Continuity, TheLastBookMayLieInThePreviousYear) {
   EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
 }
 
+// A VAT computation the past year cannot make (a book of the next year's
+// January): refused with its message when the past year is the last one
+// before the current year; otherwise the user may go on with the fiscal
+// year's journal (message 761, "S") or stop ("N").
+TEST_F(Continuity, AVatComputationThePastYearCannotMake) {
+  past_year = true;
+  struct Case {
+    const char* name;
+    bool later_past_year;  // another past year lies beside this one
+    const char* keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the last past year", false, "", "*Calcolo IVA non disponibile. Err=-20"},
+      {"not the last, going on", true, "Wait 3 \"S\" Enter Enter", " Nulla da stampare."},
+      {"not the last, stopping", true, "Wait 3 Enter", "*IVA non disponibile: interruzione dell'utente"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.later_past_year) test::put_file(host("C:RSP00001\\ARCOG.26"), string(384, 'A'));
+    run_book("000001", test::book_options("010126", "310126"), nullptr, c.keys);
+    EXPECT_EQ(state().MSG, c.message);
+    EXPECT_EQ(books::firm_status(), firm_before);
+  }
+}
+
 TEST_F(Continuity, TheOtherYearsArchiveHeldElsewhereRefusesAFinalRun) {
   run_book("000001", test::book_options("010726", "310726"), [](string& f) {
     mid_assign(f, 241, "B");
