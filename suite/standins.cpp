@@ -22,7 +22,10 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
+#include "programs/listings/vardo33.hpp"
+#include "programs/listings/vardo34.hpp"
 #include "programs/printmgr/vardo3.hpp"
 #include "programs/schedule/vardo26.hpp"
 #include "programs/schedule/vardo36.hpp"
@@ -705,7 +708,10 @@ void install_programs() {
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
   t[26] = VARDO26;
+  t[30] = VARDO30;
   t[31] = VARDO31;
+  t[33] = VARDO33;
+  t[34] = VARDO34;
   t[36] = VARDO36;
   t[37] = VARDO37;
 }
