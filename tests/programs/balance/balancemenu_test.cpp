@@ -40,9 +40,9 @@ TEST_F(BalanceMenu, ToAFileAndToThePreview) {
   r = choose("V", "");
   EXPECT_NE(r.out.find("BILVARDO Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" 101  10101 Automezzi"), std::string::npos) << r.out;
-  // Left with F5 (the key waits in the keyboard buffer while the balance is
-  // computed): back to the menu, the preview's file gone.
-  r = choose("V", "F5 Wait 1");
+  // Left with F5 once the preview shows (a key typed ahead is taken by the
+  // print's own Esc checks): back to the menu, the preview's file gone.
+  r = choose("V", "Wait 8 F5 Wait 1");
   EXPECT_NE(r.out.find("VARDO - Scelta della ditta e dell'anno"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("BILVARDO Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(root_ / "C" / "VARDO" / "VARDOPRT.LST"));
