@@ -62,6 +62,8 @@ struct Run31 {
   char currency = ' ';    // position 365 of the first firm element at the start
   bool vat_ran = false;   // the VAT computation ran and its figures went into the firm record
   bool fiscal_journal = false;  // the user chose the fiscal-year journal after a failed computation
+  string other_archive;   // the other fiscal year's general archive ("" none)
+  bool other_in_use = false;  // the other year's folder holds files
 };
 
 Run31 g_run;
@@ -406,6 +408,8 @@ void fiscal_year_continuity() {
       listed = false;
     }
   }
+  g_run.other_archive = other + "ARCOG" + ext;
+  g_run.other_in_use = listed && !files.empty();
   if (!listed || files.empty()) {
     if (current || platform::dosdir::is_folder(folder)) return;
     if (DATEKEY(R.END) < DATEKEY(mid(books::fiscal_range(), 7, 6))) frame::refuse("*Manca esercizio attuale: stampa inibita");
@@ -417,7 +421,7 @@ void fiscal_year_continuity() {
     return;
   }
   if (!R.FINAL) return;
-  string name = other + "ARCOG" + ext;
+  string name = g_run.other_archive;
   int16_t mode = 28, ch = 4, len = 128;
   WTKED004(name, mode, ch, len);
   if (S.SE != 0) frame::refuse(current ? "*Esercizio precedente inaccessibile" : "*Esercizio successivo inaccessibile");
@@ -470,59 +474,85 @@ void vat_computation() {
   else
     text = "Spostamento Iva da " + mid(firm, 256, 2) + "/" + mid(firm, 258, 2) + " a " + left(target, 2) + "/" +
            right(target, 2) + "...";
-  S.MSG = text;
-  WTKED100();
-  L.WROW = firm;
-  mid_assign(L.WROW, 256, target + "<");
-  S.SE = 0;
-  VDOIVA();
-  const string folder = S.FIRMDIR;
-  if (S.SE == 206 && R.FINAL && char_at(folder, 5) == 'E' && dosfile::is_open(4)) {
-    // The period reaches into the past year: once more on the past year's header.
-    std::array<string, 3> h;
-    for (int r = 0; r < 3; ++r) dosfile::get(4, r + 1, h[static_cast<size_t>(r)]);
-    const string past = status_from_header(left(firm, 6), h);
-    mid_assign(L.WROW, 7, mid(past, 7, 360));
+  bool confirmed = false;  // the user asked once to try again
+  for (;;) {
+    S.MSG = text;
+    WTKED100();
+    L.WROW = firm;
     mid_assign(L.WROW, 256, target + "<");
-    mid_assign(S.FIRMDIR, 5, "P");
     S.SE = 0;
     VDOIVA();
-    S.FIRMDIR = folder;
-  }
-  if (S.SE == 0) {
-    mid_assign(firm, 256, mid(L.WROW, 256, 40));
-    const string digit = mid(firm, 252, 1);
-    g_run.vat_start = PERIODSTART(digit + mid(firm, 256, 4));
-    g_run.vat_end = PERIODEND(digit + mid(firm, 256, 4));
-    R.vat_current = true;
-    g_run.vat_ran = true;
-    return;
-  }
-  const int failure = S.SE;
-  const string message = S.MSG;
-  try {
-    dosfile::kill(S.FIRMDIR + "INCOG1.ANN");
-  } catch (const platform::RuntimeError&) {
-  }
-  if (failure == 210 && !g_run.novat) {
-    books::VDOESP();
-    if (S.SE == -3) {
-      S.MSG = message;
-      WTKED100();
-      pause_or_key(2);
-      S.MSG = "761";
-      WTKED100();
-      if (S.SE == 999) frame::refuse("*Calcolo IVA non disponibile");
-      const char a = answer(14, 73, 'N');
-      S.MSG.clear();
-      WTKED100();
-      if (a != 'S') frame::refuse("*IVA non disponibile: interruzione dell'utente");
-      g_run.fiscal_journal = true;
+    const string folder = S.FIRMDIR;
+    if (S.SE == 206 && R.FINAL && char_at(folder, 5) == 'E' && dosfile::is_open(4)) {
+      // The period reaches into the past year: once more on the past year's header.
+      std::array<string, 3> h;
+      for (int r = 0; r < 3; ++r) dosfile::get(4, r + 1, h[static_cast<size_t>(r)]);
+      const string past = status_from_header(left(firm, 6), h);
+      mid_assign(L.WROW, 7, mid(past, 7, 360));
+      mid_assign(L.WROW, 256, target + "<");
+      mid_assign(S.FIRMDIR, 5, "P");
       S.SE = 0;
+      VDOIVA();
+      S.FIRMDIR = folder;
+    }
+    if (S.SE == 0) {
+      mid_assign(firm, 256, mid(L.WROW, 256, 40));
+      const string digit = mid(firm, 252, 1);
+      g_run.vat_start = PERIODSTART(digit + mid(firm, 256, 4));
+      g_run.vat_end = PERIODEND(digit + mid(firm, 256, 4));
+      R.vat_current = true;
+      g_run.vat_ran = true;
       return;
     }
+    const int failure = S.SE;
+    const string message = S.MSG;
+    try {
+      dosfile::kill(S.FIRMDIR + "INCOG1.ANN");
+    } catch (const platform::RuntimeError&) {
+    }
+    if (failure == 210 && !g_run.novat) {
+      books::VDOESP();
+      if (S.SE == -3) {
+        S.MSG = message;
+        WTKED100();
+        pause_or_key(2);
+        S.MSG = "761";
+        WTKED100();
+        if (S.SE == 999) frame::refuse("*Calcolo IVA non disponibile");
+        const char a = answer(14, 73, 'N');
+        S.MSG.clear();
+        WTKED100();
+        if (a != 'S') frame::refuse("*IVA non disponibile: interruzione dell'utente");
+        g_run.fiscal_journal = true;
+        S.SE = 0;
+        return;
+      }
+    }
+    // The other year's archive may be what the computation could not read.
+    if (!dosfile::is_open(4) && !g_run.other_archive.empty()) {
+      string name = g_run.other_archive;
+      int16_t mode = 28, ch = 4, len = 128;
+      WTKED004(name, mode, ch, len);
+      const bool opened = S.SE == 0;
+      if (opened && !R.FINAL) dosfile::close(4);
+      const bool current = char_at(S.FIRMDIR, 5) == 'E';
+      const bool ignored = mid(firm, 46, 2) == "00" ||
+                           ((char_at(firm, 249) == '4' || char_at(firm, 249) == '5') && !g_run.other_in_use) ||
+                           confirmed;
+      if (!opened && !ignored) {
+        if ((g_run.other_in_use && R.ANNUAL) || !current)
+          frame::refuse(current ? "*Esercizio precedente inaccessibile" : "*Esercizio successivo inaccessibile");
+        // The notice waits for its key: F5 or Esc stop, any other tries again.
+        S.MSG = "484";
+        WTKED100();
+        const int pressed = S.KEY;
+        if (pressed == 11 || pressed == 5) frame::refuse("*Stampa interrotta");
+        confirmed = true;
+        continue;
+      }
+    }
+    frame::refuse(message.empty() ? "*Calcolo IVA non disponibile" : message);
   }
-  frame::refuse(message.empty() ? "*Calcolo IVA non disponibile" : message);
 }
 
 // The journal reopened on channel 1 for this workstation alone: the annual

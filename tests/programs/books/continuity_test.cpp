@@ -114,6 +114,32 @@ TEST_F(Continuity, AVatComputationThePastYearCannotMake) {
   }
 }
 
+// A VAT computation that fails while the other year's archive is held
+// elsewhere: message 484 offers to try again (Esc stops); after one more
+// try the run is refused with the computation's message.
+TEST_F(Continuity, AFailedComputationWithTheOtherYearHeld) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Esc at the notice", "Wait 3 Esc", "*Stampa interrotta"},
+      {"trying again", "Wait 3 Enter", "*Calcolo IVA non disponibile. Err=-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    run_book("000001", test::book_options("010127", "310127"), [](string&) {
+      // Channel 11 outlives the switch (the firm's account index needs no overflow file).
+      dosfile::open(11, "C:RSP00001\\ARCOG.25", dosfile::open_kind(2), 128);
+    }, c.keys);
+    if (dosfile::is_open(11)) dosfile::close(11);
+    EXPECT_EQ(state().MSG, c.message);
+    EXPECT_EQ(books::firm_status(), firm_before);
+  }
+}
+
 TEST_F(Continuity, TheOtherYearsArchiveHeldElsewhereRefusesAFinalRun) {
   run_book("000001", test::book_options("010726", "310726"), [](string& f) {
     mid_assign(f, 241, "B");
