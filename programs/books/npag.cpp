@@ -242,7 +242,7 @@ void NPAGPRT() {
         }
       }
       const std::string key = mid(rec, 120, 8);
-      // 6. A new document: the previous one printed.
+      // A new document: the previous one printed.
       const bool first = key != prev_key || prev_key.empty();
       if (first) {
         if (!prev_key.empty()) {
@@ -254,7 +254,7 @@ void NPAGPRT() {
       }
       if (char_at(rec, 119) == '0') g.doc_nothing = true;
       else add_amounts(rec, first);
-      // 7. A new class: the previous one's total, the second title.
+      // A new class: the previous one's total, the second title.
       if (prev_key.empty() || key[0] != prev_key[0]) {
         if (!prev_key.empty()) {
           NPAGTOT();
