@@ -68,6 +68,26 @@ TEST_F(Continuity, AFinalPastYearTakesTheCurrentYearsLaterBook) {
   EXPECT_EQ(mid(books::firm_status(), 40, 46), mid(rec[0], 42, 46));
 }
 
+// A final run of a past year whose current year has no book yet: the
+// current year's carried totals, page and line start again from zero, and
+// the past year's book (a reprint of its December) goes on.
+TEST_F(Continuity, AFinalPastYearWhenTheCurrentYearHasNoBook) {
+  past_year = true;
+  {
+    string bytes = test::slurp(host("C:RSE00001\\ARCOG"));
+    mid_assign(bytes, 42, string(12, '0'));
+    test::put_file(host("C:RSE00001\\ARCOG"), bytes);
+  }
+  // Its rows are all bound already: the transfer finds none of the book to
+  // stamp and waits for a key on its message.
+  run_book("000001", test::book_options("011225", "311225"), [](string& f) { mid_assign(f, 241, "B"); },
+           "Wait 5 Enter");
+  EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  const auto rec = test::records(test::slurp(host("C:RSE00001\\ARCOG")), 128);
+  ASSERT_FALSE(rec.empty());
+  EXPECT_EQ(mid(rec[0], 54, 34), string(34, '0'));
+}
+
 // A final book after a gap in the firm's own book data goes on when the
 // previous year's archive holds the later book; without it the gap refuses.
 TEST_F(Continuity, TheLastBookMayLieInThePreviousYear) {
