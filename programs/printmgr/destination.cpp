@@ -10,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "programs/printmgr/exitscreen.hpp"
 #include "programs/printmgr/formcells.hpp"
+#include "programs/printmgr/markers.hpp"
 #include "programs/printmgr/probes.hpp"
 #include "programs/printmgr/wtked050.hpp"
 
@@ -26,20 +27,6 @@ ModuleReset reset_destination{"R7014", [] {
                                 g_3001_armed = true;
                                 g_laser_notice_left = false;
                               }};
-
-// The first character of the parameter (after the previous ",") that holds
-// the marker; "" when the marker is not in the text.
-std::string parameter_opening(const std::string& text, const char* marker, long len = 1) {
-  const long at = instr(text, marker);
-  if (at == 0) return "";
-  long start = 1;
-  for (long p = at - 1; p >= 1; --p)
-    if (text[p - 1] == ',') {
-      start = p + 1;
-      break;
-    }
-  return mid(text, start, len);
-}
 
 int light_red(const MapInts& MI) { return 12 - 3 * MI[255]; }
 
