@@ -15,7 +15,6 @@
 #include "library/format/stc.hpp"
 #include "library/format/xdate.hpp"
 #include "library/input/keypause.hpp"
-#include "library/input/wtksleep.hpp"
 #include "library/screen/wtked100.hpp"
 #include "library/screen/wtked608.hpp"
 #include "library/taxcodes/wtked024.hpp"
@@ -108,15 +107,6 @@ bool save_record(const std::string& record) {
   }
   S.SE = 0;
   return true;
-}
-
-// Waits for any key.
-void wait_for_key() {
-  float t = 0;
-  while (t == 0) {
-    t = -60;
-    WTKSLEEP(t);
-  }
 }
 
 // --- the preparation -------------------------------------------------------------------------
