@@ -23,7 +23,9 @@ namespace {
 
 namespace dosfile = platform::dosfile;
 
-const char* const kListText = "T,,,,,,,T,66%r,1,,,%n,V%s";
+// The list's parameters as the demo's template lays them out: the kind and
+// its letters, customers or suppliers at 9, page length, printer, destination.
+const char* const kListText = "TLMNCTU,T,66%r,1  ,%n,V%s";
 const char* const kDeclarant = "C:\\VARDO\\VARDOECS.USE";
 
 class Declarant : public test::SuiteTest {
@@ -59,7 +61,7 @@ class Declarant : public test::SuiteTest {
   void list(int f, const std::string& value, const std::string& text = kListText, int k = -1) {
     MI[16] = 2501;
     MI[52] = f;
-    MI[180] = f == 1 ? 1 : 3;
+    MI[180] = f == 1 ? 1 : f == 2 ? 9 : 26;
     MI[181] = 1;
     MS[1] = value;
     MS[7] = text;
@@ -101,12 +103,12 @@ TEST_F(Declarant, ListKindAndOptionFields) {
     bool refused;
     const char* message;
   } cases[] = {
-      {"telematic entry takes T", 6, 1, "U", "U,,,,,,,T,66%r,1,,,%n,V%s", false, ""},
-      {"telematic entry refuses L", 6, 1, "L", "L,,,,,,,T,66%r,1,,,%n,V%s", true, "valido solo T o U"},
+      {"telematic entry takes T", 6, 1, "U", "ULMNCTU,T,66%r,1  ,%n,V%s", false, ""},
+      {"telematic entry refuses L", 6, 1, "L", "LLMNCTU,T,66%r,1  ,%n,V%s", true, "valido solo T o U"},
       {"print entry refuses T", 0, 1, "T", kListText, true, "solo stampe: valido solo L,M,N,C"},
-      {"print entry takes M", 0, 1, "M", "M,,,,,,,T,66%r,1,,,%n,V%s", false, ""},
-      {"spreadsheet refused for kind C", 0, 6, "E", "C,,,,,,,T,66%r,1,,,%n,V%s", true, "Stampa Excel non valida"},
-      {"spreadsheet kept for kind L", 0, 6, "E", "L,,,,,,,T,66%r,1,,,%n,V%s", false, ""},
+      {"print entry takes M", 0, 1, "M", "MLMNCTU,T,66%r,1  ,%n,V%s", false, ""},
+      {"spreadsheet refused for kind C", 0, 6, "E", "CLMNCTU,T,66%r,1  ,%n,V%s", true, "Stampa Excel non valida"},
+      {"spreadsheet kept for kind L", 0, 6, "E", "LLMNCTU,T,66%r,1  ,%n,V%s", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,7 +134,7 @@ TEST_F(Declarant, FieldOneOpensTheFieldsOfItsKind) {
     start("");
     state().CALLPGM = c.callpgm;
     for (int k = 2; k <= 6; ++k) MI[300 + k] = -MI[300 + k];
-    list(1, c.kind, std::string(c.kind) + ",,,,,,,T,66%r,1,,,%n,V%s", 19);
+    list(1, c.kind, std::string(c.kind) + "LMNCTU,T,66%r,1  ,%n,V%s", 19);
     std::string got;
     for (int k = 2; k <= 6; ++k) got += MI[300 + k] < 0 ? 'x' : '.';
     EXPECT_EQ(got, c.skipped);
@@ -141,21 +143,21 @@ TEST_F(Declarant, FieldOneOpensTheFieldsOfItsKind) {
 
 TEST_F(Declarant, CustomerOrSupplierChoicePassesTheSecondTime) {
   state().CALLPGM = 0;
-  list(2, "C", "L,C,,,,,,T,66%r,1,,,%n,V%s", 19);
+  list(2, "C", "LLMNCTU,C,66%r,1  ,%n,V%s", 19);
   EXPECT_EQ(MI[40], 99);
   EXPECT_EQ(MI[54], 2);
-  list(2, "C", "L,C,,,,,,T,66%r,1,,,%n,V%s", 19);
+  list(2, "C", "LLMNCTU,C,66%r,1  ,%n,V%s", 19);
   EXPECT_LT(MI[40], 3);
-  list(2, "T", "L,T,,,,,,T,66%r,1,,,%n,V%s", 19);
+  list(2, "T", "LLMNCTU,T,66%r,1  ,%n,V%s", 19);
   EXPECT_EQ(MI[54], 0);
 }
 
 TEST_F(Declarant, MissingRegisterRefusesOnEnterOnly) {
   dosfile::kill("C:\\VARDO\\VARDOARC.26");
   state().CALLPGM = 0;
-  list(1, "L", "L,,,,,,,T,66%r,1,,,%n,V%s", 19);
+  list(1, "L", "LLMNCTU,T,66%r,1  ,%n,V%s", 19);
   EXPECT_LT(MI[40], 3);
-  list(1, "L", "L,,,,,,,T,66%r,1,,,%n,V%s", -1);
+  list(1, "L", "LLMNCTU,T,66%r,1  ,%n,V%s", -1);
   EXPECT_EQ(MI[40], 99);
   EXPECT_NE(line().find("File VARDOARC.26 inaccessibile Err="), std::string::npos) << line();
   EXPECT_FALSE(dosfile::is_open(8));
