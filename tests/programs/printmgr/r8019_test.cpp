@@ -164,6 +164,20 @@ TEST_F(Declarant, MissingRegisterRefusesOnEnterOnly) {
   EXPECT_FALSE(platform::dospath::file_exists("C:\\VARDO\\VARDOARC.26"));  // never made empty
 }
 
+TEST_F(Declarant, LockedRegisterRefusesAndStaysUsable) {
+  state().CALLPGM = 0;
+  dosfile::open(9, "C:\\VARDO\\VARDOARC.26", dosfile::Mode::Random, 128, dosfile::Access::ReadWrite,
+                dosfile::Share::DenyReadWrite);
+  list(1, "L", "LLMNCTU,T,66%r,1  ,%n,V%s", -1);
+  dosfile::close(9);
+  EXPECT_EQ(MI[40], 99);
+  EXPECT_NE(line().find("File VARDOARC.26 inaccessibile Err=70"), std::string::npos) << line();
+  EXPECT_FALSE(dosfile::is_open(8));
+  list(1, "L", "LLMNCTU,T,66%r,1  ,%n,V%s", -1);
+  EXPECT_LT(MI[40], 3);
+  EXPECT_FALSE(dosfile::is_open(8));  // never left locked against the list program
+}
+
 // The preparation, one case a row: the record it leaves.
 TEST_F(Declarant, PreparationFillsTheRecord) {
   const std::string born2001 = "RSSMRA01C15F205Y";
