@@ -20,6 +20,8 @@
 #include "programs/printmgr/formstart.hpp"
 #include "programs/printmgr/parmtext.hpp"
 #include "programs/printmgr/printerexits.hpp"
+#include "programs/printmgr/r7015.hpp"
+#include "programs/printmgr/r8019.hpp"
 #include "programs/printmgr/ranges.hpp"
 #include "programs/printmgr/registry.hpp"
 
@@ -66,6 +68,10 @@ ExitTable built_exits() {
       {7003, R7003}, {7010, R7010}, {7012, R7012}, {7014, R7014}, {7023, R7023}, {7024, R7024},
       {7025, R7025},
       {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
+      // customer/supplier list and declarant record
+      {8019, R8019},
+      // address-label sheet
+      {7015, R7015},
   };
 }
 
