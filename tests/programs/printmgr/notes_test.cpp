@@ -37,7 +37,11 @@ class Notes : public test::SuiteTest {
     mid_assign(S.CA, 887, "EDIT");
     MI = MapInts(kMapInts);
     MS = MapTexts(kMapTexts);
-    for (const char* n : {"VARDOTNI.", "VARDOTNB.", "VARDOTNL."}) fs::remove(host(std::string("C:\\VARDO\\") + n));
+    // Only the case's own texts: the demo's standard texts and the firm's notes are taken away.
+    for (const char* n : {"VARDOTNI.", "VARDOTNB.", "VARDOTNL."}) {
+      fs::remove(host(std::string("C:\\VARDO\\") + n));
+      fs::remove(host(std::string("C:RSE00001\\") + n));
+    }
   }
   static void editor(const std::string& e) { platform::installation().values["office.editor"] = e; }
   fs::path firm(const std::string& name) const { return host("C:RSE00001\\" + name); }
