@@ -158,9 +158,9 @@ void show_difference(const MapInts& MI, const WalkState& s) {
   std::string diff;
   int end = 66;
   if (MI[52] < 5) {
-    diff = " " + STP(b.lire - s.lire, "Z.ZZZ.ZZZ.ZZ9");
+    diff = " " + ltrim(STP(b.lire - s.lire, "Z.ZZZ.ZZZ.ZZ9"));
   } else {
-    diff = " " + STP((b.euro - s.euro) / 100, "Z.ZZZ.ZZ9,99");
+    diff = " " + ltrim(STP((b.euro - s.euro) / 100, "Z.ZZZ.ZZ9,99"));
     end = 79;
   }
   formcells::paint(4, end - static_cast<int>(diff.size()) + 1, diff, 15, bg);
