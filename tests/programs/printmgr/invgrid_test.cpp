@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,10 @@
 #include "library/format/stz.hpp"
 #include "library/money/euro.hpp"
 #include "library/money/lira.hpp"
+#include "library/screen/wtked100.hpp"
+#include "platform/console.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/headless.hpp"
 #include "platform/install.hpp"
 #include "platform/syscalls.hpp"
 #include "programs/printmgr/invcheck.hpp"
@@ -259,6 +264,39 @@ TEST_F(Grid, TotalsUnderTheRows) {
   EXPECT_EQ(MI[529], -1);
   EXPECT_EQ(MS[2], "    1.000.000");  // the row above, as the field shows it
   EXPECT_EQ(MI[445], 21);
+}
+
+TEST_F(Grid, TheFirstNoticeNamesTheAccountsToBalanceFirst) {
+  struct Case {
+    int accounts;
+    bool so_on;  // "e così via." for more than two
+  } cases[] = {{1, false}, {2, false}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accounts);
+    SetUp();
+    put_rows({row("1000", "52")});
+    for (int k = 1; k <= c.accounts; ++k)
+      MS[170 + k] = std::to_string(10200 + k) + " " + pad("Rimanenze " + std::to_string(k), 31) + STZ(kLire, 112) +
+                    STZ(0, 112) + STZ(kEuro, 112) + STZ(0, 112);
+    MI[524] = c.accounts;
+    state().MSG = "09AVARDOMSG";
+    WTKED100();
+    std::ostringstream screens;
+    platform::set_backend(std::make_unique<platform::HeadlessBackend>(platform::parse_script("Screen Enter"), &screens));
+    at(1, 1);
+    INVTOTALS(MI, MS);
+    EXPECT_EQ(MI[523], -1);
+    const std::string s = screens.str();
+    if (c.accounts == 1) {
+      EXPECT_EQ(s, "");  // no box: nothing waited for a key
+      continue;
+    }
+    EXPECT_NE(s.find("Righe da pareggiare"), std::string::npos) << s;
+    EXPECT_NE(s.find("10201 Rimanenze 1                ,"), std::string::npos) << s;
+    EXPECT_NE(s.find("10202 Rimanenze 2"), std::string::npos) << s;
+    EXPECT_EQ(s.find("e cos\u00ec via.") != std::string::npos, c.so_on) << s;
+    EXPECT_EQ(test::screen_text(9, 35, 1), std::string());  // the box is gone again
+  }
 }
 
 // --- R9007 -------------------------------------------------------------------------------------------
