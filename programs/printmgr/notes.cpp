@@ -145,7 +145,8 @@ void NOTESEDIT(MapInts& MI, MapTexts& MS) {
     }
   }
   std::string value = "1";
-  if (!platform::dospath::file_exists(firm_file) || choice == 2) {
+  const bool existed = platform::dospath::file_exists(firm_file);
+  if (!existed || choice == 2) {
     std::string standard = S.DATADIR + left(name, 9);
     if (!platform::dospath::file_exists(standard)) {
       S.MSG = "*Manca testo standard " + left(name, 8);
@@ -176,8 +177,11 @@ void NOTESEDIT(MapInts& MI, MapTexts& MS) {
     } else {
       const std::string command = rtrim(mid(S.CA, 887, 61));
       if (platform::office::edit(command, firm_file) != platform::office::Result::Started) {
-        // The text stays as it was before the conversion.
-        dosfile::replace(firm_file, before);
+        // The firm's text stays as it was before (none, when it was just copied).
+        if (existed)
+          dosfile::replace(firm_file, before);
+        else
+          dosfile::kill(firm_file);
         S.MSG = "*Impossibile avviare l'editor di testi";
         S.SE = 99;
         value = "0";

@@ -81,6 +81,8 @@ TEST_F(Notes, EditorsAndTheChoiceTheyLeave) {
       {"the firm's own text edited", kAddsALine, true, true, "2", "1", "Nota integrativa completata", true},
       {"an editor that empties the file", kEmpties, true, true, "2", "0", "*Nota integrativa annullata", false},
       {"an editor that is not there", kMissing, true, true, "2", "0", "*Impossibile avviare l'editor di testi", true},
+      {"no editor, the standard text not left behind", kMissing, true, false, "2", "0",
+       "*Impossibile avviare l'editor di testi", false},
       {"no standard text", kAddsALine, false, false, "2", "0", "*Manca testo standard VARDOTNB", false},
   };
   for (const Case& c : cases) {
@@ -102,7 +104,7 @@ TEST_F(Notes, EditorsAndTheChoiceTheyLeave) {
       EXPECT_EQ(text.find(c.firms ? "Nota della ditta" : "Nota standard: citt\xe0"), 0u) << text;
       EXPECT_EQ(MI[467], -1);
     }
-    if (c.editor == kMissing) {
+    if (c.editor == kMissing && c.firms) {
       EXPECT_EQ(text, kFirms);  // as it was before the conversion
     }
   }
