@@ -149,7 +149,9 @@ void R7027(MapInts& MI, MapTexts& MS) {
     }
     default: break;
   }
-  if (!msg.empty()) exit_message(MI, msg);
+  // Shown whatever it is: no warning clears the line and MI(40), so that the
+  // amount exit after this one takes the value as accepted.
+  exit_message(MI, msg);
 }
 
 }  // namespace vardo

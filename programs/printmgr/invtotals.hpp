@@ -21,7 +21,7 @@ void INVTOTALS(MapInts& MI, MapTexts& MS);
 // Backspace at the start): "-Dato mancante" for a field left empty while the
 // row holds the data that needs it, "-Manca l'Unità di Misura" for a quantity
 // without its unit, "-Manca la Quantità" for an amount without a quantity;
-// MI(40) := the warning's status.
+// MI(40) := the message line's status (0 when there is no warning).
 void R7027(MapInts& MI, MapTexts& MS);
 
 }  // namespace vardo

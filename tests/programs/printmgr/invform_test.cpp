@@ -64,7 +64,7 @@ class InventoryForm : public test::SuiteTest {
     S.CA = slurp(host("C:\\VARDOPAR"));
     S.MSG = "09AVARDOMSG";  // the message archive, as the print manager names it at its start
     WTKED100();
-    ExitTable t = default_exit_table();
+    ExitTable t = exit_table();
     t[7] = checked_rows;
     set_exit_table(std::move(t));
     g_check = {};
@@ -125,6 +125,21 @@ TEST_F(InventoryForm, DownAppendsARowAndF5GoesBackToTheBalanceForm) {
   EXPECT_NE(rows[27].find("Bilancio di verifica e libro inventari"), std::string::npos) << rows[27];
   EXPECT_EQ(rows_file(), before + std::string(80, ' '));
   EXPECT_EQ(inventory_rows_open_channel(), 0);  // closed with the grid
+}
+
+TEST_F(InventoryForm, ARowChangedFollowsInTheOtherCurrency) {
+  const std::string before = test::slurp(host("C:\\VARDO\\RSE00001\\VARDOTNR"));
+  // The last row's Lire changed: its Euro follow, converted, and the row is
+  // written with the currency typed.
+  const std::string screens =
+      run("Wait 0.1 Enter Enter Enter Enter Del*13 \"1000\" Enter Wait 0.1 Screen F5 Wait 0.1 Esc Esc Esc");
+  EXPECT_NE(screens.find("Ponteggio a tubi e giunti                MQ     600         1.000         0,52"),
+            std::string::npos)
+      << screens;
+  const std::string after = rows_file();
+  ASSERT_GE(after.size(), 400u);
+  EXPECT_EQ(after.substr(0, 320), before.substr(0, 320));  // the other rows as they were
+  EXPECT_EQ(after.substr(320 + 52, 27), "L0000000001000 000000000052");
 }
 
 }  // namespace
