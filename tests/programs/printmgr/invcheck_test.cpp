@@ -260,6 +260,46 @@ TEST_F(Inventory, RowsWithBadInputAreReadByValue) {
   EXPECT_EQ(slurp(rows_file()).size(), 3 * 80 + 7u);  // nothing written, nothing lost
 }
 
+TEST_F(Inventory, BackFromTheGridTheDetailIsCompleteOrNot) {
+  install(firm_source(1, move(1, 150000)));
+  INVCHECK(MI, MS);
+  struct Case {
+    const char* what;
+    int state;       // MI(523) as the grid left it
+    char before;     // MS(7) six columns before the field
+    const char* after;
+    const char* msg;
+  } cases[] = {
+      {"balanced", -1, '5', "2", "Dettaglio rimanenze completato"},
+      {"incomplete", -2, '5', "2", "*Dettaglio rimanenze incompleto"},
+      {"incomplete, plain print", -2, '1', "0", "*Dettaglio rimanenze incompleto: stampa inibita"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    close_rows();
+    MI[16] = 2802;
+    MI[52] = 15;
+    MI[180] = kDetailColumn;
+    MI[181] = 1;
+    MI[41] = -1;
+    MI[40] = 0;
+    MI[459] = 122;
+    MI[451] = 0;
+    MI[523] = c.state;
+    MS[7] = kText;
+    mid_assign(MS[7], kDetailColumn, "2");
+    mid_assign(MS[7], kDetailColumn - 6, std::string(1, c.before));
+    MS[1] = "2";
+    state().MSG.clear();
+    R8007(MI, MS);
+    EXPECT_EQ(MS[1], c.after);
+    EXPECT_EQ(trim(test::screen_text(1, 33, 48)), c.msg);
+    EXPECT_EQ(MI[459], 0);
+    EXPECT_EQ(MI[451], 0);  // the grid is not opened again
+    EXPECT_EQ(MI[523], c.state == -2 ? -3 : c.state);
+  }
+}
+
 // --- PAREGGIO ------------------------------------------------------------------------------------
 
 // PAREGGIO over account lines and rows given directly, on a firm folder of its own.
