@@ -16,6 +16,7 @@ void write_rtf_templates(const std::string& text, const std::string& where, cons
 void write_groups(const std::string& text, const std::string& where, const Output& out);
 void write_report_table(const std::string& text, const std::string& where, const Output& out);
 void write_vardoara(const std::string& text, const std::string& where, const Output& out);
+void write_text_file(const std::string& text, const std::string& where, const Output& out);
 void write_texts(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
@@ -30,6 +31,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".col", write_groups},
       {".lst", write_report_table},
       {".ara", write_vardoara},
+      {".txt", write_text_file},
   };
   return kinds;
 }
