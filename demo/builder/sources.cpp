@@ -18,6 +18,7 @@ void write_report_table(const std::string& text, const std::string& where, const
 void write_vardoara(const std::string& text, const std::string& where, const Output& out);
 void write_text_file(const std::string& text, const std::string& where, const Output& out);
 void write_document_text(const std::string& text, const std::string& where, const Output& out);
+void write_texts(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -40,6 +41,7 @@ const std::vector<SourceKind>& source_kinds() {
 const std::vector<FolderKind>& folder_kinds() {
   static const std::vector<FolderKind> kinds = {
       {"maps", write_entry_maps},
+      {"texts", write_texts},
   };
   return kinds;
 }

@@ -18,6 +18,9 @@
 #include "programs/printmgr/firmdata.hpp"
 #include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
+#include "programs/printmgr/invgrid.hpp"
+#include "programs/printmgr/invtotals.hpp"
+#include "programs/printmgr/notes.hpp"
 #include "programs/printmgr/parmtext.hpp"
 #include "programs/printmgr/printerexits.hpp"
 #include "programs/printmgr/r7015.hpp"
@@ -72,6 +75,8 @@ ExitTable built_exits() {
       {8019, R8019},
       // address-label sheet
       {7015, R7015},
+      // inventory detail and notes texts
+      {7027, R7027}, {8007, R8007}, {8011, R8011}, {9007, R9007},
   };
 }
 
