@@ -346,7 +346,8 @@ void VARDO37() {
   ChannelGuard frame_file;  // the frame work file, opened by the print pass
   if (g.FOUND) {
     if (g.REPKIND == 0) {
-      for (int copy = 1; copy <= g.COPIES && S.SE <= 101; ++copy) {
+      // Certificates are not printed while movements lack their invoice.
+      for (int copy = 1; copy <= g.COPIES && S.SE <= 101 && !g.ERRFOUND; ++copy) {
         RLKEEP() = copy < g.COPIES;
         RAPRINT(copy, frame_file);
       }
