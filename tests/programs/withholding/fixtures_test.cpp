@@ -73,16 +73,7 @@ class WithholdingFixtures : public test::Withholding {
     journal(rows);
     return run(letter, digit, euro);
   }
-  string run(char letter, char digit = '1', char euro = 'E') {
-    parameters(3700 + (letter - 'P') + 1, options("010126", "311226", "70000", "79999", digit, 'Z', euro, 'A'));
-    open_output();
-    request(letter);
-    prompts(8);
-    run37();
-    string out = test::slurp(host("C:\\VARDO\\OUT.TXT"));
-    if (!out.empty() && out.back() == '\x1a') out.pop_back();
-    return out;
-  }
+  string run(char letter, char digit = '1', char euro = 'E') { return print_out(letter, digit, euro); }
   // The document lines of an accounts print (a reference in column 1).
   static vector<string> document_lines(const string& out) {
     vector<string> v;

@@ -22,17 +22,10 @@ using std::string;
 
 class WithholdingPrints : public test::Withholding {
  public:
-  // The print of firm 3 to the output file, its end byte taken off.
+  // The print of firm 3 to the output file.
   string print(char letter, char digit, char euro, char align = 'A', const string& from = "010126") {
     firm3();
-    parameters(3700 + (letter - 'P') + 1, options(from, "311226", "70000", "79999", digit, 'Z', euro, align));
-    open_output();
-    request(letter);
-    prompts(4);
-    run37();
-    string out = test::slurp(host("C:\\VARDO\\OUT.TXT"));
-    if (!out.empty() && out.back() == '\x1a') out.pop_back();
-    return out;
+    return print_out(letter, digit, euro, align, from);
   }
 };
 

@@ -95,6 +95,20 @@ class Withholding : public FrameTest {
     t += "%s";
     return t;
   }
+  // Runs the print of `letter` on the firm opened, its output on a printer
+  // port into OUT.TXT (its prompts answered), and returns what it printed,
+  // the end byte taken off.
+  std::string print_out(char letter, char digit = '1', char euro = 'E', char align = 'A',
+                        const std::string& from = "010126") {
+    parameters(3700 + (letter - 'P') + 1, options(from, "311226", "70000", "79999", digit, 'Z', euro, align));
+    open_output();
+    request(letter);
+    prompts(8);
+    run37();
+    std::string out = slurp(host("C:\\VARDO\\OUT.TXT"));
+    if (!out.empty() && out.back() == '\x1a') out.pop_back();
+    return out;
+  }
   // Runs VARDO37 to its hand-over; `ran` and `frame_at_end` keep the state.
   void run37() {
     run(37, [this] {
