@@ -266,6 +266,42 @@ TEST_F(WithholdingFixtures, BadPayeeDataGivesBlankFieldsAndThePrintGoesOn) {
   }
 }
 
+TEST_F(WithholdingFixtures, TheAlignmentPromptOfFrameDOnAPrinter) {
+  // Without "A" the driver prints the test line for the key letter "X" until
+  // Enter; then the form.
+  firm3();
+  parameters(3703, options("010126", "311226", "70000", "79999", '0', 'Z', 'E', ' '));
+  open_output();
+  request('R');
+  script("Wait 0.5 \"X\" Wait 0.5 \"X\" Wait 0.5 Enter Wait 0.5 Enter Wait 0.5 Enter");
+  run37();
+  const string out = test::slurp(host("C:\\VARDO\\OUT.TXT"));
+  EXPECT_EQ(state().SE, 101) << state().MSG;
+  const string sample = "X" + space(73) + "X";
+  const size_t first = out.find(sample);
+  ASSERT_NE(first, string::npos);
+  EXPECT_NE(out.find(sample, first + 1), string::npos) << "printed again for the second X";
+  EXPECT_LT(first, out.find("06789010151"));
+  EXPECT_EQ(out.find("\x1b" "CF" "\x1b" "2" "\x1b" "O"), string::npos) << "the form set-up of a run without the test";
+  EXPECT_EQ(p4, "MOD-770D");
+}
+
+TEST_F(WithholdingFixtures, EscAtTheCertificatesPrinterPromptStopsTheCopies) {
+  // Esc answers the printer prompt of the first copy: nothing more is printed
+  // but the interruption text, and no further copy starts.
+  firm3();
+  parameters(3702, options("010126", "311226", "70000", "79999", '3', 'Z', 'E', 'A'));
+  open_output();
+  request('Q');
+  script("Wait 0.5 Esc");
+  run37();
+  const string out = test::slurp(host("C:\\VARDO\\OUT.TXT"));
+  EXPECT_EQ(state().MSG, "*CERTIF-n.1  Stampa interrotta");
+  EXPECT_EQ(out.find("Data __________"), string::npos) << "no certificate";
+  EXPECT_EQ(p4, "CERTIF-n.1  ") << "no further copy started";
+  EXPECT_NE(out.find("*CERTIF-n.1  Stampa interrotta\x0c"), string::npos) << "the interruption text closes the print";
+}
+
 // --- frame D on firm years made by the demo builder ------------------------------------------------------
 
 class FrameDFixture : public WithholdingFixtures {
