@@ -72,5 +72,42 @@ TEST_F(WithholdingPrints, ThreeCopiesOfEachCertificateWithTheCopyInTheFooter) {
   EXPECT_GT(out.find("Totali ditta"), out.rfind("C2                          Data"));
 }
 
+TEST_F(WithholdingPrints, ACarriedDocumentIsPrintedUnderItsPayee) {
+  // From 1 April: document 7 of 70001 has its only movement in March; its
+  // rows lost their accounts to the read-back filter, the sort key keeps the payee.
+  const string out = print('P', '1', 'E', 'A', "010426");
+  const size_t payee = out.find("n.conto    : 70001");
+  const size_t next = out.find("n.conto    : 70002");
+  ASSERT_NE(payee, string::npos);
+  ASSERT_NE(next, string::npos);
+  const size_t carried = out.find("\r" + space(44) + "Riporto") + 1;
+  ASSERT_NE(carried, 0u);
+  EXPECT_GT(carried, payee);
+  EXPECT_LT(carried, next);
+  EXPECT_EQ(mid(out, static_cast<long>(carried) + 54, 74),
+            "   1.830,00                  330,00    1.500,00 20     300,00    1.200,00 ");
+  EXPECT_EQ(out.find("Riporto", carried + 60), string::npos) << "one carried group";
+}
+
+TEST_F(WithholdingPrints, PaymentTextsOfTheCertificates) {
+  const string out = print('Q', '1', 'E');
+  EXPECT_NE(out.find("\rBanca1234567 16/11/26"), string::npos);
+  EXPECT_NE(out.find("\rConc.0004567 14/08/26"), string::npos);
+  EXPECT_NE(out.find("\rCCP 16/07/26"), string::npos) << "CCP and the date with the blanks squeezed";
+  // A bank payment with its "-" at column 69: the bank and the whole date.
+  EXPECT_NE(out.find("\rBanca 16/09/26"), string::npos);
+}
+
+TEST_F(WithholdingPrints, TheFrameDHeadingOfAFirmAddressWithoutPostalCode) {
+  // The postal code comes from the registry when the firm's address has none.
+  firm3();
+  mid_assign(state().FIRM[1], 110, pad("STUDIO BIANCHI DOTT.SSA LAURA/VIA MONTENAPOLEONE 8/MILANO", 72));
+  const string out = print_out('R', '0', 'E');
+  EXPECT_EQ(state().SE, 101) << state().MSG;
+  const size_t at = out.find("VIA MONTENAPOLEONE 8");
+  ASSERT_NE(at, string::npos);
+  EXPECT_EQ(out.substr(at - 37, 74), "         MILANO                  MI  VIA MONTENAPOLEONE 8            20121");
+}
+
 }  // namespace
 }  // namespace vardo
