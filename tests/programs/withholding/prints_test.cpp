@@ -50,7 +50,9 @@ TEST_F(WithholdingPrints, Firm3InEuroAndInLire) {
       const string out = print(c.letter, c.digit, euro);
       const string name = string("firm3-") + c.file + (euro == 'E' ? "-euro" : "-lire") + ".txt";
       EXPECT_EQ(state().SE, 101) << name << " " << state().MSG;
-      if (euro == 'E') EXPECT_EQ(state().MSG, c.msg) << name;
+      if (euro == 'E') {
+        EXPECT_EQ(state().MSG, c.msg) << name;
+      }
       EXPECT_TRUE(ran.FOUND) << name;
       EXPECT_FALSE(ran.ERRFOUND) << name;
       test::expect_golden(golden(name), out);
