@@ -176,6 +176,11 @@ void HeadlessBackend::advance(double s) {
   t_ += s;
 }
 
+void HeadlessBackend::append(const std::vector<ScriptItem>& items) {
+  items_.insert(items_.end(), items.begin(), items.end());
+  idle_ = 0;
+}
+
 std::string HeadlessBackend::dump() const {
   const Screen& sc = screen();
   std::string out;

@@ -58,6 +58,9 @@ class HeadlessBackend : public Backend {
   // written before and separate_screens is set; `note` is added to that line.
   void write_dump(std::ostream& out, const std::string& note = {});
   bool script_done() const { return items_.empty(); }
+  // More items after those still waiting (a caller that feeds the keys step
+  // by step); the idle time since the script ran out starts again.
+  void append(const std::vector<ScriptItem>& items);
   int beeps() const { return beeps_; }
   double idle_limit = 60.0;
   bool separate_screens = false;  // the separator line between screens

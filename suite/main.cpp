@@ -22,6 +22,7 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/terminal.hpp"
+#include "suite/callscript.hpp"
 #include "suite/dispatcher.hpp"
 #include "suite/standins.hpp"
 
@@ -41,6 +42,8 @@ const char* kUsage =
     "  --firm CODE        open this firm at once, without the firm list (1 is 000001)\n"
     "  --year YYYY        with --firm: the fiscal year (default: the current one)\n"
     "  --print CODE       with --firm: run print CODE (1-9999) without the print menu\n"
+    "  --calls FILE       with --firm: run the journal-entry routines of a call script\n"
+    "                     (suite/callscript.hpp) in program 7, headless\n"
     "  --headless FILE    read keys from a script (\"-\" = standard input) and print the screen\n"
     "  --keys TEXT        the key script given inline (implies --headless)\n"
     "  --attrs            headless: print each row's attributes too\n"
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
   std::string install = VARDO_DEMO_INSTALL;
   vardo::MenuOptions menu;
   bool headless = false, attrs = false, mouse = true;
-  std::string script_file, script_text, date, time;
+  std::string script_file, script_text, date, time, calls_file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> std::string {
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
         if (code < 1 || (code > 9999 && code < 10001) || code > 19999)
           throw BadOption("--print", "a print code of 1 to 9999", v);
         menu.prtcode = code < 10000 ? code + 10000 : code;
+      } else if (a == "--calls") {
+        calls_file = value("--calls");
       } else if (a == "--headless") headless = true, script_file = value("--headless");
       else if (a == "--keys") headless = true, script_text = value("--keys");
       else if (a == "--attrs") attrs = true;
@@ -195,6 +200,20 @@ int main(int argc, char** argv) {
     }
   }
   if (menu.firm.empty() && (menu.year || menu.prtcode)) return fail("--year and --print go with --firm");
+  if (!calls_file.empty()) {
+    if (menu.firm.empty()) return fail("--calls goes with --firm");
+    if (menu.prtcode) return fail("--calls and --print cannot go together");
+    std::ifstream in(calls_file, std::ios::binary);
+    if (!in) return fail("cannot read the call script " + calls_file + ": " + std::strerror(errno));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      vardo::set_call_script(vardo::parse_call_script(ss.str()));
+    } catch (const vardo::CallScriptError& e) {
+      return fail(e.what());
+    }
+    headless = true;
+  }
   int y = 0, m = 0, d = 0;
   double secs = 0;
   try {
@@ -271,7 +290,9 @@ int main(int argc, char** argv) {
   }
   platform::backend().flush(platform::screen());
   platform::backend().shutdown();
-  if (hl) hl->write_dump(std::cout, used_up ? "the key script ran out" : "the end of the run");
+  // A call script prints what it asks for; the screen only when it ran out of keys.
+  if (hl && (calls_file.empty() || used_up))
+    hl->write_dump(std::cout, used_up ? "the key script ran out" : "the end of the run");
   platform::set_backend(nullptr);
   if (!message.empty()) report(message);
   if (!note.empty()) fail(note);

@@ -3,6 +3,7 @@
 #include "suite/dispatcher.hpp"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 
 #include "accounting/archives/firmheader.hpp"
@@ -12,6 +13,7 @@
 #include "library/core/state.hpp"
 #include "library/files/channelguard.hpp"
 #include "library/files/wtked023.hpp"
+#include "library/format/xdate.hpp"
 #include "library/index/vdogtd.hpp"
 #include "library/screen/vm.hpp"
 #include "platform/console.hpp"
@@ -22,11 +24,15 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
+#include "programs/listings/vardo33.hpp"
+#include "programs/listings/vardo34.hpp"
 #include "programs/printmgr/vardo3.hpp"
 #include "programs/schedule/vardo26.hpp"
 #include "programs/schedule/vardo36.hpp"
 #include "programs/withholding/vardo37.hpp"
+#include "suite/callscript.hpp"
 
 namespace vardo {
 namespace {
@@ -583,8 +589,8 @@ std::vector<std::string> wrap(const std::string& t, size_t width) {
 
 void menu_program() {
   SharedState& S = state();
-  // Back from a print that the command line asked for: the run is over.
-  if (g_handed_over && g_options.prtcode != 0) end_suite(0);
+  // Back from a print or a call script that the command line asked for: the run is over.
+  if (g_handed_over && (g_options.prtcode != 0 || have_call_script())) end_suite(0);
   FirmTable table = read_firm_table();
   std::vector<FirmRow>& firms = table.rows;
   if (firms.empty())
@@ -606,7 +612,7 @@ void menu_program() {
       stop(firm_title(it->firm) + e.message);
     }
     g_handed_over = true;
-    switch_program(kPrintManager);
+    switch_program(have_call_script() ? kJournalEntry : kPrintManager);
   }
   std::string message = S.MSG;
   bool marked = std::any_of(firms.begin(), firms.end(), [](const FirmRow& r) { return !r.problem.empty(); });
@@ -684,7 +690,66 @@ void menu_program() {
   }
 }
 
+namespace {
+
+// The payment codes of the payment-term records of DATADIR + "VARDOTAB"
+// (column 9 "P", the code at 10-11), in file order from FIX2(1).
+void load_payment_codes() {
+  SharedState& S = state();
+  S.FIX2.assign(1, std::string());
+  const std::string file = S.DATADIR + "VARDOTAB";
+  if (!platform::dospath::file_exists(file)) return;
+  ChannelGuard guard;
+  const int ch = dosfile::freefile();
+  dosfile::open(ch, file, dosfile::Mode::Random, 80, dosfile::Access::Read, dosfile::Share::DenyNone);
+  guard.own(ch);
+  std::string rec;
+  for (long r = 1, n = dosfile::records(ch); r <= n; ++r) {
+    dosfile::get(ch, r, rec);
+    if (char_at(rec, 9) == 'P') S.FIX2.push_back(mid(rec, 10, 2));
+  }
+}
+
+// The dates of the journal-entry program in MASSPAR: D1 the journal's start
+// (status 12-17), D2 the end of the last bound book (46-51; D1 when none is
+// bound), D3 the journal's end (18-23), each YYMMDD at 1, 7 and 13, and the
+// fiscal period DDMMYYDDMMYY at 25-36 (status 86-97, or the calendar year of
+// 16-17 to 22-23 when the firm has no fiscal-year dates).
+void load_entry_dates() {
+  SharedState& S = state();
+  const std::string f = current_firm_record();
+  const std::string d1 = mid(f, 12, 6);
+  const std::string bound = mid(f, 46, 6);
+  const std::string d2 = val(bound) > 0 ? bound : d1;
+  const std::string period = mid(f, 86, 2) > "00" ? mid(f, 86, 12) : "0101" + mid(f, 16, 2) + "3112" + mid(f, 22, 2);
+  S.MASSPAR = SWAPYD(d1) + SWAPYD(d2) + SWAPYD(mid(f, 18, 6)) + space(6) + period;
+}
+
+// Program 7 with a call script: a program's start (the message archive
+// opened, the message line at row 1, column 33), the firm's last page as the
+// program shows it first, the payment codes and dates, then the script's steps.
+void run_journal_entry_script() {
+  SharedState& S = state();
+  StartOptions start;
+  start.printer_width = 0;
+  program_start(start);
+  fill_journal_pages();
+  load_journal_page(S.JPAGE3);
+  load_payment_codes();
+  load_entry_dates();
+  S.SAVECALL = 0;
+  run_call_script(std::cout);
+  if (S.JECMD != 0) std::cout << "JECMD=" << S.JECMD << "\n" << std::flush;
+}
+
+}  // namespace
+
 void journal_entry_program() {
+  if (have_call_script()) {
+    run_journal_entry_script();
+    return_to_caller(kJournalEntry);
+    return;
+  }
   auto& sc = platform::screen();
   const Look& a = look();
   sc.clear(a.normal);
@@ -705,7 +770,10 @@ void install_programs() {
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
   t[26] = VARDO26;
+  t[30] = VARDO30;
   t[31] = VARDO31;
+  t[33] = VARDO33;
+  t[34] = VARDO34;
   t[36] = VARDO36;
   t[37] = VARDO37;
 }

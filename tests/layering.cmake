@@ -1,7 +1,7 @@
 # Fails when a source file includes from a higher layer than its own.
-# Layers, lowest first: platform, library, accounting, programs, suite.
+# Layers, lowest first: platform, library, accounting, programs, journalentry, suite.
 # demo, bench and tests may include anything. Run as: cmake -DROOT=<source dir> -P layering.cmake
-set(layers platform library accounting programs suite)
+set(layers platform library accounting programs journalentry suite)
 set(failures "")
 foreach(layer IN LISTS layers)
   list(FIND layers ${layer} rank)

@@ -16,6 +16,7 @@ void write_rtf_templates(const std::string& text, const std::string& where, cons
 void write_groups(const std::string& text, const std::string& where, const Output& out);
 void write_report_table(const std::string& text, const std::string& where, const Output& out);
 void write_vardoara(const std::string& text, const std::string& where, const Output& out);
+void write_text_file(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -29,6 +30,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".col", write_groups},
       {".lst", write_report_table},
       {".ara", write_vardoara},
+      {".txt", write_text_file},
   };
   return kinds;
 }

@@ -1,6 +1,7 @@
 #include "library/core/basic.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -148,18 +149,48 @@ double val_radix(std::string_view s, size_t i) {
 
 }  // namespace
 
+namespace {
+
+// When the 8 characters at p are all digits, their value in `out`. The eight
+// are read as one word and converted in three multiplications (the fields of
+// the fixed records are mostly runs of digits).
+static_assert(std::endian::native == std::endian::little);
+bool eight_digits(const char* p, uint64_t& out) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  if ((w & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+      ((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL)
+    return false;
+  w -= 0x3030303030303030ULL;
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  out = w;
+  return true;
+}
+
+}  // namespace
+
 double val(std::string_view s) {
   // A field of digits and blanks only, the common case of the fixed records:
   // its integer (0 for blanks alone), as the integer path below gives it.
   if (s.size() <= 19) {
     uint64_t v = 0;
-    size_t k = 0;
-    for (; k < s.size(); ++k) {
-      const unsigned d = static_cast<unsigned char>(s[k]) - static_cast<unsigned>('0');
-      if (d <= 9) v = v * 10 + d;
-      else if (s[k] != ' ') break;
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    while (p < e && *p == ' ') ++p;
+    uint64_t eight;
+    while (e - p >= 8 && eight_digits(p, eight)) {
+      v = v * 100000000 + eight;
+      p += 8;
     }
-    if (k == s.size()) return static_cast<double>(v);
+    for (; p < e; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (d <= 9) v = v * 10 + d;
+      else if (*p != ' ') break;
+    }
+    if (p == e) return static_cast<double>(v);
   }
   // Blanks, tabs and line feeds are ignored wherever they stand, as BASIC's VAL does.
   size_t i = 0;
@@ -245,6 +276,52 @@ double val(std::string_view s) {
 
 namespace {
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of an amount with decimals, 1E-5 <= x < 1E15 (x > 0): its
+// 15 significant digits are x * 10^(14 - m) rounded, where m is x's decimal
+// exponent. That product lies in [1E14, 1E15), where a double's last place is
+// at most 1/8, so it is within 1/16 of the exact product: when its fraction
+// is farther than that from one half, the rounding of the exact value is
+// known. Returns the end of the text, or nullptr when the general conversion
+// must decide.
+char* write_short_decimal(char* p, double x) {
+  if (x < 1e-5) return nullptr;
+  const int e2 = static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF) - 1023;
+  int m = (e2 * 78913) >> 18;  // floor(e2 * log10(2)): m or one less than it
+  if (m < -5 || m > 14) return nullptr;
+  double y = x * kPow10[14 - m];
+  if (y >= 1e15) {
+    if (m == 14) return nullptr;
+    ++m;
+    y = x * kPow10[14 - m];
+  }
+  if (y < 1e14 || y >= 1e15) return nullptr;
+  const auto whole = static_cast<uint64_t>(y);  // y > 0: the cast is its floor
+  const double frac = y - static_cast<double>(whole);
+  if (frac >= 0.4375 && frac <= 0.5625) return nullptr;
+  const uint64_t d = whole + (frac > 0.5 ? 1 : 0);
+  if (d >= 1000000000000000ULL) return nullptr;
+  char digits[16];
+  std::to_chars(digits, digits + 16, d);  // exactly 15 digits
+  int nd = 15;
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  if (m >= 0) {
+    const int ip = m + 1;
+    if (nd <= ip) {
+      p = std::copy(digits, digits + nd, p);
+      return std::fill_n(p, ip - nd, '0');
+    }
+    p = std::copy(digits, digits + ip, p);
+    *p++ = '.';
+    return std::copy(digits + ip, digits + nd, p);
+  }
+  *p++ = '.';
+  p = std::fill_n(p, -m - 1, '0');
+  return std::copy(digits, digits + nd, p);
+}
+
 // Writes the number's text of x (finite, not zero) at `out`; returns its end.
 // Room needed: at most 1 + 309 + 1 + 15 characters, or "." + 323 zeros + 15 digits.
 char* write_number_text(char* out, double x) {
@@ -255,6 +332,7 @@ char* write_number_text(char* out, double x) {
   }
   // Whole numbers of up to 15 digits are already their own 15-digit rounding.
   if (x < 1e15 && x == std::trunc(x)) return std::to_chars(p, p + 16, static_cast<uint64_t>(x)).ptr;
+  if (char* q = write_short_decimal(p, x)) return q;
   // d.dddddddddddddde[+-]XX, rounded to 15 significant digits exactly.
   char sci[40];
   auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific, 14);

@@ -58,6 +58,8 @@ inline double fix(double x) {
   if (std::fabs(x) < 4503599627370496.0) return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
   return x;
 }
+// Rounded to a whole number, halves away from zero: FIX(x + SGN(x) x 0.5).
+inline double round_half_away(double x) { return fix(x + (x > 0 ? 0.5 : x < 0 ? -0.5 : 0.0)); }
 inline double int_floor(double x) { return std::floor(x); }
 inline int sgn(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 

@@ -55,6 +55,9 @@ TEST(Basic, ValSkipsBlanksAndStopsAtTheFirstStranger) {
       {"12AB", 12},     {"", 0},          {"ABC", 0},       {"1.5E2", 150}, {"2D3", 2000},
       {"1E", 1},        {"&H1F", 31},     {"&HFFFF", -1},   {"&O17", 15},   {"0012", 12},
       {".5", 0.5},      {"1.2.3", 1.2},   {"- 4", -4},      {"00000123456", 123456},
+      // Runs of eight digits are taken at once: a stranger inside a run still stops it.
+      {"12345678 9", 123456789},          {"12345678.5", 12345678.5},         {"1234567/8", 1234567},
+      {"1234567:89", 1234567},            {" 1234567890123456 ", 1234567890123456},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.want) << c.text;
 }
@@ -134,6 +137,15 @@ TEST(Basic, NumberTextIsFifteenDigitsFixed) {
       {1e15, "1000000000000000"},
       {1e16, "10000000000000000"},
       {-1e15 + 1, "-999999999999999"},
+      // Around the short path for amounts with decimals (1E-5 up to 1E15).
+      {1e-5, ".00001"},
+      {9.99999999999999e-6, ".00000999999999999999"},
+      {0.00001234567890123456, ".0000123456789012346"},
+      {1234.565, "1234.565"},
+      {123456.7890123456, "123456.789012346"},
+      {100000000000000.06, "100000000000000"},
+      {999999999999999.9, "1000000000000000"},
+      {4503599627370495.5, "4503599627370500"},
       {std::numeric_limits<double>::infinity(), "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(number_text(c.x), c.want) << c.x;

@@ -1,0 +1,129 @@
+// What the journal-entry routines leave in the files of the installation,
+// run through call scripts of the program-7 stand-in on a scratch copy of the
+// demo installation: the firm header written back, the change counted once
+// a run, the parameter file, the invoice-number tables and the VAT caches
+// discarded, and rows of the journal that a search must pass over.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/core/basic.hpp"
+#include "tests/support/fixture.hpp"
+
+namespace vardo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JournalEntryFiles : public test::SuiteTest {
+ protected:
+  fs::path firm_dir() const { return root_ / "C" / "VARDO" / "RSE00001"; }
+
+  // Runs the script on firm 1; returns its output.
+  std::string calls(const std::string& script) {
+    const fs::path file = root_ / "script.calls";
+    test::put_file(file, script);
+    const test::RunResult r = test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21",
+                                                 "--time", "09:00", "--firm", "1", "--calls", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    return r.out;
+  }
+
+  std::vector<std::string> archive() const { return test::records(test::slurp(firm_dir() / "ARCOG"), 128); }
+
+  // The files of the firm folder whose names begin with `prefix`.
+  std::vector<std::string> files(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(firm_dir())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind(prefix, 0) == 0) out.push_back(n);
+    }
+    return out;
+  }
+};
+
+// A lookup of invoice 115 of page 1 row 6, which builds the invoice tables.
+const char* const kLookup =
+    "page 1\n"
+    "set FIRMX2 6\n"
+    "set JEW1 4\n"
+    "set SE 1\n"
+    "set KEY -1\n"
+    "set WFIELD \"00115\"\n"
+    "call JEINVCHK\n";
+
+TEST_F(JournalEntryFiles, TheInvoiceCheckSwitchedTwiceComesBackAndDiscardsTheTablesEachTime) {
+  const auto before = archive();
+  calls(std::string(kLookup) + "page 2\nset FIRMX2 5\n");
+  ASSERT_FALSE(files("VARDOF1").empty() && files("VARDOF2").empty()) << "the lookup builds the tables";
+  const std::string out = calls(std::string(kLookup) +
+                                "page 2\nset FIRMX2 5\n"
+                                "keys Down*5 Enter Esc\ncall JEMENU\nprint FIRM(1)@352,1\n"
+                                // The tables built again with the check on, then the switch back.
+                                "set FIRM(1)@352 \" \"\n" + kLookup +
+                                "set FIRM(1)@352 \"*\"\n"
+                                "page 2\nset FIRMX2 5\n"
+                                "keys Down*5 Enter Esc\ncall JEMENU\nprint FIRM(1)@352,1\n");
+  EXPECT_NE(out.find("FIRM(1)@352,1=\"*\"\ncall JEINVCHK"), std::string::npos) << out;
+  EXPECT_NE(out.find("FIRM(1)@352,1=\" \""), std::string::npos) << out;
+  EXPECT_TRUE(files("VARDOF1").empty()) << "the second switch discards the tables built after the first";
+  EXPECT_TRUE(files("VARDOF2").empty());
+  const auto after = archive();
+  ASSERT_GE(after.size(), 3u);
+  // Header records 1 and 2 take the firm status 7-246, which the switch leaves alone.
+  EXPECT_EQ(mid(after[1], 9, 120), mid(before[1], 9, 120));
+  EXPECT_EQ(mid(after[0], 9, 120), mid(before[0], 9, 120));
+}
+
+TEST_F(JournalEntryFiles, TheChangeIsCountedOnceARun) {
+  const auto before = archive();
+  const int count = cvi(mid(before[2], 16, 2));
+  const std::string twice = "call JEHDRSAVE\ncall JEHDRSAVE\nprint AUX3 FIRM(1)@335,1\n";
+  const std::string out = calls(twice);
+  EXPECT_NE(out.find("AUX3=-1\nFIRM(1)@335,1=\" \""), std::string::npos) << out;
+  auto after = archive();
+  EXPECT_EQ(cvi(mid(after[2], 16, 2)), count + 1);
+  EXPECT_EQ(mid(after[2], 97, 1), " ");
+  calls(twice);
+  after = archive();
+  EXPECT_EQ(cvi(mid(after[2], 16, 2)), count + 2) << "one more in the next run";
+  // The journal and the archive are open again after the write-back.
+  const std::string page = calls("call JEHDRSAVE\npage 1\nprint PAGEROW(6)@24,5\n");
+  EXPECT_NE(page.find("PAGEROW(6)@24,5=\"00115\""), std::string::npos) << page;
+}
+
+TEST_F(JournalEntryFiles, ThreeUsesOfTheAmountWindowSetTheOptionAndWriteTheParameterFile) {
+  const std::string par = test::slurp(root_ / "C" / "VARDOPAR");
+  ASSERT_GE(par.size(), 240u);
+  EXPECT_EQ(par[237], ' ') << "the demo's default is blank";
+  calls("keys Enter Enter\ncall JELECOUNT\ncall JELECOUNT\ncall JELECOUNT\nprint FIRM(1)@363,1\n");
+  EXPECT_EQ(test::slurp(root_ / "C" / "VARDOPAR")[237], 'S');
+}
+
+TEST_F(JournalEntryFiles, TheVatCachesGoOnlyForASettlementCausal) {
+  // Causal 060 in field 3 asks for the prior-year credit, which builds VARDOFCR.
+  const std::string build =
+      "set FIRMX2 5\nset JEW1 3\nset SE 1\nset WFIELD \"060\"\nset WAUXDbl 60\n"
+      "set WPKEY \"0    0 33       1  VERSAMENTO IVA\"\ncall JEFLDCHK\n";
+  calls(build + "set WPATH \"0   14132          FATTURA DI ACQUISTO\"\ncall JEVATPURGE\n");
+  EXPECT_FALSE(files("VARDOFC").empty()) << "no settlement kind: the caches stay";
+  calls("set WPATH \"0    0 33       1  VERSAMENTO IVA\"\ncall JEVATPURGE\nprint SE\n");
+  EXPECT_TRUE(files("VARDOFC").empty());
+}
+
+TEST_F(JournalEntryFiles, RowsOfStateDOrAboveAreNeverHits) {
+  // Page 1 row 6 ("Materiali edili") marked "D" in the journal.
+  const fs::path journal = firm_dir() / "INCOG1";
+  std::string bytes = test::slurp(journal);
+  ASSERT_GT(bytes.size(), 6u * 128);
+  bytes[5 * 128 + 1] = 'D';
+  test::put_file(journal, bytes);
+  const std::string out = calls(
+      "set WLINE@117 \"ateriali                 \"\nset WSREC -1\ncall JESEARCH\nprint WSREC WSORD\n");
+  EXPECT_NE(out.find("WSREC=101\nWSORD=13"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vardo
