@@ -36,7 +36,7 @@ PayeeLook PAYLOOK(const std::string& account) {
   const float key = static_cast<float>(S.FIRMX * 200000.0 + static_cast<float>(val(account)));
   const std::string e = DE(index_search(key, S.KEYB, S.KEYC + 1));
   r.se = right(str(cvs(left(e, 4))), 5) == account ? 0 : 99;
-  if (static_cast<unsigned char>(char_at(e, 9)) >= 'c') --r.se;
+  if (static_cast<unsigned char>(char_at(e, 9)) >= 'c') r.se = 98;  // a cancelled account
   if (r.se != 0) return r;
   r.account_rec = cvi(mid(e, 5, 2));
   const int p = cvi(mid(e, 7, 2));

@@ -4,8 +4,8 @@
 //
 //   PAYLOOK(a)      the account key table searched for the five-digit account
 //                   a (key FIRMX x 200000 + a, as a single); SE 0 found, 99 not
-//                   found, one less for an entry of kind "c" or above. Found:
-//                   the account and the person data record numbers (0 none).
+//                   found, 98 for an entry of kind "c" or above (cancelled).
+//                   Found: the account and the person data record numbers (0 none).
 //   read_payee(a)   PAYLOOK, then both records read: the account record only
 //                   when it is kind "C" of that account, the person data record
 //                   only when it is kind "D" of it (else blank).

@@ -7,6 +7,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/index/vdogtd.hpp"
 #include "programs/withholding/raframes.hpp"
 #include "programs/withholding/rapasses.hpp"
 #include "programs/withholding/rapayee.hpp"
@@ -212,6 +213,26 @@ TEST_F(Pieces, EveryMapWritesInsideTheFormLineAndReadsInsideThePayeeLine) {
       }
     }
   }
+}
+
+TEST_F(Pieces, APayeeIsLookedUpInTheAccountKeyTable) {
+  firm3();
+  const PayeeLook neri = PAYLOOK("70001");
+  EXPECT_EQ(neri.se, 0);
+  EXPECT_GT(neri.account_rec, 0);
+  EXPECT_GT(neri.person_rec, 0);
+  const Payee p = read_payee("70001");
+  EXPECT_EQ(mid(p.account, 9, 5), "70001");
+  EXPECT_EQ(left(p.person, 1), "D");
+  EXPECT_EQ(PAYLOOK("70003").person_rec, 0) << "an account without person data";
+  EXPECT_EQ(PAYLOOK("70099").se, 99);
+  EXPECT_TRUE(read_payee("70099").account.empty());
+  // A cancelled account.
+  SharedState& S = state();
+  const int at = index_search(static_cast<float>(S.FIRMX * 200000.0 + 70001), S.KEYB, S.KEYC + 1);
+  S.ACCKEY[static_cast<size_t>(at)][8] = 'c';
+  EXPECT_EQ(PAYLOOK("70001").se, 98);
+  EXPECT_TRUE(read_payee("70001").person.empty());
 }
 
 TEST_F(Pieces, LaterTriplesOverwriteEarlierOnes) {
