@@ -34,7 +34,14 @@ bool used_goods_register(int combination, const std::string& reg) {
   }
 }
 
-void decode(int pass, RowVat& d, const SettlementReading* settlement);
+// The row's causal number: its three digits when they are digits (the usual
+// case, read at once), else the field's value as JournalRow reads it.
+int causal_number(const JournalRow& row) {
+  const std::string_view f = row.view(JournalRow::kCausalNumber);
+  if (f.size() == 3 && is_digit(f[0]) && is_digit(f[1]) && is_digit(f[2]))
+    return (f[0] - '0') * 100 + (f[1] - '0') * 10 + (f[2] - '0');
+  return row.causal_number();
+}
 
 }  // namespace
 
@@ -45,23 +52,28 @@ const std::string& causal_entry(int n) {
   return c[static_cast<size_t>(n)];
 }
 
-void VDORIGIVA(int pass, RowVat& d) { decode(pass, d, nullptr); }
+void VDORIGIVA(int pass, RowVat& d) { decode_amounts(decode_row(d, nullptr), pass, d); }
 
-void VDORIGIVA(int pass, RowVat& d, const SettlementReading& settlement) { decode(pass, d, &settlement); }
+void VDORIGIVA(int pass, RowVat& d, const SettlementReading& settlement) {
+  decode_amounts(decode_row(d, &settlement), pass, d);
+}
 
-namespace {
-
-void decode(int pass, RowVat& d, const SettlementReading* settlement) {
+RowAmountRules decode_row(RowVat& d, const SettlementReading* settlement) {
   SharedState& S = state();
   JournalRow row(S.JRREC);
   FirmStatus firm(lib().WROW);
+  RowAmountRules rules;
 
   // 1. The causal.
-  int n = row.causal_number();
+  int n = causal_number(row);
   const std::string& causal = causal_entry(n);
   d.taxable = d.vat = d.nondeductible = 0;
-  d.causal_text.assign(causal, 0, std::min<size_t>(causal.size(), 11));
-  d.causal_text.resize(11, ' ');
+  if (causal.size() >= 11) {
+    d.causal_text.assign(causal.data(), 11);
+  } else {
+    d.causal_text.assign(causal);
+    d.causal_text.resize(11, ' ');
+  }
   d.account_text.clear();
   d.register_digit = 0;
   d.causal_kind = d.causal_text[0];
@@ -99,11 +111,8 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
     d.causal_kind = '5';
   }
 
-  // 7. The pass's amounts. "G" at 57: the VAT columns count as blank.
-  d.taxable = pass == 0 ? row.value(JournalRow::kLireAmount) : row.value(JournalRow::kEuroAmount);
-  d.vat = pass == 0 ? row.value(JournalRow::kLireVat) : row.value(JournalRow::kEuroVat);
-  if (row.at(57) == 'G') d.vat = 0;
-  d.nondeductible = 0;
+  // 7. The register digit; the amounts are the pass's (decode_amounts). "G" at 57: the VAT columns count as blank.
+  rules.no_vat_columns = row.at(57) == 'G';
   d.register_digit = digit_value(row.at(36));
 
   // 8. Causals 500 and above carry a percentage and default accounts.
@@ -128,12 +137,11 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   }
 
   // 9. No VAT handling, or a gross amount to split.
-  if (d.vat_mode < '1') return;
+  if (d.vat_mode < '1') return rules;
+  rules.vat_handled = true;
   if (d.vat_mode == '3' && d.register_digit > (settlement ? settlement->ventilation : 0)) {
-    double r = row.value(JournalRow::kRate);
-    double a = d.taxable;
-    d.vat = fix(a / (r + 100) * r + sgn(a) * 0.5);
-    d.taxable = a - d.vat;
+    rules.split = true;
+    rules.rate = row.value(JournalRow::kRate);
   }
 
   // 10-11. The deductible percentage.
@@ -151,13 +159,25 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
     }
   }
 
-  // 12. The non-deductible VAT.
-  double share = 0;
-  if (d.document_kind == '2' || d.document_kind == '3' || d.document_kind == '5') share = 1;
-  else if (p > 0) share = (100 - fix(p)) / 100;
-  d.nondeductible = fix(d.vat * share + sgn(d.vat) * 0.5);
+  // 12. The non-deductible part of the VAT.
+  if (d.document_kind == '2' || d.document_kind == '3' || d.document_kind == '5') rules.share = 1;
+  else if (p > 0) rules.share = (100 - fix(p)) / 100;
+  return rules;
 }
 
-}  // namespace
+void decode_amounts(const RowAmountRules& rules, int pass, RowVat& d) {
+  const JournalRow row(state().JRREC);
+  d.taxable = val(row.view(pass == 0 ? JournalRow::kLireAmount : JournalRow::kEuroAmount));
+  d.vat = rules.no_vat_columns ? 0 : val(row.view(pass == 0 ? JournalRow::kLireVat : JournalRow::kEuroVat));
+  d.nondeductible = 0;
+  if (!rules.vat_handled) return;
+  if (rules.split) {
+    const double r = rules.rate;
+    const double a = d.taxable;
+    d.vat = fix(a / (r + 100) * r + sgn(a) * 0.5);
+    d.taxable = a - d.vat;
+  }
+  d.nondeductible = fix(d.vat * rules.share + sgn(d.vat) * 0.5);
+}
 
 }  // namespace vardo
