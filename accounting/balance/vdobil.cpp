@@ -13,7 +13,6 @@
 #include "accounting/balance/vdobil.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -159,7 +158,6 @@ struct Run {
 
   // Phase 2: the decoding of a row.
   RowVat decoded;
-  static constexpr Field kPostingColumns{35, 12};  // the columns of JRREC that the posting of a row changes
 
   // Phase 3.
   double diff_lire = 0, diff_euro = 0;  // differences still to spread (credit - debit)
@@ -361,8 +359,10 @@ struct Run {
   };
   std::vector<Totals> totals;  // one for each record of recs
 
-  void add_total(size_t i, int column, double amount) {
+  // Adds a posting to column `column` of record i and its row's currency marks.
+  void add_total(size_t i, int column, double amount, unsigned marks) {
     Totals& t = totals[i];
+    t.marks |= marks;
     const unsigned bit = 1u << column;
     if (!(t.posted & bit)) {
       t.value[column] = BR(recs[i]).value(kTotalColumns[column]);
@@ -434,10 +434,8 @@ struct Run {
   // both with the currencies of the row (Totals::marks).
   void post(const Target& t, double amount, bool debit, int pass, unsigned marks) {
     const int column = 2 * pass + (debit ? 0 : 1);
-    for (size_t i : {t.account, t.group}) {
-      add_total(i, column, amount);
-      totals[i].marks |= marks;
-    }
+    add_total(t.account, column, amount, marks);
+    add_total(t.group, column, amount, marks);
   }
 
   // Posts the row in JRREC in both passes, the Lire pass first. The row is
@@ -446,7 +444,7 @@ struct Run {
   // as a decoding and a slot list of each pass on the same row would. A slot's
   // records are looked up when it first posts, so that a code the index does
   // not hold stops the run at the same posting as it would there. Changes
-  // JRREC 35-46 (the caller restores the row).
+  // JRREC 35-46.
   void post_row(unsigned marks) {
     const RowAmountRules rules = decode_row(decoded);
     const PostingPlan plan(decoded);
@@ -501,6 +499,12 @@ struct Run {
     return d;
   }
 
+  // Whether a row's firm field holds the firm code (six characters, compared at once).
+  static bool of_firm(std::string_view field, const std::string& code) {
+    if (field.size() == 6 && code.size() == 6) return std::memcmp(field.data(), code.data(), 6) == 0;
+    return field == code;
+  }
+
   void post_journal() {
     const std::string firm_code = left(L.WROW, 6);
     const std::string fiscal = mid(L.WROW, 86, 12);
@@ -518,7 +522,7 @@ struct Run {
       if (n > rows || row.is_end()) break;
       if (!known_row_kind(row.kind())) fail(-1);
       progress(n);
-      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.view(JournalRow::kFirm) != firm_code) continue;
+      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || !of_firm(row.view(JournalRow::kFirm), firm_code)) continue;
       if (activity && VDORN(S.JRREC) != activity) continue;
       if (kind > 0) {
         char d = char_at(causal_entry(row.causal_number()), CausalEntry::kBalanceKind.pos);
@@ -546,12 +550,10 @@ struct Run {
         dates_changed = true;
       }
       if (!date.in_period) continue;
-      // The posting changes columns 35-46 alone (decode_row, PostingPlan): they are put back after it.
-      const std::string_view changed = row.view(kPostingColumns);
-      std::array<char, kPostingColumns.len> kept{};
-      std::copy(changed.begin(), changed.end(), kept.begin());
+      // The posting changes columns 35-46 of the row, which nothing reads
+      // afterwards: the next row read replaces the whole row, and VDOBIL
+      // gives the caller's row back at the end.
       post_row((had_lire ? 1u : 0u) | (had_euro ? 2u : 0u));
-      row.set(kPostingColumns, std::string_view(kept.data(), changed.size()));
     }
     write_totals();
   }

@@ -43,14 +43,16 @@ int causal_number(const JournalRow& row) {
   return row.causal_number();
 }
 
+// The CAUSAL entry of causal number n in the shared cells S.
+const std::string& causal_of(const SharedState& S, int n) {
+  static const std::string none;
+  if (n < 0 || static_cast<size_t>(n) >= S.CAUSAL.size()) return none;
+  return S.CAUSAL[static_cast<size_t>(n)];
+}
+
 }  // namespace
 
-const std::string& causal_entry(int n) {
-  static const std::string none;
-  const auto& c = state().CAUSAL;
-  if (n < 0 || static_cast<size_t>(n) >= c.size()) return none;
-  return c[static_cast<size_t>(n)];
-}
+const std::string& causal_entry(int n) { return causal_of(state(), n); }
 
 void VDORIGIVA(int pass, RowVat& d) { decode_amounts(decode_row(d, nullptr), pass, d); }
 
@@ -66,9 +68,11 @@ RowAmountRules decode_row(RowVat& d, const SettlementReading* settlement) {
 
   // 1. The causal.
   int n = causal_number(row);
-  const std::string& causal = causal_entry(n);
+  const std::string& causal = causal_of(S, n);
   d.taxable = d.vat = d.nondeductible = 0;
-  if (causal.size() >= 11) {
+  if (causal.size() >= 11 && d.causal_text.size() == 11) {
+    std::char_traits<char>::copy(d.causal_text.data(), causal.data(), 11);  // in place, as long as it was
+  } else if (causal.size() >= 11) {
     d.causal_text.assign(causal.data(), 11);
   } else {
     d.causal_text.assign(causal);
@@ -82,7 +86,7 @@ RowAmountRules decode_row(RowVat& d, const SettlementReading* settlement) {
 
   // 2. "I100": the VAT is fully deductible.
   const std::string_view tags = row.view(Field{68, 13});
-  if (instr(tags, "I100")) {
+  if (tags.find("I100") != std::string_view::npos) {
     if (d.document_kind == '5') d.document_kind = '1';
     else if (d.document_kind == '2') d.document_kind = '4';
   }
@@ -149,7 +153,7 @@ RowAmountRules decode_row(RowVat& d, const SettlementReading* settlement) {
   if (S.REGIME != 2 && S.REGIME != 4 && S.REGIME != 5 && S.REGIME != 6 && !d.account_text.empty())
     p = val(std::string_view(d.account_text).substr(0, 2));
   if (d.vat_mode == '4') {
-    if (instr(tags, "I50")) {
+    if (tags.find("I50") != std::string_view::npos) {
       p = 50;
     } else if (row.at(68) == 'I' && is_digit(row.at(69)) && (settlement || is_digit(row.at(70))) &&
                !is_digit(row.at(71))) {

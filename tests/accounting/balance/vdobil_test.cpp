@@ -840,6 +840,22 @@ TEST_F(Balance, AStoppedRunLeavesTheJournalAndAllButTwoColumnsOfTheArchive) {
   EXPECT_FALSE(fs::exists(host(dir_ + "ARCOG.BIS")));
 }
 
+// A count wider than its field shows its last digits, on the screen as in
+// WSKEY: stopped at journal row 100, a field of two shows "00".
+TEST_F(Balance, TheCountKeepsItsLastDigitsInANarrowField) {
+  install(lire_year(lire_rows()));
+  const size_t chart = files_.arcog.size();
+  script("a*" + std::to_string(chart + 100) + " Esc");
+  lib().WROW = state().FIRM[1];
+  state().CA[236] = 'S';
+  lib().WMODE = 0;
+  lib().WSKEY = "  ";
+  VDOBIL();
+  EXPECT_EQ(state().SE, 103);
+  EXPECT_EQ(lib().WSKEY, "00");
+  EXPECT_EQ(right(platform::screen().row_utf8(1), 3), " 00");
+}
+
 int faulty_fstat(int fd, struct stat* st) {
   if (std::string(g_fault.call) == "fstat" && names(fd) && ++g_calls == g_fault.nth) {
     errno = g_fault.err;
