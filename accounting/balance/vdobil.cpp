@@ -164,10 +164,10 @@ struct Run {
 
   // The count right-aligned in WSKEY's width (its last digits when wider),
   // shown at the end of row 1. A count one above the last shown is that text
-  // counted up in place, and only its cells that changed are written, while
-  // nothing else wrote to the screen meanwhile (its generation tells) and
-  // WSKEY still holds that text: the cells, the cursor and WSKEY end as a
-  // print of the whole text leaves them.
+  // counted up in place; WSKEY takes the whole text and the screen only the
+  // cells that changed, while nothing else wrote to the screen meanwhile (its
+  // generation tells): the cells, the cursor and WSKEY end as a print of the
+  // whole text leaves them.
   long shown_count = -1;        // the count last printed, -1 = none
   std::string shown_text;       // its text
   uint64_t shown_generation = 0;
@@ -177,7 +177,7 @@ struct Run {
     const int col = 81 - static_cast<int>(w);
     platform::Screen& screen = platform::screen();
     if (n == shown_count + 1 && shown_count >= 0 && screen.generation() == shown_generation &&
-        L.WSKEY == shown_text) {
+        shown_text.size() == w) {
       // Counted up from the right: nines become zeros, the first other digit
       // or blank takes one more; a carry past the left edge is dropped.
       size_t from = w;
@@ -190,7 +190,7 @@ struct Run {
         c = c == ' ' ? '1' : static_cast<char>(c + 1);
         break;
       }
-      for (size_t i = from; i < w; ++i) L.WSKEY[i] = shown_text[i];
+      std::char_traits<char>::copy(L.WSKEY.data(), shown_text.data(), w);
       print_at(1, col + static_cast<int>(from), std::string_view(L.WSKEY).substr(from), 7, 0);
     } else {
       char digits[24];
