@@ -1,6 +1,7 @@
 #include "accounting/balance/postings.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "accounting/archives/firmheader.hpp"
@@ -10,34 +11,44 @@
 
 namespace vardo {
 
-RowPostings posting_slots(const RowVat& d) {
+PostingPlan::PostingPlan(const RowVat& d) {
   JournalRow row(state().JRREC);
   FirmStatus firm(lib().WROW);
-  RowPostings out;
 
+  // The row's own accounts, as given.
+  const bool blank[2] = {row.blank(JournalRow::kDebit), row.blank(JournalRow::kCredit)};
   if (row.at(19) < '5') {
-    if (row.blank(JournalRow::kDebit)) out.one_sided -= d.taxable;
-    if (row.blank(JournalRow::kCredit)) out.one_sided += d.taxable;
+    no_debit_ = blank[0];
+    no_credit_ = blank[1];
   }
 
   int slots = d.causal_kind == '8' ? 4 : d.vat_mode > '0' ? 3 : 2;
   char rule8 = char_at(d.causal_text, 8), rule9 = char_at(d.causal_text, 9);
-  auto side_amount = [&](char rule) {
-    double a = d.taxable;
-    if (rule < '3' && d.causal_kind != '8') a += d.vat;
-    if (rule > '2') a += d.nondeductible;
-    return a;
+  // The account cut or padded to `width` characters when width > 0.
+  auto add = [&](int slot, std::string_view account, bool debit, size_t width = 0) -> Slot& {
+    Slot& p = s_[n_++];
+    p.slot = slot;
+    p.debit = debit;
+    if (width) account = account.substr(0, width);
+    if (account.size() == sizeof p.code) std::memcpy(p.code, account.data(), sizeof p.code);
+    else std::char_traits<char>::copy(p.code, account.data(), account.size());
+    p.length = static_cast<unsigned char>(account.size());
+    for (; p.length < width; ++p.length) p.code[p.length] = ' ';
+    return p;
   };
 
   // Slots 1 and 2: the row's accounts, or the causal's.
   for (int slot = 1; slot <= 2 && slot <= slots; ++slot) {
     Field f = slot == 1 ? JournalRow::kDebit : JournalRow::kCredit;
-    if (row.blank(f)) {
+    if (blank[slot - 1]) {
       const std::string_view causal_accounts(d.account_text);
       row.set(f, causal_accounts.substr(std::min<size_t>(causal_accounts.size(), slot == 1 ? 3 : 8), 5));
+      if (row.blank(f)) continue;
     }
-    if (row.blank(f)) continue;
-    out.slots.add(slot, row.view(f), side_amount(slot == 1 ? rule8 : rule9), slot == 1);
+    Slot& p = add(slot, row.view(f), slot == 1);
+    const char rule = slot == 1 ? rule8 : rule9;
+    p.with_vat = rule < '3' && d.causal_kind != '8';
+    p.with_nondeductible = rule > '2';
   }
 
   // Slots 3 and 4: the VAT accounts of the firm.
@@ -46,12 +57,21 @@ RowPostings posting_slots(const RowVat& d) {
     Field acc = d.vat_mode > '3' ? FirmStatus::kVatPurchases : d.vat_mode == '2' ? FirmStatus::kVatDeferred
                                                                                    : FirmStatus::kVatSales;
     row.set(JournalRow::kCredit, firm.view(acc));
-    double v = d.vat - d.nondeductible;
-    if (v != 0) out.slots.add(3, firm.view(acc), v, vat_debit, 5);
+    add(3, firm.view(acc), vat_debit, 5);
   }
   if (slots >= 4) {
     Field acc = row.at(35) == 'C' ? FirmStatus::kVatSales : FirmStatus::kVatSecond;
-    out.slots.add(4, firm.view(acc), d.vat, !vat_debit, 5);
+    add(4, firm.view(acc), !vat_debit, 5);
+  }
+}
+
+RowPostings posting_slots(const RowVat& d) {
+  const PostingPlan plan(d);
+  RowPostings out;
+  out.one_sided = plan.one_sided(d.taxable);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    double amount;
+    if (plan.amount(i, d, amount)) out.slots.add(plan[i].slot, plan[i].account(), amount, plan[i].debit);
   }
   return out;
 }

@@ -70,4 +70,61 @@ struct RowPostings {
 // as the slot table says (the caller restores the row after the pass).
 RowPostings posting_slots(const RowVat& d);
 
+// The slots of a row without their amounts, for a caller that posts both
+// passes of one row: the accounts and sides do not depend on the pass, so
+// they are found once (from the row's rules, decode_row) and each pass only
+// prices them (from its amounts, decode_amounts). posting_slots is the two in
+// a row.
+class PostingPlan {
+ public:
+  struct Slot {
+    int slot = 0;                  // 1-4
+    bool debit = true;
+    char code[5] = {};             // the account, as posting_slots gives it
+    unsigned char length = 0;
+    std::string_view account() const { return {code, length}; }
+    // How the pass's amount is made.
+    bool with_vat = false;         // slots 1-2: taxable + VAT
+    bool with_nondeductible = false;  // slots 1-2: + non-deductible VAT
+  };
+
+  // The plan of the row in JRREC with the rules in `rules`. Changes JRREC
+  // 37-46 as posting_slots does.
+  explicit PostingPlan(const RowVat& rules);
+
+  size_t size() const { return n_; }
+  const Slot& operator[](size_t i) const { return s_[i]; }
+  // The one-sided amount of a pass with this taxable amount (RowPostings).
+  double one_sided(double taxable) const {
+    double o = 0;
+    if (no_debit_) o -= taxable;
+    if (no_credit_) o += taxable;
+    return o;
+  }
+  // The amount slot i posts in a pass with the amounts of `a` (taxable, vat,
+  // nondeductible); false when the slot posts nothing in that pass.
+  bool amount(size_t i, const RowVat& a, double& out) const {
+    const Slot& p = s_[i];
+    switch (p.slot) {
+      case 3:
+        // VAT less its non-deductible part: nothing to post when 0.
+        out = a.vat - a.nondeductible;
+        return out != 0;
+      case 4:
+        out = a.vat;
+        return true;
+      default:
+        out = a.taxable;
+        if (p.with_vat) out += a.vat;
+        if (p.with_nondeductible) out += a.nondeductible;
+        return true;
+    }
+  }
+
+ private:
+  std::array<Slot, 4> s_;
+  size_t n_ = 0;
+  bool no_debit_ = false, no_credit_ = false;  // causals below 500 without a debit or a credit account
+};
+
 }  // namespace vardo

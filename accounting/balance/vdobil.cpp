@@ -12,6 +12,7 @@
 // written during phase 3a and read back at the end.
 #include "accounting/balance/vdobil.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -42,6 +43,7 @@
 #include "platform/dospath.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/runerror.hpp"
+#include "platform/screen.hpp"
 
 namespace vardo {
 
@@ -61,6 +63,9 @@ using BR = BalanceRecord;
 
 // Characters compared in code page 437 order.
 unsigned char uc(char c) { return static_cast<unsigned char>(c); }
+
+// The kinds of journal rows: "A" to "F", "H" and "X".
+bool known_row_kind(char k) { return (k >= 'A' && k <= 'F') || k == 'H' || k == 'X'; }
 
 constexpr char kLeftGuillemet = '\xAE';   // "«": debit raised by the spreading
 constexpr char kRightGuillemet = '\xAF';  // "»": credit lowered by the spreading
@@ -151,32 +156,62 @@ struct Run {
   bool dates_changed = false;
   bool disagreement = false;     // review mode saw a disagreement: no squaring
 
-  // Phase 2: the row as read, kept across its two passes, and a pass's decoding.
-  std::string row_copy;
+  // Phase 2: the decoding of a row.
   RowVat decoded;
 
   // Phase 3.
   double diff_lire = 0, diff_euro = 0;  // differences still to spread (credit - debit)
 
-  // The count right-aligned in WSKEY's width (its last digits when wider), shown at the end of row 1.
+  // The count right-aligned in WSKEY's width (its last digits when wider),
+  // shown at the end of row 1. A count one above the last shown is that text
+  // counted up in place; WSKEY takes the whole text and the screen only the
+  // cells that changed, while nothing else wrote to the screen meanwhile (its
+  // generation tells): the cells, the cursor and WSKEY end as a print of the
+  // whole text leaves them.
+  long shown_count = -1;        // the count last printed, -1 = none
+  std::string shown_text;       // its text
+  uint64_t shown_generation = 0;
   void progress(long n) {
     if (L.WSKEY.empty()) return;
     const size_t w = L.WSKEY.size();
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const size_t k = static_cast<size_t>(end - digits);
-    if (n >= 0 && ec == std::errc()) {
-      if (k >= w) L.WSKEY.replace(0, w, end - w, w);
-      else L.WSKEY.replace(0, w, w - k, ' ').replace(w - k, k, digits, k);
+    const int col = 81 - static_cast<int>(w);
+    platform::Screen& screen = platform::screen();
+    if (n == shown_count + 1 && shown_count >= 0 && screen.generation() == shown_generation &&
+        shown_text.size() == w) {
+      // Counted up from the right: nines become zeros, the first other digit
+      // or blank takes one more; a carry past the left edge is dropped.
+      size_t from = w;
+      while (from > 0) {
+        char& c = shown_text[--from];
+        if (c == '9') {
+          c = '0';
+          continue;
+        }
+        c = c == ' ' ? '1' : static_cast<char>(c + 1);
+        break;
+      }
+      std::char_traits<char>::copy(L.WSKEY.data(), shown_text.data(), w);
+      print_at(1, col + static_cast<int>(from), std::string_view(L.WSKEY).substr(from), 7, 0);
     } else {
-      L.WSKEY = rpad(number_text(static_cast<double>(n)), static_cast<long>(w));
+      char digits[24];
+      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+      const size_t k = static_cast<size_t>(end - digits);
+      if (n >= 0 && ec == std::errc()) {
+        if (k >= w) L.WSKEY.replace(0, w, end - w, w);
+        else L.WSKEY.replace(0, w, w - k, ' ').replace(w - k, k, digits, k);
+      } else {
+        L.WSKEY = rpad(number_text(static_cast<double>(n)), static_cast<long>(w));
+      }
+      print_at(1, col, L.WSKEY, 7, 0);
+      shown_text = L.WSKEY;
     }
-    print_at(1, 81 - static_cast<int>(w), L.WSKEY, 7, 0);
+    shown_count = L.WSKEY.size() == w && n >= 0 ? n : -1;
+    shown_generation = screen.generation();
   }
 
   // A key read without waiting; Esc stops the run.
   void poll_escape() {
-    platform::peek_input();
+    if (!platform::peek_input()) return;
     if (auto k = platform::keyboard::take(); k && k->ch == 27) fail(103);
   }
 
@@ -320,15 +355,17 @@ struct Run {
   struct Totals {
     double value[4] = {0, 0, 0, 0};
     unsigned posted = 0;  // bit c: column c was posted, and its text is to be written
+    unsigned marks = 0;   // bit 0: a row with Lire amounts moved it ("*" at 127), bit 1: one with Euro amounts (128)
   };
   std::vector<Totals> totals;  // one for each record of recs
 
-  void add_total(size_t i, int column, double amount) {
+  // Adds a posting to column `column` of record i and its row's currency marks.
+  void add_total(size_t i, int column, double amount, unsigned marks) {
     Totals& t = totals[i];
-    const Field f = kTotalColumns[column];
+    t.marks |= marks;
     const unsigned bit = 1u << column;
     if (!(t.posted & bit)) {
-      t.value[column] = BR(recs[i]).value(f);
+      t.value[column] = BR(recs[i]).value(kTotalColumns[column]);
       t.posted |= bit;
     }
     const double sum = t.value[column] + amount;
@@ -337,17 +374,19 @@ struct Run {
       t.value[column] = units;
     } else {
       BR r(recs[i]);
-      r.set_digits(f, sum);
-      t.value[column] = r.value(f);
+      r.set_digits(kTotalColumns[column], sum);
+      t.value[column] = r.value(kTotalColumns[column]);
     }
   }
 
-  // Writes the texts of the totals that phase 2 posted.
+  // Writes the texts of the totals that phase 2 posted, and the marks.
   void write_totals() {
     for (size_t i = 0; i < totals.size(); ++i) {
       BR r(recs[i]);
       for (int c = 0; c < 4; ++c)
         if (totals[i].posted & (1u << c)) r.set_digits(kTotalColumns[c], totals[i].value[c]);
+      if (totals[i].marks & 1) recs[i][126] = '*';
+      if (totals[i].marks & 2) recs[i][127] = '*';
     }
     totals.clear();
   }
@@ -363,17 +402,18 @@ struct Run {
 
   // The code's characters and its length in one number (codes have at most 5).
   static uint64_t code_key(std::string_view code) {
-    uint64_t k = code.size();
-    for (size_t i = 0; i < code.size() && i < 7; ++i) k |= static_cast<uint64_t>(uc(code[i])) << (8 * (i + 1));
-    return k;
+    uint64_t bytes = 0;
+    if (code.size() == 5) std::memcpy(&bytes, code.data(), 5);  // the usual width, copied at once
+    else if (!code.empty()) std::memcpy(&bytes, code.data(), std::min<size_t>(code.size(), 7));
+    return bytes << 8 | code.size();
   }
 
-  const Target& target(const std::string& account) {
+  const Target& target(std::string_view account) {
     const uint64_t key = code_key(account);
     const bool cached = account.size() <= 7;
     if (const Target* t = cached ? targets.find(key) : nullptr) return *t;
-    auto missing = [&](const std::string& code) {
-      L.WDOCOUT = code + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
+    auto missing = [&](std::string_view code) {
+      L.WDOCOUT = std::string(code) + " " + JournalRow(S.JRREC).get(JournalRow::kPosition);
       fail(-1);
     };
     const int a = ACCFIND(account);
@@ -390,23 +430,39 @@ struct Run {
     return targets.insert(key) = t;
   }
 
-  // Posts one slot amount on a record and on its group record.
-  void post(const std::string& account, double amount, bool debit, int pass, bool had_lire, bool had_euro) {
+  // Posts one slot amount on a record and on its group record, and marks
+  // both with the currencies of the row (Totals::marks).
+  void post(const Target& t, double amount, bool debit, int pass, unsigned marks) {
     const int column = 2 * pass + (debit ? 0 : 1);
-    const Target& t = target(account);
-    for (size_t i : {t.account, t.group}) {
-      add_total(i, column, amount);
-      std::string& rec = recs[i];
-      if (had_lire) rec[126] = '*';
-      if (had_euro) rec[127] = '*';
-    }
+    add_total(t.account, column, amount, marks);
+    add_total(t.group, column, amount, marks);
   }
 
-  void post_pass(int pass, bool had_lire, bool had_euro) {
-    VDORIGIVA(pass, decoded);
-    const RowPostings p = posting_slots(decoded);
-    one_sided[pass] += p.one_sided;
-    for (const Posting& slot : p.slots) post(slot.account, slot.amount, slot.debit, pass, had_lire, had_euro);
+  // Posts the row in JRREC in both passes, the Lire pass first. The row is
+  // decoded and its slots found once (neither depends on the pass); each
+  // pass prices the slots with its own amounts and posts them in slot order,
+  // as a decoding and a slot list of each pass on the same row would. A slot's
+  // records are looked up when it first posts, so that a code the index does
+  // not hold stops the run at the same posting as it would there. Changes
+  // JRREC 35-46.
+  void post_row(unsigned marks) {
+    const RowAmountRules rules = decode_row(decoded);
+    const PostingPlan plan(decoded);
+    Target found[4];
+    bool known[4] = {false, false, false, false};
+    for (int pass = 0; pass < 2; ++pass) {
+      decode_amounts(rules, pass, decoded);
+      one_sided[pass] += plan.one_sided(decoded.taxable);
+      for (size_t i = 0; i < plan.size(); ++i) {
+        double amount;
+        if (!plan.amount(i, decoded, amount)) continue;
+        if (!known[i]) {
+          found[i] = target(plan[i].account());
+          known[i] = true;
+        }
+        post(found[i], amount, plan[i].debit, pass, marks);
+      }
+    }
   }
 
   // A row date in the fiscal year (DDMMYY), its key and whether it lies in
@@ -414,8 +470,18 @@ struct Run {
   // do not change during the phase).
   struct RowDate {
     std::string text, key;
+    uint64_t order;  // key_order(key)
     bool in_period;
   };
+  // A key of 8 characters as a number that orders as the text does; 0 for
+  // another length (and for 8 CHR(0)), which the texts then compare.
+  static uint64_t key_order(const std::string& key) {
+    if (key.size() != 8) return 0;
+    uint64_t v;
+    std::memcpy(&v, key.data(), 8);
+    return __builtin_bswap64(v);
+  }
+  uint64_t first_order = 0, last_order = 0;  // key_order of journal_first and journal_last
   KeyTable<RowDate> row_dates;  // by the four characters
   const RowDate& row_date(std::string_view ddmm, const std::string& fiscal) {
     uint32_t k = 0;
@@ -428,14 +494,23 @@ struct Run {
   const RowDate& row_date_of(const std::string& ddmm, const std::string& fiscal, RowDate& d) const {
     d.text = FISCALDATE(ddmm, fiscal);
     d.key = DATEKEY(d.text);
+    d.order = key_order(d.key);
     d.in_period = !(d.key < period_from || d.key > period_to);
     return d;
+  }
+
+  // Whether a row's firm field holds the firm code (six characters, compared at once).
+  static bool of_firm(std::string_view field, const std::string& code) {
+    if (field.size() == 6 && code.size() == 6) return std::memcmp(field.data(), code.data(), 6) == 0;
+    return field == code;
   }
 
   void post_journal() {
     const std::string firm_code = left(L.WROW, 6);
     const std::string fiscal = mid(L.WROW, 86, 12);
     totals.assign(recs.size(), Totals{});
+    first_order = key_order(journal_first);
+    last_order = key_order(journal_last);
     // The journal's whole rows, measured again when the reading reaches them.
     long rows = dosfile::records(1);
     for (long n = 1;; ++n) {
@@ -445,9 +520,9 @@ struct Run {
       else S.JRREC.assign(JournalRow::kLength, '\0');
       JournalRow row(S.JRREC);
       if (n > rows || row.is_end()) break;
-      if (std::string_view("ABCDEFHX").find(row.kind()) == std::string_view::npos) fail(-1);
+      if (!known_row_kind(row.kind())) fail(-1);
       progress(n);
-      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || row.view(JournalRow::kFirm) != firm_code) continue;
+      if (row.kind() != 'F' || uc(row.row_state()) >= 'D' || !of_firm(row.view(JournalRow::kFirm), firm_code)) continue;
       if (activity && VDORN(S.JRREC) != activity) continue;
       if (kind > 0) {
         char d = char_at(causal_entry(row.causal_number()), CausalEntry::kBalanceKind.pos);
@@ -463,21 +538,22 @@ struct Run {
 
       const RowDate& date = row_date(row.view(JournalRow::kDate), fiscal);
       const std::string& key = date.key;
-      if (key < journal_first) {
+      if (date.order && first_order ? date.order < first_order : key < journal_first) {
         journal_first = key;
+        first_order = date.order;
         FirmStatus(L.WROW).set(FirmStatus::kJournalFirst, date.text);
         dates_changed = true;
-      } else if (key > journal_last) {
+      } else if (date.order && last_order ? date.order > last_order : key > journal_last) {
         journal_last = key;
+        last_order = date.order;
         FirmStatus(L.WROW).set(FirmStatus::kJournalLast, date.text);
         dates_changed = true;
       }
       if (!date.in_period) continue;
-      row_copy = S.JRREC;
-      post_pass(0, had_lire, had_euro);
-      S.JRREC = row_copy;
-      post_pass(1, had_lire, had_euro);
-      S.JRREC = row_copy;
+      // The posting changes columns 35-46 of the row, which nothing reads
+      // afterwards: the next row read replaces the whole row, and VDOBIL
+      // gives the caller's row back at the end.
+      post_row((had_lire ? 1u : 0u) | (had_euro ? 2u : 0u));
     }
     write_totals();
   }

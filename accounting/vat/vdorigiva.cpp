@@ -34,34 +34,50 @@ bool used_goods_register(int combination, const std::string& reg) {
   }
 }
 
-void decode(int pass, RowVat& d, const SettlementReading* settlement);
+// The row's causal number: its three digits when they are digits (the usual
+// case, read at once), else the field's value as JournalRow reads it.
+int causal_number(const JournalRow& row) {
+  const std::string_view f = row.view(JournalRow::kCausalNumber);
+  if (f.size() == 3 && is_digit(f[0]) && is_digit(f[1]) && is_digit(f[2]))
+    return (f[0] - '0') * 100 + (f[1] - '0') * 10 + (f[2] - '0');
+  return row.causal_number();
+}
+
+// The CAUSAL entry of causal number n in the shared cells S.
+const std::string& causal_of(const SharedState& S, int n) {
+  static const std::string none;
+  if (n < 0 || static_cast<size_t>(n) >= S.CAUSAL.size()) return none;
+  return S.CAUSAL[static_cast<size_t>(n)];
+}
 
 }  // namespace
 
-const std::string& causal_entry(int n) {
-  static const std::string none;
-  const auto& c = state().CAUSAL;
-  if (n < 0 || static_cast<size_t>(n) >= c.size()) return none;
-  return c[static_cast<size_t>(n)];
+const std::string& causal_entry(int n) { return causal_of(state(), n); }
+
+void VDORIGIVA(int pass, RowVat& d) { decode_amounts(decode_row(d, nullptr), pass, d); }
+
+void VDORIGIVA(int pass, RowVat& d, const SettlementReading& settlement) {
+  decode_amounts(decode_row(d, &settlement), pass, d);
 }
 
-void VDORIGIVA(int pass, RowVat& d) { decode(pass, d, nullptr); }
-
-void VDORIGIVA(int pass, RowVat& d, const SettlementReading& settlement) { decode(pass, d, &settlement); }
-
-namespace {
-
-void decode(int pass, RowVat& d, const SettlementReading* settlement) {
+RowAmountRules decode_row(RowVat& d, const SettlementReading* settlement) {
   SharedState& S = state();
   JournalRow row(S.JRREC);
   FirmStatus firm(lib().WROW);
+  RowAmountRules rules;
 
   // 1. The causal.
-  int n = row.causal_number();
-  const std::string& causal = causal_entry(n);
+  int n = causal_number(row);
+  const std::string& causal = causal_of(S, n);
   d.taxable = d.vat = d.nondeductible = 0;
-  d.causal_text.assign(causal, 0, std::min<size_t>(causal.size(), 11));
-  d.causal_text.resize(11, ' ');
+  if (causal.size() >= 11 && d.causal_text.size() == 11) {
+    std::char_traits<char>::copy(d.causal_text.data(), causal.data(), 11);  // in place, as long as it was
+  } else if (causal.size() >= 11) {
+    d.causal_text.assign(causal.data(), 11);
+  } else {
+    d.causal_text.assign(causal);
+    d.causal_text.resize(11, ' ');
+  }
   d.account_text.clear();
   d.register_digit = 0;
   d.causal_kind = d.causal_text[0];
@@ -70,7 +86,7 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
 
   // 2. "I100": the VAT is fully deductible.
   const std::string_view tags = row.view(Field{68, 13});
-  if (instr(tags, "I100")) {
+  if (tags.find("I100") != std::string_view::npos) {
     if (d.document_kind == '5') d.document_kind = '1';
     else if (d.document_kind == '2') d.document_kind = '4';
   }
@@ -99,11 +115,8 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
     d.causal_kind = '5';
   }
 
-  // 7. The pass's amounts. "G" at 57: the VAT columns count as blank.
-  d.taxable = pass == 0 ? row.value(JournalRow::kLireAmount) : row.value(JournalRow::kEuroAmount);
-  d.vat = pass == 0 ? row.value(JournalRow::kLireVat) : row.value(JournalRow::kEuroVat);
-  if (row.at(57) == 'G') d.vat = 0;
-  d.nondeductible = 0;
+  // 7. The register digit; the amounts are the pass's (decode_amounts). "G" at 57: the VAT columns count as blank.
+  rules.no_vat_columns = row.at(57) == 'G';
   d.register_digit = digit_value(row.at(36));
 
   // 8. Causals 500 and above carry a percentage and default accounts.
@@ -128,12 +141,11 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   }
 
   // 9. No VAT handling, or a gross amount to split.
-  if (d.vat_mode < '1') return;
+  if (d.vat_mode < '1') return rules;
+  rules.vat_handled = true;
   if (d.vat_mode == '3' && d.register_digit > (settlement ? settlement->ventilation : 0)) {
-    double r = row.value(JournalRow::kRate);
-    double a = d.taxable;
-    d.vat = fix(a / (r + 100) * r + sgn(a) * 0.5);
-    d.taxable = a - d.vat;
+    rules.split = true;
+    rules.rate = row.value(JournalRow::kRate);
   }
 
   // 10-11. The deductible percentage.
@@ -141,7 +153,7 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
   if (S.REGIME != 2 && S.REGIME != 4 && S.REGIME != 5 && S.REGIME != 6 && !d.account_text.empty())
     p = val(std::string_view(d.account_text).substr(0, 2));
   if (d.vat_mode == '4') {
-    if (instr(tags, "I50")) {
+    if (tags.find("I50") != std::string_view::npos) {
       p = 50;
     } else if (row.at(68) == 'I' && is_digit(row.at(69)) && (settlement || is_digit(row.at(70))) &&
                !is_digit(row.at(71))) {
@@ -151,13 +163,25 @@ void decode(int pass, RowVat& d, const SettlementReading* settlement) {
     }
   }
 
-  // 12. The non-deductible VAT.
-  double share = 0;
-  if (d.document_kind == '2' || d.document_kind == '3' || d.document_kind == '5') share = 1;
-  else if (p > 0) share = (100 - fix(p)) / 100;
-  d.nondeductible = fix(d.vat * share + sgn(d.vat) * 0.5);
+  // 12. The non-deductible part of the VAT.
+  if (d.document_kind == '2' || d.document_kind == '3' || d.document_kind == '5') rules.share = 1;
+  else if (p > 0) rules.share = (100 - fix(p)) / 100;
+  return rules;
 }
 
-}  // namespace
+void decode_amounts(const RowAmountRules& rules, int pass, RowVat& d) {
+  const JournalRow row(state().JRREC);
+  d.taxable = val(row.view(pass == 0 ? JournalRow::kLireAmount : JournalRow::kEuroAmount));
+  d.vat = rules.no_vat_columns ? 0 : val(row.view(pass == 0 ? JournalRow::kLireVat : JournalRow::kEuroVat));
+  d.nondeductible = 0;
+  if (!rules.vat_handled) return;
+  if (rules.split) {
+    const double r = rules.rate;
+    const double a = d.taxable;
+    d.vat = fix(a / (r + 100) * r + sgn(a) * 0.5);
+    d.taxable = a - d.vat;
+  }
+  d.nondeductible = fix(d.vat * rules.share + sgn(d.vat) * 0.5);
+}
 
 }  // namespace vardo

@@ -49,4 +49,22 @@ struct SettlementReading {
 };
 void VDORIGIVA(int pass, RowVat& out, const SettlementReading& settlement);
 
+// VDORIGIVA in two steps, for a caller that takes both passes of one row:
+// decode_row does what does not depend on the pass (the causal and its rules,
+// the tags, the register rewrite of JRREC, the default accounts, the
+// deductible percentage) and leaves the amounts of `out` at 0; decode_amounts
+// then gives a pass's amounts by what decode_row found, reading them from
+// JRREC. VDORIGIVA(pass, out) is the two in a row, so a row decoded once and
+// priced for both passes gives what two calls of VDORIGIVA on the same row
+// give.
+struct RowAmountRules {
+  bool no_vat_columns = false;  // "G" at 57: the VAT columns count as blank
+  bool vat_handled = false;     // VAT mode "1" and up
+  bool split = false;           // a gross amount, split at `rate`
+  double rate = 0;
+  double share = 0;             // the part of the VAT that is not deductible
+};
+RowAmountRules decode_row(RowVat& out, const SettlementReading* settlement = nullptr);
+void decode_amounts(const RowAmountRules& rules, int pass, RowVat& out);
+
 }  // namespace vardo

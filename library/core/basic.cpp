@@ -56,11 +56,6 @@ std::string string_of(long n, char c) { return n > 0 ? std::string(static_cast<s
 int asc(std::string_view s) { return s.empty() ? 0 : static_cast<unsigned char>(s[0]); }
 std::string chr(int n) { return std::string(1, static_cast<char>(n & 0xFF)); }
 
-char char_at(std::string_view s, long p) {
-  if (p < 1 || static_cast<size_t>(p) > s.size()) return '\0';
-  return s[static_cast<size_t>(p - 1)];
-}
-
 std::string ltrim(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   return b == std::string_view::npos ? std::string() : std::string(s.substr(b));

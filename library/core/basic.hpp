@@ -26,7 +26,10 @@ std::string string_of(long n, char c);
 int asc(std::string_view s);
 std::string chr(int n);
 // The character at 1-based position p, or '\0' past the end.
-char char_at(std::string_view s, long p);
+inline char char_at(std::string_view s, long p) {
+  if (p < 1 || static_cast<size_t>(p) > s.size()) return '\0';
+  return s[static_cast<size_t>(p - 1)];
+}
 // LTRIM$, RTRIM$ (blanks only) and both.
 std::string ltrim(std::string_view s);
 std::string rtrim(std::string_view s);

@@ -330,6 +330,60 @@ TEST_F(Balance, TotalsKeepTwelveDigitsWithoutSignAfterEveryPosting) {
   EXPECT_EQ(mid(record_of(b, "201"), 97, 24), "            010000000699");
 }
 
+// Rows with Lire amounts, Euro amounts or both, with VAT, gross takings and
+// one-sided rows: with the posted amounts kept (option "X") every total is
+// what the decoding and the slot list of each pass post, and each record is
+// marked by the currencies of the rows that moved it.
+TEST_F(Balance, RowsOfEitherOrBothCurrenciesPostTheirPassesAsDecoded) {
+  const std::string rows =
+      "row date=1501 causal=010 debit=10101 credit=40101 amount=1000000 rate=20 vat=200000\n"
+      "row date=1601 causal=020 debit=30101 credit=70001 amount=733337 rate=20 vat=146667\n"
+      "row date=1701 causal=050 debit=10502 credit=10101 amount=500003\n"
+      "row date=1801 causal=050 debit=10601 amount=77777\nmore credit=20101 amount=77777\n"
+      "row date=1901 causal=010 debit=10101 credit=40101 amount=1936270 rate=20 vat=387254\n"
+      "row date=2001 causal=020 debit=30101 credit=70001 amount=1936270 rate=20 vat=387254\n";
+  install(lire_year(rows), [](demo::YearFiles& f) {
+    // Row 3 in Euro only; rows 6 and 7 in both currencies (within 999 Lire).
+    mid_assign(f.incog1[2], 47, space(10));
+    mid_assign(f.incog1[2], 94, "0000025823");
+    mid_assign(f.incog1[5], 94, "0000100000");
+    mid_assign(f.incog1[5], 104, "0000020000");
+    mid_assign(f.incog1[6], 94, "0000100001");
+    mid_assign(f.incog1[6], 104, "0000020000");
+  });
+  balance('X', 0, "", '+');
+  ASSERT_EQ(state().SE, 0);
+  std::map<std::string, Sums> ref = reference();
+  std::map<std::string, std::pair<bool, bool>> marks;  // Lire rows, Euro rows
+  for (const auto& row : files_.incog1) {
+    if (row[0] != 'F') continue;
+    for (const std::string& code : {mid(row, 37, 5), mid(row, 42, 5)}) {
+      if (trim(code).empty()) continue;
+      marks[code].first = marks[code].first || static_cast<unsigned char>(row[55]) >= '0';
+      marks[code].second = marks[code].second || static_cast<unsigned char>(row[102]) >= '0';
+    }
+  }
+  int checked = 0;
+  for (const auto& r : bil()) {
+    if (!is_account(r)) continue;
+    const std::string code = code_of(r);
+    SCOPED_TRACE(code);
+    const Sums s = ref.count(code) ? ref[code] : Sums{};
+    EXPECT_EQ(amount(r, 97), s.debit[0]);
+    EXPECT_EQ(amount(r, 109), s.credit[0]);
+    EXPECT_EQ(amount(r, 129), s.debit[1]);
+    EXPECT_EQ(amount(r, 141), s.credit[1]);
+    if (marks.count(code)) {
+      EXPECT_EQ(r[126] != ' ', marks[code].first);
+      EXPECT_EQ(r[127] != ' ', marks[code].second);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 7);
+  EXPECT_EQ(state().TOTL, 0);
+  EXPECT_EQ(state().TOTE, 0);
+}
+
 TEST_F(Balance, TheDemoFirmsBalanceAsTheirSourcesPost) {
   int years = 0;
   for (const FirmYear& f : list_firm_years()) {
@@ -574,6 +628,40 @@ TEST_F(Balance, RowsWithBothCurrenciesMustAgree) {
   }
 }
 
+// The count at the end of row 1 while a review notice waits: the notice and
+// its removal rewrote the message line, so the count after it is shown whole.
+TEST_F(Balance, TheCountShowsWholeAfterANotice) {
+  class Screens : public platform::HeadlessBackend {
+   public:
+    using HeadlessBackend::HeadlessBackend;
+    void poll(double timeout, std::vector<platform::InputEvent>& out) override {
+      if (timeout > 0) seen.push_back(platform::screen().row_utf8(1));
+      HeadlessBackend::poll(timeout, out);
+    }
+    std::vector<std::string> seen;  // row 1 at each wait
+  };
+  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+  auto backend = std::make_unique<Screens>(platform::parse_script("Wait 0.5 Enter Wait 0.5 Enter"));
+  Screens* screens = backend.get();
+  platform::set_backend(std::move(backend));
+  std::string rows;
+  for (int k = 1; k <= 12; ++k)
+    rows += "row date=" + two(k) + "01 causal=050 debit=10101 credit=40101 amount=100000\n";
+  install(euro_year(rows), [](demo::YearFiles& f) {
+    // Rows 10 and 12 carry Lire amounts far from their Euro amounts.
+    mid_assign(f.incog1[9], 47, "0001937270");
+    mid_assign(f.incog1[11], 47, "0001937270");
+  });
+  name_archive();
+  state().MSG = "Calcolo bilancio";
+  balance('S', 0, "", '-');
+  EXPECT_EQ(state().SE, 0);
+  std::vector<std::string> counts;
+  for (const std::string& r : screens->seen)
+    if (counts.empty() || counts.back() != right(r, 5)) counts.push_back(right(r, 5));
+  EXPECT_EQ(counts, (std::vector<std::string>{"   10", "   12"}));
+}
+
 TEST_F(Balance, AnEvenBalanceThatCannotBeReachedIsReported) {
   // Two rows of 900 Lire against one of 1800: a cent apart in Euro, on
   // accounts too small to take it.
@@ -750,6 +838,22 @@ TEST_F(Balance, AStoppedRunLeavesTheJournalAndAllButTwoColumnsOfTheArchive) {
   EXPECT_EQ(slurp(host(dir_ + "ARCOG")), want);
   EXPECT_EQ(slurp(host(dir_ + "INCOG1")), incog);
   EXPECT_FALSE(fs::exists(host(dir_ + "ARCOG.BIS")));
+}
+
+// A count wider than its field shows its last digits, on the screen as in
+// WSKEY: stopped at journal row 100, a field of two shows "00".
+TEST_F(Balance, TheCountKeepsItsLastDigitsInANarrowField) {
+  install(lire_year(lire_rows()));
+  const size_t chart = files_.arcog.size();
+  script("a*" + std::to_string(chart + 100) + " Esc");
+  lib().WROW = state().FIRM[1];
+  state().CA[236] = 'S';
+  lib().WMODE = 0;
+  lib().WSKEY = "  ";
+  VDOBIL();
+  EXPECT_EQ(state().SE, 103);
+  EXPECT_EQ(lib().WSKEY, "00");
+  EXPECT_EQ(right(platform::screen().row_utf8(1), 3), " 00");
 }
 
 int faulty_fstat(int fd, struct stat* st) {

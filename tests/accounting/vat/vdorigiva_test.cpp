@@ -295,5 +295,96 @@ TEST_F(VatDecoding, PostingSlotsBalanceAndFillTheRow) {
   }
 }
 
+// A row decoded once and priced for each pass (decode_row, PostingPlan,
+// decode_amounts: the balance's way) gives what a decoding and a slot list of
+// each pass on a fresh copy of the row give: the amounts, the slots and the
+// row's columns 35-46.
+TEST_F(VatDecoding, ARowDecodedOnceAndPricedPerPassIsTheDecodingOfEachPass) {
+  struct Case {
+    const char* name;
+    Row row;
+    Firm firm;
+  };
+  const Case cases[] = {
+      {"a sale in both currencies",
+       {.debit = "60001", .credit = "40101", .amount = "10000", .vat = "2200", .lire = "19362700", .lire_vat = "4259794"},
+       {}},
+      {"a Lire purchase with I50", {.causal = 2, .debit = "30201", .credit = "70001", .desc = "I50", .lire = "4550",
+                                    .lire_vat = "1001"}, {}},
+      {"I30 in both", {.causal = 2, .debit = "30201", .credit = "70001", .amount = "205", .vat = "45", .desc = "I30",
+                       .lire = "396935", .lire_vat = "87132"}, {}},
+      {"a non-deductible kind, VAT in one currency only",
+       {.causal = 4, .debit = "30201", .credit = "70001", .amount = "1000", .vat = "220", .lire = "1936270"}, {}},
+      {"takings split in both", {.causal = 3, .reg = "R1", .debit = "10501", .credit = "40101", .amount = "12200",
+                                 .lire = "23622494"}, {}},
+      {"negative takings", {.causal = 3, .reg = "12", .debit = "10501", .amount = "-000012200", .lire = "-023622494"}, {}},
+      {"takings in R0 stay gross", {.causal = 3, .reg = "R0", .amount = "12200", .lire = "23622494"}, {}},
+      {"VAT on both sides", {.causal = 7, .reg = "C1", .debit = "30101", .credit = "70002", .amount = "10000",
+                             .vat = "2200", .lire = "19362700", .lire_vat = "4259794"}, {}},
+      {"reverse charge without a second VAT account",
+       {.causal = 7, .reg = "R1", .debit = "30101", .credit = "70002", .amount = "10000", .vat = "2200",
+        .lire = "19362700", .lire_vat = "4259794"},
+       {.second_vat = "     "}},
+      {"rate G", {.causal = 1, .debit = "60001", .credit = "40101", .amount = "10000", .rate = "G ", .vat = "2200",
+                  .lire = "19362700", .lire_vat = "4259794"}, {}},
+      {"a causal from 500 with a percentage", {.causal = 511, .amount = "1000", .vat = "220", .desc = "020 SPESE",
+                                               .lire = "1936270", .lire_vat = "425979"}, {}},
+      {"a causal from 500 borrowing accounts", {.causal = 510, .amount = "1000", .vat = "220", .desc = "020",
+                                                .lire = "1936270"}, {}},
+      {"the legacy rule", {.causal = 512, .amount = "1000", .vat = "220", .desc = "020", .lire = "1936270",
+                           .lire_vat = "425979"}, {.fiscal = "010112311212"}},
+      {"used goods", {.causal = 2, .reg = "R7", .debit = "30201", .credit = "70001", .amount = "5000", .vat = "1100",
+                      .lire = "9681350", .lire_vat = "2129897"}, {.used_goods = "6"}},
+      {"a one-sided row", {.causal = 10, .debit = "70001", .amount = "5000", .lire = "9681350"}, {}},
+      {"a one-sided credit", {.causal = 10, .credit = "70001", .amount = "5000"}, {.regime = 2}},
+      {"no accounts at all", {.causal = 10, .amount = "5000", .lire = "9681350"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_firm(c.firm);
+    const std::string row = make_row(c.row);
+    RowVat want[2];
+    RowPostings want_slots[2];
+    std::string want_row;
+    for (int pass = 0; pass < 2; ++pass) {
+      state().JRREC = row;
+      VDORIGIVA(pass, want[pass]);
+      want_slots[pass] = posting_slots(want[pass]);
+      want_row = state().JRREC;
+    }
+    state().JRREC = row;
+    RowVat d;
+    const RowAmountRules rules = decode_row(d);
+    const PostingPlan plan(d);
+    EXPECT_EQ(state().JRREC, want_row);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      decode_amounts(rules, pass, d);
+      EXPECT_EQ(d.taxable, want[pass].taxable);
+      EXPECT_EQ(d.vat, want[pass].vat);
+      EXPECT_EQ(d.nondeductible, want[pass].nondeductible);
+      EXPECT_EQ(d.causal_text, want[pass].causal_text);
+      EXPECT_EQ(d.causal_kind, want[pass].causal_kind);
+      EXPECT_EQ(d.document_kind, want[pass].document_kind);
+      EXPECT_EQ(d.account_text, want[pass].account_text);
+      EXPECT_EQ(d.register_digit, want[pass].register_digit);
+      EXPECT_EQ(plan.one_sided(d.taxable), want_slots[pass].one_sided);
+      std::vector<Posting> got;
+      for (size_t i = 0; i < plan.size(); ++i) {
+        double amount;
+        if (plan.amount(i, d, amount)) got.push_back({plan[i].slot, std::string(plan[i].account()), amount, plan[i].debit});
+      }
+      ASSERT_EQ(got.size(), want_slots[pass].slots.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        const Posting& w = want_slots[pass].slots[i];
+        EXPECT_EQ(got[i].slot, w.slot) << i;
+        EXPECT_EQ(got[i].account, w.account) << i;
+        EXPECT_EQ(got[i].amount, w.amount) << i;
+        EXPECT_EQ(got[i].debit, w.debit) << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vardo
