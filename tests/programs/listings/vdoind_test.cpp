@@ -1,0 +1,277 @@
+// The journal's account index: the chains it builds, read back by the chain
+// reader, on small journals made for each case and on the demo firms against
+// a scan of the whole journal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/format/xdate.hpp"
+#include "library/index/vdogtd.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/listings/vdoind.hpp"
+#include "tests/programs/listings/ledgerfixture.hpp"
+
+namespace vardo {
+namespace {
+
+namespace dosfile = platform::dosfile;
+using std::string;
+using std::vector;
+
+// A journal row of kind "F": registration DDMM, causal, debit and credit.
+string jrow(const string& ddmm, const string& causal, const string& debit, const string& credit) {
+  string r = space(128);
+  mid_assign(r, 1, "F ");
+  mid_assign(r, 9, "010101");
+  mid_assign(r, 15, ddmm);
+  mid_assign(r, 19, causal);
+  mid_assign(r, 37, pad(debit, 5));
+  mid_assign(r, 42, pad(credit, 5));
+  mid_assign(r, 47, "      1000");
+  return r;
+}
+
+class IndexTest : public test::LedgerTest {
+ public:
+  // Firm 1 with `rows` as its journal (row n at record n; blank rows are
+  // not journal rows).
+  void journal(const std::map<long, string>& rows, long count) {
+    open_year("000001");
+    string bytes(static_cast<size_t>(count) * 128, ' ');
+    for (const auto& [n, row] : rows) bytes.replace(static_cast<size_t>(n - 1) * 128, 128, pad(row, 128));
+    test::put_file(host(state().FIRMDIR + "INCOG1"), bytes);
+    open_year("000001");
+  }
+  // VDOIND over a range and period; SE.
+  int build(const string& first = "00000", const string& last = "99999", int mode = 0,
+            const string& from = "010126", const string& to = "311226") {
+    LibraryBlock& L = lib();
+    L.WFIELD = first;
+    L.WPATH = last;
+    L.WMASK = from;
+    L.P4 = to;
+    L.WMODE = mode;
+    VDOIND();
+    return state().SE;
+  }
+  // The rows of an account's chain, the index opened on 3 for the reading.
+  vector<int> chain(const string& code) {
+    ChannelGuard guard;
+    dosfile::open(3, "INCOG1.IND", dosfile::Mode::Random, 128);
+    guard.own(3);
+    vector<int> rows;
+    const int head = ACCFIND(code);
+    string b;
+    dosfile::get(3, head, b);
+    if (head <= 0 || char_at(b, 1) != 'F') return rows;
+    ChainReader reader(head);
+    for (int r = reader.NEXTROW(); r != 0; r = reader.NEXTROW()) rows.push_back(r);
+    return rows;
+  }
+  string block(long n) {
+    ChannelGuard guard;
+    dosfile::open(3, "INCOG1.IND", dosfile::Mode::Random, 128);
+    guard.own(3);
+    string b;
+    dosfile::get(3, n, b);
+    return b;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove(platform::dospath::workdir() / "INCOG1.IND", ec);
+    LedgerTest::TearDown();
+  }
+};
+
+vector<int> seq(int from, int to, int step = 1) {
+  vector<int> v;
+  for (int i = from; i <= to; i += step) v.push_back(i);
+  return v;
+}
+
+TEST_F(IndexTest, ChainsOfTheCases) {
+  struct Case {
+    string name;
+    std::map<long, string> rows;
+    string first = "00000", last = "99999";
+    std::map<string, vector<int>> chains;  // account: its rows
+    bool no_fiscal_year = false, no_purchase_vat = false;
+  };
+  std::map<long, string> runs{{10, jrow("1001", "050", "10101", "10502")},
+                              {11, jrow("1101", "050", "10101", "10502")},
+                              {12, jrow("1201", "050", "10101", "10502")},
+                              {15, jrow("1501", "050", "10101", "10502")}};
+  std::map<long, string> apart;
+  for (int i = 0; i < 56; ++i) apart[1 + 2 * i] = jrow("1002", "050", "10102", "");
+  const Case cases[] = {
+      {"a run of three and one row", runs, "00000", "99999", {{"10101", {10, 11, 12, 15}}, {"10502", {10, 11, 12, 15}}}},
+      {"56 rows apart: a second block", apart, "00000", "99999", {{"10102", seq(1, 111, 2)}}},
+      {"one account twice in a row",
+       {{3, jrow("0101", "050", "10101", "10101")}, {4, jrow("0201", "020", "10401", "70001")}},
+       "00000", "99999", {{"10101", {3, 3}}, {"10401", {4, 4}}, {"70001", {4}}}},
+      {"the range", runs, "10200", "99999", {{"10101", {}}, {"10502", {10, 11, 12, 15}}}},
+      {"an account missing from the key table", {{5, jrow("0101", "050", "10999", "10101")}}, "00000", "99999",
+       {{"10101", {5}}}},
+      {"rows after the period end, rows of another kind",
+       {{1, jrow("0101", "050", "10101", "")}, {2, "C" + jrow("0101", "050", "10101", "").substr(1)},
+        {3, "FD" + jrow("0101", "050", "10101", "").substr(2)}, {4, jrow("0101", "050", "10101", "")}},
+       "00000", "99999", {{"10101", {1, 4}}}},
+      {"no fiscal year: the journal's dates", runs, "00000", "99999", {{"10101", {10, 11, 12, 15}}}, true},
+      {"a blank first VAT account ends the row",
+       {{7, jrow("0101", "022", "30102", "70002")}}, "00000", "99999", {{"30102", {7}}, {"20303", {}}}, false, true},
+  };
+  for (const auto& c : cases) {
+    journal(c.rows, 120);
+    if (c.no_fiscal_year) mid_assign(state().FIRM[static_cast<size_t>(state().FIRMX)], 86, "000000000000");
+    if (c.no_purchase_vat) mid_assign(state().FIRM[static_cast<size_t>(state().FIRMX)], 208, "     ");
+    ASSERT_EQ(build(c.first, c.last), 0) << c.name;
+    EXPECT_TRUE(dosfile::is_open(2)) << c.name;
+    EXPECT_FALSE(dosfile::is_open(3)) << c.name;
+    for (const auto& [code, rows] : c.chains) EXPECT_EQ(chain(code), rows) << c.name << " " << code;
+  }
+}
+
+TEST_F(IndexTest, BlocksOfARunAndOfAFullHead) {
+  std::map<long, string> rows{{10, jrow("1001", "050", "10101", "")},
+                              {11, jrow("1101", "050", "10101", "")},
+                              {12, jrow("1201", "050", "10101", "")},
+                              {15, jrow("1501", "050", "10101", "")}};
+  for (int i = 0; i < 56; ++i) rows[20 + 2 * i] = jrow("1002", "050", "10102", "");
+  journal(rows, 200);
+  ASSERT_EQ(build(), 0);
+  const long records = dosfile::records(2);
+  const int a = ACCFIND("10101"), b = ACCFIND("10102");
+  const string head = block(a);
+  EXPECT_EQ(left(head, 2), "F\x15");  // last entry at 21
+  EXPECT_EQ(cvi(mid(head, 3, 2)), a);
+  EXPECT_EQ(cvi(mid(head, 5, 2)), 0);
+  EXPECT_EQ(mid(head, 9, 5), "10101");
+  EXPECT_EQ(cvi(mid(head, 17, 2)), 10);
+  EXPECT_EQ(cvi(mid(head, 19, 2)), -2);
+  EXPECT_EQ(cvi(mid(head, 21, 2)), 15);
+  EXPECT_EQ(mid(head, 23, 2), string(2, '\0'));
+  const string full = block(b);
+  EXPECT_EQ(static_cast<unsigned char>(full[1]), 125);
+  EXPECT_EQ(cvi(mid(full, 5, 2)), records + 1);
+  const string tail = block(records + 1);
+  EXPECT_EQ(left(tail, 2), "F\x11");
+  EXPECT_EQ(cvi(mid(tail, 3, 2)), b);
+  EXPECT_EQ(cvi(mid(tail, 5, 2)), 0);
+  EXPECT_EQ(cvi(mid(tail, 7, 2)), b);
+  EXPECT_EQ(mid(tail, 9, 5), "10102");
+  EXPECT_EQ(cvi(mid(tail, 17, 2)), 20 + 2 * 55);
+  // An account without rows keeps the archive's record.
+  EXPECT_EQ(char_at(block(ACCFIND("10201")), 1), 'C');
+}
+
+TEST_F(IndexTest, NumbersAbove32767StopTheBuild) {
+  // A row above 32767 in record order and in date order.
+  for (int mode : {0, -1}) {
+    journal({{1, jrow("0101", "050", "10101", "")}, {32768, jrow("0201", "050", "10101", "")}}, 32768);
+    EXPECT_EQ(build("00000", "99999", mode), kIndexOverflow) << mode;
+  }
+  // 32767 rows are still indexed.
+  journal({{32767, jrow("0201", "050", "10101", "")}}, 32767);
+  EXPECT_EQ(build(), 0);
+  EXPECT_EQ(chain("10101"), vector<int>{32767});
+  // A new block above 32767: the archive already fills the numbers.
+  std::map<long, string> rows;
+  for (int i = 0; i < 56; ++i) rows[1 + 2 * i] = jrow("1002", "050", "10102", "");
+  journal(rows, 120);
+  string arcog = test::slurp(host(state().FIRMDIR + "ARCOG"));
+  dosfile::close(2);
+  arcog.resize(32767 * 128, ' ');
+  test::put_file(host(state().FIRMDIR + "ARCOG"), arcog);
+  open_year("000001");
+  EXPECT_EQ(build(), kIndexOverflow);
+}
+
+// The rows of every account, as a scan of the journal finds them: the debit
+// and credit accounts, the VAT account of the causal's kind and the second
+// VAT account of a causal of group "8".
+std::map<string, vector<std::pair<string, int>>> scan(const string& last, const string& yy) {
+  const SharedState& S = state();
+  const string& firm = S.FIRM[static_cast<size_t>(S.FIRMX)];
+  string window = DATEKEY(mid(firm, 86, 6)) + DATEKEY(mid(firm, 92, 6));
+  if (!(right(window, 2) > "00")) window = DATEKEY(mid(firm, 12, 6)) + DATEKEY(mid(firm, 18, 6));
+  std::map<string, vector<std::pair<string, int>>> out;
+  const long n = dosfile::records(1);
+  for (long r = 1; r <= n; ++r) {
+    string row;
+    dosfile::get(1, r, row);
+    row = pad(row, 128);
+    if (char_at(row, 1) != 'F' || char_at(row, 2) >= 'D') continue;
+    const string mmdd = mid(row, 17, 2) + mid(row, 15, 2);
+    const string key = (mid(window, 5, 4) > mmdd ? mid(window, 9, 4) : left(window, 4)) + mmdd;
+    if (key > last) continue;
+    string c = causal_entry(row, 60);
+    if (val(mid(row, 19, 3)) >= 500) {
+      string slots = mid(c, 50, 10);
+      complete_slots(slots, c, row, yy);
+      mid_assign(c, 50, slots);
+    }
+    vector<string> codes{mid(row, 37, 5), mid(row, 42, 5)};
+    if (S.REGIME != 0) {
+      if (codes[0][0] < '0') codes[0] = mid(c, 50, 5);
+      if (codes[1][0] < '0') codes[1] = mid(c, 55, 5);
+    }
+    const int kind = static_cast<int>(val(mid(c, 6, 1)));
+    const long at[] = {0, 213, 218, 213, 208};
+    if (kind >= 1 && kind <= 4) {
+      codes.push_back(mid(firm, at[kind], 5));
+      if (char_at(c, 1) == '8') codes.push_back(mid(firm, char_at(row, 35) == 'C' ? 213 : 223, 5));
+    }
+    for (size_t i = 0; i < codes.size(); ++i) {
+      if (codes[i][0] < '0') {
+        if (i >= 2) break;
+        continue;
+      }
+      if (ACCFIND(codes[i]) > 0) out[codes[i]].push_back({key, static_cast<int>(r)});
+    }
+  }
+  return out;
+}
+
+TEST_F(IndexTest, ChainsOfTheDemoFirmsAgainstAScan) {
+  struct Firm {
+    string code;
+    bool current;
+  } firms[] = {{"000001", true}, {"000001", false}, {"000002", true}, {"000003", true},
+               {"000004", true}, {"000004", false}, {"000005", true}, {"000006", true}};
+  for (const auto& f : firms) {
+    for (int mode : {0, -1}) {
+      open_year(f.code, f.current);
+      const string& firm = state().FIRM[static_cast<size_t>(state().FIRMX)];
+      string from = mid(firm, 86, 6), to = mid(firm, 92, 6);
+      if (!(to > "000000")) {
+        from = mid(firm, 12, 6);
+        to = mid(firm, 18, 6);
+      }
+      const string name = f.code + (f.current ? " current " : " past ") + std::to_string(mode);
+      ASSERT_EQ(build("00000", "99999", mode, from, to), 0) << name;
+      const auto expected = scan(DATEKEY(to), right(to, 2));
+      EXPECT_FALSE(expected.empty()) << name;
+      for (const auto& [code, rows] : expected) {
+        vector<int> want;
+        for (const auto& p : rows) want.push_back(p.second);
+        vector<int> got = chain(code);
+        if (mode < 0) {
+          // Date order: the same rows, their dates never going back.
+          std::map<int, string> key_of;
+          for (const auto& p : rows) key_of[p.second] = p.first < DATEKEY(from) ? "00000000" : p.first;
+          for (size_t i = 1; i < got.size(); ++i) EXPECT_LE(key_of[got[i - 1]], key_of[got[i]]) << name << " " << code;
+          std::sort(got.begin(), got.end());
+        }
+        EXPECT_EQ(got, want) << name << " " << code << " regime " << state().REGIME;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vardo
