@@ -536,6 +536,7 @@ void remove_index() {
     WTKED028(mode, kNoteFile, text);
     S.SE = 103;
     L.WMASK = std::string("*") + kNoteText;
+    g.note_left = true;
   } else if (platform::dospath::file_exists(kNoteFile)) {
     int mode = 0;
     std::string text;
@@ -558,6 +559,9 @@ void closing() {
 
 void closing_line() {
   frame::closing_line();
+  // The last line printed the outcome; the driver's own text for the stop
+  // must not hide it.
+  if (g.note_left) lib().WMASK = std::string("*") + kNoteText;
   if (balance::balance_inputs().BALDONE) balance::balance_end();
 }
 

@@ -290,7 +290,8 @@ std::string DESCFIELD(std::string row, const std::string& account, double v, boo
   const char kind = char_at(causal, 6);
   const std::string rate = mid(row, 57, 2);
   if (kind > '0' && (vat_account(account) || kind == '3') && rate != "  ") {
-    T = std::string(instr(D, "iva ") > 0 ? "" : "Iva") + " " + rate + " ";
+    // The label's own "iva " was put back to "Iva " above: either says it.
+    T = std::string(instr(lcase(D), "iva ") > 0 ? "" : "Iva") + " " + rate + " ";
     if (char_at(row, 35) > ' ' && char_at(row, 35) != 'C') T = mid(row, 35, 2) + " ";
   }
   T = strip_tag(T + rtrim(mid(row, 68, 26)));

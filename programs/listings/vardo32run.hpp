@@ -40,7 +40,7 @@ struct Ledger {
   std::string PREVDATE;
   bool CORRDUE = false, ROWSEEN = false, prevdone = false;
   std::string account;  // the current account's code
-  int printed_accounts = 0;
+  bool note_left = false;  // the index could not be deleted: the outcome says so
 };
 
 Ledger& ledger();

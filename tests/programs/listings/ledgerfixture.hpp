@@ -35,9 +35,15 @@ class LedgerTest : public ListingTest {
   }
 
   // Runs the ledger print with `c`; the bytes of its output.
-  std::string ledger(const Card& c) { return print(32, card_text(c), c.dest, "SCHEDE", VARDO32); }
+  std::string ledger(const Card& c, const std::function<void()>& before = {}) {
+    return print(32, card_text(c), c.dest, "SCHEDE", [&] {
+      if (before) before();
+      VARDO32();
+    });
+  }
   // Whether the run left its index in the work folder.
   static bool index_left() { return std::filesystem::exists(platform::dospath::workdir() / "INCOG1.IND"); }
+  static std::filesystem::path work(const std::string& name) { return platform::dospath::workdir() / name; }
 };
 
 }  // namespace vardo::test

@@ -4,6 +4,7 @@
 // report start made).
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "library/core/basic.hpp"
@@ -64,7 +65,8 @@ class ListingTest : public FrameTest {
     return print(n, text, dest, n == 33 ? "CAUSALI" : "P-CONTI", n == 33 ? VARDO33 : VARDO34);
   }
   // The same for any program, started under the print manager's `name`.
-  std::string print(int n, const std::string& text, char dest, const std::string& name, void (*entry)()) {
+  std::string print(int n, const std::string& text, char dest, const std::string& name,
+                    const std::function<void()>& entry) {
     SharedState& S = state();
     const int code = n * 100 + 1;
     S.P21 = static_cast<int>(S.CA.size()) + 7;

@@ -5,6 +5,10 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='LedgerTest.*'
 #include <gtest/gtest.h>
 
+#include "accounting/balance/vdobil.hpp"
+#include "library/index/vdogtd.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/balance/vdocalbil.hpp"
 #include "tests/programs/listings/ledgerfixture.hpp"
 
 namespace vardo {
@@ -43,6 +47,112 @@ TEST_F(LedgerTest, CardsOfTheDemoFirms) {
     EXPECT_EQ(state().CALLPGM, 32) << k.golden;
     EXPECT_FALSE(index_left()) << k.golden;
   }
+}
+
+TEST_F(LedgerTest, NothingToPrint) {
+  struct Case {
+    string name;
+    Card c;
+    string name_printed = "SCHEDE-CONTO";
+  } cases[] = {
+      {"a first code above the last", {.first = "70000", .last = "60000"}},
+      {"a period that ends before it starts", {.from = "010626", .to = "010326"}},
+      {"an account without rows", {.first = "10201", .last = "10201"}, "SCHEDA-CONTO"},
+  };
+  for (const auto& k : cases) {
+    open_year("000001");
+    ledger(k.c);
+    EXPECT_EQ(state().MSG, "*" + k.name_printed + " Nulla da stampare") << k.name;
+    EXPECT_FALSE(index_left()) << k.name;
+  }
+}
+
+TEST_F(LedgerTest, Failures) {
+  namespace fs = std::filesystem;
+  // The index file held by another channel: the index is not built, and the
+  // file that cannot be deleted is noted.
+  open_year("000001");
+  ledger({}, [] { platform::dosfile::open(20, "INCOG1.IND", platform::dosfile::Mode::Random, 128); });
+  EXPECT_EQ(state().MSG, "*File indici INCOG1.IND da cancellare");
+  EXPECT_TRUE(fs::exists(work("VARDODIN.TMP")));
+  platform::dosfile::close(20);
+
+  // The next good run deletes the index and the note.
+  open_year("000001");
+  EXPECT_GT(ledger({.first = "10101", .last = "10101"}).size(), 100u);
+  EXPECT_FALSE(index_left());
+  EXPECT_FALSE(fs::exists(work("VARDODIN.TMP")));
+
+  // An index the run cannot delete (read-only): the note, SE 103, the print's
+  // last line is the outcome.
+  open_year("000001");
+  const string bytes = ledger({.first = "10101", .last = "10101"}, [] {
+    balance::balance_calls().vdobil = [] {
+      VDOBIL();
+      fs::permissions(work("INCOG1.IND"), fs::perms::owner_write, fs::perm_options::remove);
+    };
+  });
+  EXPECT_EQ(state().MSG, "*File indici INCOG1.IND da cancellare");
+  EXPECT_TRUE(fs::exists(work("VARDODIN.TMP")));
+  EXPECT_NE(bytes.find("Totali progressivi"), string::npos);
+  fs::permissions(work("INCOG1.IND"), fs::perms::owner_write, fs::perm_options::add);
+  open_year("000001");
+  ledger({.first = "10101", .last = "10101"});
+  EXPECT_FALSE(index_left());
+  EXPECT_FALSE(fs::exists(work("VARDODIN.TMP")));
+
+  // A failed balance recomputation.
+  open_year("000001");
+  ledger({}, [] { balance::balance_calls().vdobil = [] { state().SE = 61; }; });
+  EXPECT_EQ(state().MSG.substr(0, 1), "*");
+  EXPECT_NE(state().MSG, "*SCHEDE-CONTO Nulla da stampare");
+  EXPECT_FALSE(index_left());
+
+  // A balance record whose code is not its index block's.
+  open_year("000001");
+  const int n = ACCFIND("10401");
+  const string dir = state().FIRMDIR;
+  ledger({}, [this, n, dir] {
+    balance::balance_calls().vdobil = [this, n, dir] {
+      VDOBIL();
+      const fs::path bil = host(dir + "ARCOG.BIL");
+      string b = test::slurp(bil);
+      b.replace(static_cast<size_t>(n - 1) * 160 + 8, 5, "10499");
+      test::put_file(bil, b);
+    };
+  });
+  EXPECT_EQ(state().MSG, "*Conto 10401 errore di lettura degli archivi");
+  EXPECT_FALSE(index_left());
+}
+
+TEST_F(LedgerTest, MassRun) {
+  // The period of a mass run: the fiscal year up to the asked end, which is
+  // appended to MASSPAR for the firms after this one.
+  open_year("000001");
+  SharedState& S = state();
+  S.MASSCNT = 1;
+  S.MASSPAR = "3201" + string(11, ' ');
+  const string bytes = ledger({.from = "010626", .to = "300626", .first = "10101", .last = "10101"});
+  EXPECT_NE(bytes.find("periodo dal  1/01/26 al 30/06/26"), string::npos);
+  EXPECT_EQ(S.MASSPAR, "3201" + string(17, ' ') + "300626");
+  EXPECT_EQ(S.MASSCNT, 1);
+
+  // The next firm takes the end from MASSPAR.
+  open_year("000003");
+  S.MASSCNT = 1;
+  S.MASSPAR = "3201" + string(17, ' ') + "300626";
+  const string next = ledger({.from = "010126", .to = "311226"});
+  EXPECT_NE(next.find("al 30/06/26"), string::npos);
+
+  // A print stopped with status 103 stops the mass run.
+  open_year("000001");
+  S.MASSCNT = 2;
+  S.MASSPAR = "3201" + string(11, ' ');
+  ledger({}, [] { platform::dosfile::open(20, "INCOG1.IND", platform::dosfile::Mode::Random, 128); });
+  platform::dosfile::close(20);
+  EXPECT_EQ(S.MASSCNT, -2);
+  std::filesystem::remove(work("VARDODIN.TMP"));
+  std::filesystem::remove(work("INCOG1.IND"));
 }
 
 }  // namespace
