@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "library/core/basic.hpp"
@@ -12,7 +13,10 @@
 #include "library/files/wtked004.hpp"
 #include "library/format/xdate.hpp"
 #include "library/index/vdogtd.hpp"
+#include "library/money/vdoeur.hpp"
 #include "platform/dosfile.hpp"
+#include "programs/frame/frame.hpp"
+#include "programs/listings/vardo32run.hpp"
 #include "programs/listings/vdoind.hpp"
 #include "tests/programs/listings/ledgerfixture.hpp"
 
@@ -271,6 +275,96 @@ TEST_F(IndexTest, ChainsOfTheDemoFirmsAgainstAScan) {
       }
     }
   }
+}
+
+// Each account's postings, decoded row by row over its chain for the fiscal
+// year, against the balance file that the ledger print had recomputed: its
+// debit and credit totals less the units the squaring added (a positive
+// counter on the debit side, a negative one on the credit side).
+TEST_F(IndexTest, DecodedPostingsAgainstTheBalanceFile) {
+  // Differences the rules of the two computations explain: firm, year,
+  // currency, account, and why.
+  struct Explained {
+    string firm;
+    bool current;
+    char currency;
+    string account;
+    const char* why;
+  };
+  // The rows converted one by one (VDOEUR) differ by a unit from the
+  // balance's own conversion; the squaring's counter is then on the other
+  // side, and the ledger's correction (taken from the first posting whose
+  // sign it keeps) brings the card's totals to the balance file's.
+  const vector<Explained> explained = {
+      {"000004", false, 'E', "10401", "96578/96577 against 96577/96576: a cent on each side, counter -1"},
+      {"000005", true, 'L', "10101", "15490160/0 against 15490159/-1: a Lira on the debit, counter -1"},
+  };
+  struct Firm {
+    string code;
+    bool current;
+  } firms[] = {{"000001", true}, {"000001", false}, {"000002", true}, {"000003", true},
+               {"000004", true}, {"000004", false}, {"000005", true}, {"000006", true}};
+  vector<string> found;
+  for (const auto& f : firms) {
+    for (char currency : {'L', 'E'}) {
+      open_year(f.code, f.current);
+      const string firm = state().FIRM[static_cast<size_t>(state().FIRMX)];
+      string from = mid(firm, 86, 6), to = mid(firm, 92, 6);
+      if (!(mid(firm, 86, 2) > "00")) {
+        from = "0101" + mid(firm, 16, 2);
+        to = "3112" + mid(firm, 22, 2);
+      }
+      // The ledger print recomputes the balance file for the period.
+      ledger({.from = from, .to = to, .first = "00000", .last = "00000", .currency = currency});
+      const string bil = test::slurp(host(state().FIRMDIR + "ARCOG.BIL"));
+      open_year(f.code, f.current);
+      ASSERT_EQ(build("00000", "99999", 0, from, to), 0);
+      frame::frame().FIRMREC = firm;
+      ledger::ledger() = ledger::Ledger{};
+      ledger::ledger().CURMODE = currency == 'E' ? -1 : 0;
+      ledger::ledger().BALTO = to;
+      ChannelGuard guard;
+      dosfile::open(3, "INCOG1.IND", dosfile::Mode::Random, 128);
+      guard.own(3);
+      const SharedState& S = state();
+      for (int i = S.KEYB; i <= S.KEYC; ++i) {
+        const int n = cvi(mid(DE(i), 5, 2));
+        string head;
+        dosfile::get(3, n, head);
+        const string code = mid(head, 9, 5);
+        if (n <= 0 || char_at(head, 1) != 'F') continue;
+        double debit = 0, credit = 0;
+        ChainReader chain(n);
+        for (;;) {
+          const int r = chain.NEXTROW();
+          string row;
+          if (r > 0) {
+            dosfile::get(1, r, row);
+            row = pad(row, 128);
+            VDOEUR(row);
+          }
+          ledger::ROWDECODE(row);
+          for (const string& e : ledger::ledger().REGROWS)
+            for (const auto& p : ledger::postings(e))
+              if (p.code == code) (p.value() >= 0 ? debit : credit) += std::fabs(p.value());
+          if (r == 0) break;
+        }
+        const string rec = bil.substr(static_cast<size_t>(n - 1) * 160, 160);
+        const bool euro = currency == 'E';
+        const double c = val(mid(rec, euro ? 157 : 153, 4));
+        const double want_debit = val(mid(rec, euro ? 129 : 97, 12)) - std::max(c, 0.0);
+        const double want_credit = val(mid(rec, euro ? 141 : 109, 12)) - std::max(-c, 0.0);
+        if (debit == want_debit && credit == want_credit) continue;
+        const string what = f.code + (f.current ? " current " : " past ") + currency + " " + code + ": " +
+                            str(debit) + "/" + str(credit) + " against " + str(want_debit) + "/" + str(want_credit);
+        const bool known = std::any_of(explained.begin(), explained.end(), [&](const Explained& x) {
+          return x.firm == f.code && x.current == f.current && x.currency == currency && x.account == code;
+        });
+        if (!known) found.push_back(what);
+      }
+    }
+  }
+  EXPECT_EQ(found, vector<string>{});
 }
 
 }  // namespace
