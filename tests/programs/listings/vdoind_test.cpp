@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "accounting/archives/vardotab.hpp"
+#include "demo/builder/bigfirm.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/files/channelguard.hpp"
@@ -239,6 +241,52 @@ std::map<string, vector<std::pair<string, int>>> scan(const string& last, const 
     }
   }
   return out;
+}
+
+// The chains of every account of the benchmarks' full Lire year (32,767
+// rows), in record order and in date order, against the scan.
+TEST_F(IndexTest, ChainsOfAFullYearAgainstAScan) {
+  open_year("000001");
+  const SuiteTables tables = tables_from_vardotab(test::slurp(host("C:\\VARDO\\VARDOTAB")), "01");
+  // One record of the journal is its header: 32,766 rows fill the 32,767 records.
+  const demo::FirmSource f = demo::big_firm(kIndexLimit - 1);
+  const demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
+  const auto dir = host("C:RSE00077\\ARCOG").parent_path();
+  std::filesystem::create_directories(dir);
+  string arcog, incog;
+  for (const auto& r : files.arcog) arcog += r;
+  for (const auto& r : files.incog1) incog += r;
+  test::put_file(dir / "ARCOG", arcog);
+  test::put_file(dir / "INCOG1", incog);
+  FirmYear fy;
+  fy.code = f.code;
+  fy.folder = f.folder;
+  fy.year = 2001;
+  fy.current = true;
+  for (int mode : {0, -1}) {
+    test::reset_all();
+    script("");
+    open_firm(fy);
+    ASSERT_EQ(dosfile::records(1), kIndexLimit);
+    ASSERT_EQ(build("00000", "99999", mode, "010101", "311201"), 0) << mode;
+    const auto expected = scan(DATEKEY("311201"), "01");
+    EXPECT_GT(expected.size(), 300u);
+    size_t rows = 0;
+    for (const auto& [code, list] : expected) {
+      vector<int> want;
+      for (const auto& p : list) want.push_back(p.second);
+      vector<int> got = chain(code);
+      if (mode < 0) {
+        std::map<int, string> key_of;
+        for (const auto& p : list) key_of[p.second] = p.first;
+        for (size_t i = 1; i < got.size(); ++i) ASSERT_LE(key_of[got[i - 1]], key_of[got[i]]) << code;
+        std::sort(got.begin(), got.end());
+      }
+      ASSERT_EQ(got, want) << mode << " " << code;
+      rows += got.size();
+    }
+    EXPECT_GT(rows, 32767u) << "postings indexed";
+  }
 }
 
 TEST_F(IndexTest, ChainsOfTheDemoFirmsAgainstAScan) {
