@@ -83,7 +83,10 @@ void ROWDECODE(const std::string& input) {
   double X = 0;
 
   // 5: the registration.
-  const std::string key = mid(row, 15, 4) + mid(row, 22, 7) + c.substr(0, 1) + c.substr(5, 4);
+  std::string key = mid(row, 15, 4);
+  key += mid(row, 22, 7);
+  key += c[0];
+  key.append(c, 5, 4);
   if (key != G.regkey || kind == '3' || kind == '0' || G.REGBUF.size() >= kMaxRegistration || end) {
     G.REGROWS = std::move(G.REGBUF);
     G.REGBUF.clear();

@@ -17,6 +17,8 @@
 #include "library/index/vdogtd.hpp"
 #include "library/money/vdoeur.hpp"
 #include "platform/dosfile.hpp"
+#include "programs/balance/vdocalbil.hpp"
+#include "accounting/balance/vdobil.hpp"
 #include "programs/frame/frame.hpp"
 #include "programs/listings/vardo32run.hpp"
 #include "programs/listings/vdoind.hpp"
@@ -413,6 +415,35 @@ TEST_F(IndexTest, DecodedPostingsAgainstTheBalanceFile) {
     }
   }
   EXPECT_EQ(found, vector<string>{});
+}
+
+// The squaring's correction goes into the first posting whose sign it
+// keeps, and never into one whose sign it would change.
+TEST_F(IndexTest, TheCorrectionKeepsThePostingsSign) {
+  auto euro = [](string row, const string& cents) {
+    mid_assign(row, 47, space(10));
+    mid_assign(row, 94, rpad(cents, 10));
+    return row;
+  };
+  journal({{1, euro(jrow("0101", "050", "10502", "10101"), "5000")},
+           {2, euro(jrow("0201", "050", "10101", "10502"), "20000")},
+           {3, euro(jrow("0301", "050", "10502", "10102"), "5000")}},
+          3);
+  const string dir = state().FIRMDIR;
+  const int a = ACCFIND("10101"), b = ACCFIND("10102");
+  const string bytes = ledger({.first = "10101", .last = "10102"}, [this, a, b, dir] {
+    balance::balance_calls().vdobil = [this, a, b, dir] {
+      VDOBIL();
+      const auto bil = host(dir + "ARCOG.BIL");
+      string s = test::slurp(bil);
+      for (int n : {a, b}) s.replace(static_cast<size_t>(n - 1) * 160 + 156, 4, "9999");
+      test::put_file(bil, s);
+    };
+  });
+  // 10101: -50,00 would turn positive; 200,00 takes the 99,99.
+  EXPECT_NE(bytes.find("Totali progressivi                            299,99         50,00"), string::npos) << bytes;
+  // 10102: its only posting would change sign: no correction.
+  EXPECT_NE(bytes.find("Totali progressivi                              0,00         50,00"), string::npos) << bytes;
 }
 
 }  // namespace
