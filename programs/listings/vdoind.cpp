@@ -2,6 +2,7 @@
 // over the journal, the chains); the chain reader.
 #include "programs/listings/vdoind.hpp"
 
+#include <map>
 #include <unordered_map>
 
 #include "library/core/basic.hpp"
@@ -24,10 +25,12 @@ constexpr const char* kIndexFile = "INCOG1.IND";
 constexpr long kBlock = 128;
 
 // The tables of one build: the VAT accounts, the last block of each chain
-// (by head), the next free block.
+// (by head), the next free block, and the blocks the build changed, kept in
+// memory and written once at the end in block order.
 struct Build {
   std::string vat[5];
   std::unordered_map<int, int> tail;
+  std::map<long, std::string> changed;
   long next_free = 1;
   bool overflow = false;
 };
@@ -43,6 +46,13 @@ std::string read_block(long n) {
   dosfile::get(3, n, b);
   return pad(b, kBlock);
 }
+
+// A block as the build left it so far.
+std::string block_of(long n) {
+  auto it = g.changed.find(n);
+  return it != g.changed.end() ? it->second : read_block(n);
+}
+void write_block(long n, const std::string& b) { g.changed[n] = b; }
 
 // WTKED004 on a channel with a mode and record length; SE its status.
 void open_file(const std::string& name, int mode, int channel) {
@@ -61,7 +71,7 @@ bool indexed_kind(const std::string& row) { return char_at(row, 1) == 'F' && cha
 
 // Appends row r to the chain whose head is block n.
 void append(int n, long r) {
-  std::string b = read_block(n);
+  std::string b = block_of(n);
   const char kind = char_at(b, 1);
   if (kind == 'C') {
     mid_assign(b, 1, "F" + std::string(1, '\x0f') + mki(static_cast<int16_t>(n)) + std::string(4, '\0'));
@@ -73,14 +83,14 @@ void append(int n, long r) {
   int at = n;
   if (auto it = g.tail.find(n); it != g.tail.end() && it->second != n) {
     at = it->second;
-    b = read_block(at);
+    b = block_of(at);
   }
   const long p = static_cast<unsigned char>(char_at(b, 2));
   if (p > 15 && p + 2 <= kBlock) {
     const int e = int_at(b, p), count = int_at(b, p + 2);
     if (count <= 0 && e - count == r - 1) {
       put_int(b, p + 2, count - 1);
-      dosfile::put(3, at, b);
+      write_block(at, b);
       return;
     }
   }
@@ -93,7 +103,7 @@ void append(int n, long r) {
     }
     const int m = static_cast<int>(g.next_free++);
     put_int(b, 5, m);
-    dosfile::put(3, at, b);
+    write_block(at, b);
     put_int(b, 5, 0);
     put_int(b, 7, at);
     mid_assign(b, 17, std::string(112, '\0'));
@@ -103,7 +113,7 @@ void append(int n, long r) {
   }
   mid_assign(b, 2, std::string(1, static_cast<char>(q)));
   put_int(b, q, static_cast<int>(r));
-  dosfile::put(3, at, b);
+  write_block(at, b);
 }
 
 // The account fields of row r entered in their chains.
@@ -245,9 +255,11 @@ void VDOIND() {
     if (!indexed_kind(row) || row_key(row, window) > last) continue;
     index_row(row, r, period_yy);
   }
+  for (const auto& [n, b] : g.changed) dosfile::put(3, n, b);
   guard.close();
   S.SE = g.overflow ? kIndexOverflow : 0;
   g.tail.clear();
+  g.changed.clear();
 }
 
 // --- the chain reader ---------------------------------------------------------------------
