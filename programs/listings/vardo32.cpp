@@ -576,12 +576,10 @@ namespace vardo {
 
 void VARDO32() {
   using namespace ledger;
-  SharedState& S = state();
   g = Ledger{};
   frame::Hooks hooks;
   hooks.options = [] { read_options(); };
   hooks.report = [] { report(); };
-  hooks.headings = [] {};
   hooks.closing = [] { closing(); };
   hooks.closing_line = [] { closing_line(); };
   frame::frame_start(32, hooks);
@@ -595,7 +593,6 @@ void VARDO32() {
   index_channel.own(3);
   recompute_balance();
   print_cards();
-  (void)S;
   frame::frame_end();
 }
 
