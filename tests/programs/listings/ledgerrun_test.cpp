@@ -55,7 +55,8 @@ class LedgerRun : public test::SuiteTest {
 
 // The firm, the 15th print of the menu, Enter on the first 13 fields of its form.
 std::string to_form() {
-  std::string keys = "Enter Wait 0.5 Down*14 Enter Wait 0.5";
+  // PgUp first: the chooser keeps the row of its last choice.
+  std::string keys = "PgUp Wait 0.2 Enter Wait 0.5 Down*14 Enter Wait 0.5";
   for (int i = 0; i < 13; ++i) keys += " Enter Wait 0.2";
   return keys;
 }
