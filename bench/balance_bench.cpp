@@ -21,6 +21,7 @@
 #include "accounting/archives/records.hpp"
 #include "accounting/archives/vardotab.hpp"
 #include "accounting/balance/vdobil.hpp"
+#include "demo/builder/bigfirm.hpp"
 #include "demo/builder/demobuild.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
@@ -38,91 +39,11 @@ using namespace vardo;
 
 constexpr int kRows = 32767;
 
-std::string two(int v) { return right(string_of(2, '0') + std::to_string(v), 2); }
-
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-// A chart of 6 classes, 60 groups and 420 accounts (among them customers
-// 60001-60060, suppliers 70001-70060 and the VAT accounts) and a journal of sales,
-// purchases and transfers of several rows each, the Lire amounts of which
-// convert to Euro amounts that need squaring.
-demo::FirmSource make_firm() {
-  demo::FirmSource f;
-  f.code = "000077";
-  f.folder = "00077";
-  demo::YearSource y;
-  y.year = 2001;
-  y.current = true;
-  y.euro = false;
-  y.status[12] = "010101311201";
-  y.status[86] = "010101311201";
-  y.status[110] = "BILANCIO GRANDE SRL/";
-  y.status[208] = "1040120301";
-  std::vector<std::string> plain;
-  for (int d = 1; d <= 6; ++d) {
-    y.accounts.push_back({"", std::to_string(d), ' ', "CLASSE " + std::to_string(d), ""});
-    for (int g = 1; g <= 10; ++g) {
-      std::string group = std::to_string(d * 100 + g);
-      y.accounts.push_back({"", group, ' ', "GRUPPO " + group, ""});
-      for (int a = 1; a <= 5; ++a) {
-        std::string code = group + "0" + std::to_string(a);
-        y.accounts.push_back({code, group, ' ', "CONTO " + code, ""});
-        if (code != "10401" && code != "20301") plain.push_back(code);
-      }
-    }
-  }
-  for (int k = 1; k <= 60; ++k) {
-    y.accounts.push_back({std::to_string(60000 + k), "601", ' ', "CLIENTE", ""});
-    y.accounts.push_back({std::to_string(70000 + k), "602", ' ', "FORNITORE", ""});
-  }
-
-  auto pos = [](int i) { return two(i / (99 * 25) + 1) + two(i / 25 % 99 + 1) + two(i % 25 + 1); };
-  auto row = [&](int i, std::map<std::string, std::string> fields, bool more) {
-    fields["pos"] = pos(i);
-    fields["date"] = two(i % 28 + 1) + two(i * 12 / kRows + 1);
-    demo::RowSource r;
-    r.fields = std::move(fields);
-    r.continues = more;
-    y.rows.push_back(std::move(r));
-  };
-  auto acc = [&](int k) { return plain[static_cast<size_t>(k) % plain.size()]; };
-  for (int i = 0; i < kRows;) {
-    long a = 1000 + (i * 7919L) % 4000000;
-    std::string customer = std::to_string(60001 + i % 60), supplier = std::to_string(70001 + i % 60);
-    const std::string other = acc(i), taxable = std::to_string(a * 5), vat = std::to_string(a);
-    switch (i % 4) {
-      case 0:
-        row(i, {{"causal", "010"}, {"debit", customer}, {"credit", other}, {"amount", taxable}, {"rate", "20"},
-                {"vat", vat}},
-            false);
-        ++i;
-        break;
-      case 1:
-        row(i, {{"causal", "020"}, {"debit", other}, {"credit", supplier}, {"amount", taxable}, {"rate", "20"},
-                {"vat", vat}},
-            false);
-        ++i;
-        break;
-      default:
-        // A transfer of three rows, one debit against two credits.
-        if (i + 3 > kRows) {
-          row(i, {{"causal", "050"}, {"debit", other}, {"credit", acc(i + 7)}, {"amount", vat}}, false);
-          ++i;
-          break;
-        }
-        row(i, {{"causal", "050"}, {"debit", acc(i)}, {"amount", std::to_string(2 * a + 1)}}, false);
-        row(i + 1, {{"credit", acc(i + 11)}, {"amount", std::to_string(a)}}, true);
-        row(i + 2, {{"credit", acc(i + 23)}, {"amount", std::to_string(a + 1)}}, true);
-        i += 3;
-    }
-  }
-  f.years.push_back(std::move(y));
-  return f;
 }
 
 // A scratch installation from the demo sources with the firm year written
@@ -138,7 +59,7 @@ struct Firm {
     // The empty-file open pauses a second on an old ARCOG.BIL: on this clock it costs nothing.
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
     SuiteTables tables = tables_from_vardotab(slurp(root / "C" / "VARDO" / "VARDOTAB"), "01");
-    demo::FirmSource f = make_firm();
+    demo::FirmSource f = demo::big_firm(kRows);
     demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
     fs::path dir = platform::dospath::resolve("C:RSE00077\\ARCOG").path.parent_path();
     fs::create_directories(dir);

@@ -182,6 +182,9 @@ bool is_work_file(std::string_view name) {
                            std::isdigit(static_cast<unsigned char>(ext[1])));
   if (base == "VARDORSX") return true;
   if (base == "VARDOPRT") return ext == "LST";  // the preview of a print
+  // The ledger's journal index and the note of one it could not delete.
+  if (base == "INCOG1") return ext == "IND";
+  if (base == "VARDODIN") return ext == "TMP";
   if (is_local_spool(base, ext)) return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }

@@ -11,7 +11,8 @@
 // Work files that the system keeps under fixed names in its current folder
 // (DIRMSG, VERMSG, ATTMSG, WORKA1 and WORKA2 bare or with a year's ".yy", the
 // trace CTLMSG, the firm folder list VARDORSX with any extension, the "RW..."
-// files, the preview of a print VARDOPRT.LST and the
+// files, the preview of a print VARDOPRT.LST, the ledger's journal index
+// INCOG1.IND and its deletion note VARDODIN.TMP, and the
 // spool files before their delivery, "_SSSSnnn.ppp", with the search
 // "_SSSS*.*" for them), named bare, live in the
 // workstation's own work folder, so that two workstations sharing the suite

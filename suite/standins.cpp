@@ -26,6 +26,7 @@
 #include "platform/screen.hpp"
 #include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
+#include "programs/listings/vardo32.hpp"
 #include "programs/listings/vardo33.hpp"
 #include "programs/listings/vardo34.hpp"
 #include "programs/printmgr/vardo3.hpp"
@@ -772,6 +773,7 @@ void install_programs() {
   t[26] = VARDO26;
   t[30] = VARDO30;
   t[31] = VARDO31;
+  t[32] = VARDO32;
   t[33] = VARDO33;
   t[34] = VARDO34;
   t[36] = VARDO36;

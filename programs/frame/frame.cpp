@@ -178,12 +178,17 @@ void mass_period_start(bool trim) {
 }
 
 bool mass_period() {
+  const Profile& p = current_profile();
+  const std::string& r = current_firm_record();
+  mass_period_start(p.masspar_trim);
+  return journal_check(char_at(r, 97) >= '0' ? mid(r, 92, 6) : "3112" + mid(r, 22, 2));
+}
+
+bool journal_check(const std::string& kept_to) {
   SharedState& S = state();
   FrameState& f = g_frame;
   const Profile& p = current_profile();
   const std::string& r = current_firm_record();
-  mass_period_start(p.masspar_trim);
-  const std::string kept_to = char_at(r, 97) >= '0' ? mid(r, 92, 6) : "3112" + mid(r, 22, 2);
   const std::string last = mid(r, 104, 6);
   f.JRNEND = kept_to;
   if (last > "000000") f.JRNEND = MONTHLAST(last);

@@ -177,6 +177,9 @@ bool mass_period();
 // start and end, the end date kept in MASSPAR (`trim`: MASSPAR first cut to
 // its first 21 and last 6 characters); no refusal.
 void mass_period_start(bool trim);
+// Its last part: the journal kept up to `kept_to` (DDMMYY, the fiscal-year
+// end), or to the month of its last row, must reach the end of PERIOD.
+bool journal_check(const std::string& kept_to);
 // The page length of two marker characters: digits, or "B1" 66, "B2"/"UB" 72, "B3" 70, else 66.
 int page_length_of(const std::string& two);
 

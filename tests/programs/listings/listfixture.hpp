@@ -4,6 +4,7 @@
 // report start made).
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "library/core/basic.hpp"
@@ -61,6 +62,11 @@ class ListingTest : public FrameTest {
   // printer port's file, the preview or the print file), the end-of-file
   // mark dropped, the file removed.
   std::string print(int n, const std::string& text, char dest) {
+    return print(n, text, dest, n == 33 ? "CAUSALI" : "P-CONTI", n == 33 ? VARDO33 : VARDO34);
+  }
+  // The same for any program, started under the print manager's `name`.
+  std::string print(int n, const std::string& text, char dest, const std::string& name,
+                    const std::function<void()>& entry) {
     SharedState& S = state();
     const int code = n * 100 + 1;
     S.P21 = static_cast<int>(S.CA.size()) + 7;
@@ -69,11 +75,11 @@ class ListingTest : public FrameTest {
     S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
     S.PRTCODE = code;
     if (dest == 'V' || dest == 'F' || dest == 'D')
-      first_start(n == 33 ? "CAUSALI" : "P-CONTI");
+      first_start(name);
     else
       open_output();
     if (dest == 'D') set("office.calc", "printf C:%s\\n {args}");
-    run(n, n == 33 ? VARDO33 : VARDO34);
+    run(n, entry);
     EXPECT_TRUE(platform::office::settle(30));
     const std::string file = output_file(dest);
     std::string bytes = std::filesystem::exists(file) ? slurp(file) : std::string();
