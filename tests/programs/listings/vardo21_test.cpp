@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounting/balance/vdobil.hpp"
+#include "platform/dospath.hpp"
 #include "programs/listings/vardo21.hpp"
 #include "tests/programs/listings/listfixture.hpp"
 
@@ -252,6 +253,127 @@ TEST_F(Vardo21Test, PaymentCodesWithTheNotes) {
   const string tail = "\rNota uno\r\x0c" "12\x0cNota due\x0c" "fine\r\x0c";
   ASSERT_GE(bytes.size(), tail.size());
   EXPECT_EQ(right(bytes, static_cast<long>(tail.size())), tail);
+}
+
+}  // namespace
+}  // namespace vardo
+
+namespace vardo {
+namespace {
+
+// ARCOG.BIL as the balance computation left it, changed by `edit` (its
+// records from 1) before the print reads it.
+std::function<void()> balance_then(std::function<void(std::vector<std::string>&)> edit) {
+  return [edit] {
+    VDOBIL();
+    if (state().SE != 0) return;
+    const std::string name = state().FIRMDIR + "ARCOG.BIL";
+    const std::string path = platform::dospath::resolve(name).path.string();
+    std::vector<std::string> recs = test::records(test::slurp(path), 160);
+    edit(recs);
+    std::string bytes;
+    for (const auto& r : recs) bytes += r;
+    test::put_file(path, bytes);
+  };
+}
+
+const string kCorrections = "000000000000%2,000000000000%3,66%r,N,,%c,1,,,%n,Z%s";
+
+TEST_F(Vardo21Test, CorrectionsOfFirm4) {
+  struct Case {
+    string golden;
+    bool current;
+  } cases[] = {{"21-corrections-lire.txt", false}, {"21-corrections-euro.txt", true}};
+  for (const auto& c : cases) {
+    open_year("000004", c.current);
+    test::expect_golden(golden(c.golden), print21(2104, kCorrections));
+    EXPECT_EQ(state().CALLPGM, 21) << c.golden;
+    EXPECT_EQ(state().MSG, "CORREZIONI Stampa terminata") << c.golden;
+  }
+}
+
+// The account records of ARCOG.BIL (kind "C", a digit at column 9), from 1.
+vector<size_t> accounts_of(const vector<string>& recs) {
+  vector<size_t> out;
+  for (size_t i = 0; i < recs.size(); ++i)
+    if (recs[i][0] == 'C' && recs[i][8] >= '0' && recs[i][8] <= '9') out.push_back(i);
+  return out;
+}
+
+// Clears every marker and correction, so that only the test's own count.
+void clear_corrections(vector<string>& recs) {
+  for (size_t i : accounts_of(recs)) {
+    mid_assign(recs[i], 127, "  ");
+    mid_assign(recs[i], 153, string(8, ' '));
+  }
+}
+
+TEST_F(Vardo21Test, CorrectionsFromTheBalanceFile) {
+  struct Case {
+    const char* what;
+    bool lire;                 // firm 4's Lire year, else firm 1's Euro year
+    string header;             // columns 129-146 of record 1
+    vector<string> edits;      // per account in order: marker + correction ("<-035")
+    string golden;             // "" none
+    vector<string> found;      // texts the print holds
+  } cases[] = {
+      {"-35 on 12345 against 99998, both reasons, the instructions", false, "910910999    99998",
+       {"<-035", "\xae" "0012", "\xaf" "-007", ">0100"}, "21-corrections-fixture.txt",
+       {"  249" + string(19, ' ') + "99998 12345" + string(7, ' ') + "0,35  azzeramento conto", "Totale N. 4 registrazioni",
+        " 99998 = Conto DIFFERENZE DI ARROTONDAMENTO", "-aprire il Conto      : 10999 109 D DIFFERENZE"}},
+      {"only other markers", false, "910910999    99998", {"*0035", "X0012"}, "",
+       {"Non e' richiesta alcuna registrazione di correzione"}},
+      {"no accounts in the header: c/dif, no instructions", false, string(18, ' '), {"<-035", ">0002"}, "",
+       {"c/dif 12345", "00002 c/dif", " c/dif = Conto DIFFERENZE"}},
+      {"a Lire firm: columns 128 and 153-156", true, "910910999    99998", {"<-035"}, "",
+       {"99998 10201" + string(9, ' ') + "35  azzeramento conto", "Conversione Euro-Lire"}},
+  };
+  for (const auto& c : cases) {
+    open_year(c.lire ? "000004" : "000001", !c.lire);
+    const bool lire = c.lire;
+    const vector<string> edits = c.edits;
+    const string header = c.header;
+    set_vardo21_balance(balance_then([=](vector<string>& recs) {
+      clear_corrections(recs);
+      mid_assign(recs[0], 129, header);
+      const vector<size_t> acc = accounts_of(recs);
+      for (size_t k = 0; k < edits.size() && k < acc.size(); ++k) {
+        string& r = recs[acc[k]];
+        if (k == 0 && !lire) mid_assign(r, 9, "12345");
+        if (k == 1) mid_assign(r, 9, "00002");
+        mid_assign(r, lire ? 128 : 127, edits[k].substr(0, 1));
+        mid_assign(r, lire ? 153 : 157, edits[k].substr(1));
+      }
+    }));
+    const string bytes = print21(2104, kCorrections);
+    if (!c.golden.empty()) test::expect_golden(golden(c.golden), bytes);
+    for (const string& f : c.found) EXPECT_NE(bytes.find(f), string::npos) << c.what << ": " << f << "\n" << bytes;
+    EXPECT_EQ(state().MSG, "CORREZIONI Stampa terminata") << c.what;
+  }
+}
+
+TEST_F(Vardo21Test, CorrectionsThatCannotBePrinted) {
+  // A balance file of the three header records only.
+  open_year("000001");
+  set_vardo21_balance(balance_then([](vector<string>& recs) { recs.resize(3); }));
+  EXPECT_EQ(print21(2104, kCorrections), "");
+  EXPECT_EQ(state().MSG, "*File ARCOG.BIL non accessibile");
+  EXPECT_EQ(state().CALLPGM, 21);
+  // The balance computation stopped with Esc (the report start reads the "a").
+  set_vardo21_balance([] { VDOBIL(); });
+  open_year("000001");
+  script("a Esc");
+  EXPECT_EQ(print21(2104, kCorrections), "");
+  EXPECT_EQ(state().MSG, "*Stampa interrotta");
+  // It failed: a status of its own.
+  open_year("000001");
+  set_vardo21_balance([] {
+    state().MSG.clear();
+    state().SE = 109;
+  });
+  print21(2104, kCorrections);
+  EXPECT_EQ(state().MSG, "*Calcolo correzioni arrotondamento impossibile");
+  EXPECT_EQ(state().CALLPGM, 21);
 }
 
 }  // namespace
