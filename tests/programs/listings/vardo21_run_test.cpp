@@ -10,19 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "library/core/progswitch.hpp"
 #include "library/core/state.hpp"
-#include "platform/bios.hpp"
-#include "platform/console.hpp"
-#include "platform/headless.hpp"
 #include "suite/dispatcher.hpp"
-#include "suite/standins.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/programs/listings/menurun.hpp"
 
 namespace vardo {
 namespace {
@@ -34,23 +28,6 @@ class Vardo21Run : public test::SuiteTest {
   void TearDown() override {
     program_table().clear();
     SuiteTest::TearDown();
-  }
-  // Runs the suite from the menu on `keys`; the screens printed.
-  std::string suite(const std::string& keys) {
-    std::ostringstream screens;
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens);
-    backend->separate_screens = true;
-    platform::set_backend(std::move(backend));
-    program_table().clear();
-    install_programs();
-    try {
-      run_suite(kMenuProgram);
-      ADD_FAILURE() << "the menu ended the run";
-    } catch (const platform::RunEnded&) {
-      // The key script is used up.
-    }
-    return screens.str();
   }
   static fs::path golden(const std::string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
 };
@@ -79,7 +56,7 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
     std::string keys = std::string(c.firm) + " Enter Wait 0.5 " + c.entry + " Enter Wait 0.5";
     for (int i = 0; i < c.fields; ++i) keys += " Enter Wait 0.2";
     keys += " Wait 1 F3 Screen Wait 1 F5 Wait 1";
-    const std::string out = suite(keys);
+    const std::string out = test::run_from_menu(keys);
     EXPECT_NE(out.find(std::string(c.name) + " Visualizzazione stampa"), std::string::npos) << c.golden << out;
     test::expect_golden(golden(c.golden), out);
     TearDown();
@@ -90,7 +67,7 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
 TEST_F(Vardo21Run, ThePaymentCodesToAFile) {
   // The form's destination "F"; Down at the firm list once the print is over.
   const std::string out =
-      suite("Enter Wait 0.5 Down*2 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter Wait 1 Down Screen");
+      test::run_from_menu("Enter Wait 0.5 Down*2 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter Wait 1 Down Screen");
   EXPECT_NE(out.find("Scelta della ditta"), std::string::npos) << out;
   EXPECT_NE(out.find("CODICI-SCAD Stampa su file terminata"), std::string::npos) << out;
   const fs::path file = host("C:\\VARDO\\VARDO.TXT");

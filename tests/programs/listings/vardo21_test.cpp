@@ -6,6 +6,7 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='Vardo21Test.*'
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,16 +80,8 @@ class Vardo21Test : public test::ListingTest {
 // The output cut at its line ends; form feeds stay in their lines.
 vector<string> lines_of(const string& bytes) {
   vector<string> out;
-  string cur;
-  for (char c : bytes) {
-    if (c == '\r') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
+  std::istringstream in(bytes);
+  for (string line; std::getline(in, line, '\r');) out.push_back(line);
   return out;
 }
 
