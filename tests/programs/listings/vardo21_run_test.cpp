@@ -53,7 +53,8 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
     ASSERT_GT(par.size(), 237u);
     par[236] = 'X';
     test::put_file(host("C:\\VARDOPAR"), par);
-    std::string keys = std::string(c.firm) + " Enter Wait 0.5 " + c.entry + " Enter Wait 0.5";
+    // PgUp first: the firm list keeps its place from an earlier run.
+    std::string keys = "PgUp " + std::string(c.firm) + " Enter Wait 0.5 " + c.entry + " Enter Wait 0.5";
     for (int i = 0; i < c.fields; ++i) keys += " Enter Wait 0.2";
     keys += " Wait 1 F3 Screen Wait 1 F5 Wait 1";
     const std::string out = test::run_from_menu(keys);
@@ -67,7 +68,7 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
 TEST_F(Vardo21Run, ThePaymentCodesToAFile) {
   // The form's destination "F"; Down at the firm list once the print is over.
   const std::string out =
-      test::run_from_menu("Enter Wait 0.5 Down*2 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter Wait 1 Down Screen");
+      test::run_from_menu("PgUp Enter Wait 0.5 Down*2 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter Wait 1 Down Screen");
   EXPECT_NE(out.find("Scelta della ditta"), std::string::npos) << out;
   EXPECT_NE(out.find("CODICI-SCAD Stampa su file terminata"), std::string::npos) << out;
   const fs::path file = host("C:\\VARDO\\VARDO.TXT");
