@@ -72,10 +72,6 @@ bool report_start() {
   S.PRTCMD = 0;
   WTKED142();
   S.PAGELEN = f.pagelen;
-  if (p.se101_after_start) {
-    S.SE = 101;
-    S.PRTCMD = 0;
-  }
   if (S.SE != 0 && S.SE != 100 && S.SE != 101) {
     // A failure whose text the library left in MSG: the outcome is never empty.
     if (!S.MSG.empty()) {
@@ -83,7 +79,13 @@ bool report_start() {
       S.MSG.clear();
     }
     if (L.WMASK.empty()) L.WMASK = "*" + L.P4 + " Err=" + number_text(S.SE);
+    // Printing on into an output that never opened would lose the failure.
+    if (p.se101_after_start) S.SE = 102;
     return false;
+  }
+  if (p.se101_after_start) {
+    S.SE = 101;
+    S.PRTCMD = 0;
   }
   f.PRINTSTARTED = true;
   if (!f.hooks.prep_before) show_preparation();

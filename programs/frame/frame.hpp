@@ -92,7 +92,7 @@ struct Profile {
   bool test_headdone = true;       // the closing line only once headings were printed
   bool mass_stop_on_errors = false;   // SE 51-79 also stops the mass run
   bool mass_stop_in_closing = false;  // the mass run is stopped only inside the closing step
-  bool se101_after_start = false;  // SE 101 and PRTCMD 0 after the report start, whatever it returned
+  bool se101_after_start = false;  // SE 101 and PRTCMD 0 after a good report start; a failed one ends with SE 102
   bool default_outcome = false;    // WMASK := P4 + " stampa terminata" before the report start
   bool restore_mouse = false;      // MOUSESAV restored at the start
   bool clear_mask_on_stop = false; // the page-break writer empties WMASK when the driver stopped

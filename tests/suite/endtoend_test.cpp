@@ -82,16 +82,14 @@ TEST_F(EndToEnd, APrintFromTheMenuShowsItsFormAndEscAbandonsIt) {
 TEST_F(EndToEnd, AFormAcceptedFieldByFieldWritesItsParametersAndGoesOnToItsProgram) {
   // The book headings from the menu: Enter on the year, a page count typed,
   // Enter on every further field; Enter on the last one accepts the form. The
-  // parameters go into VARDOPAR; the printing program, not in the demo,
-  // ends the print as a missing program file does.
+  // parameters go into VARDOPAR; the printing program prints to the preview.
   const std::string before = test::slurp(root_ / "C" / "VARDOPAR");
   ASSERT_EQ(before.find("$2101,"), std::string::npos) << "the print has no record yet";
-  std::string keys = "Enter Wait 0.5 Enter Wait 0.5 Enter \"00050\"";
-  for (int i = 0; i < 12; ++i) keys += " Enter";
+  std::string keys = "Enter Wait 0.5 Enter Wait 0.5 Enter \"00050\" Enter Screen";
+  for (int i = 0; i < 11; ++i) keys += " Enter";
   auto r = vardo(keys + " Wait 0.5");
-  EXPECT_EQ(r.status, 53) << r.err;
   EXPECT_NE(r.out.find("Numero di pagine .................................................. 00050"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("File non trovato"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("INT-BOLLATO Visualizzazione stampa"), std::string::npos) << r.out;
   const std::string after = test::slurp(root_ / "C" / "VARDOPAR");
   // The record of the print comes after the others, which stay as they were.
   const size_t rec = after.find("$2101,");

@@ -105,7 +105,7 @@ TEST_F(Profiles, EveryProgramStartsAndEndsByItsProfile) {
         frame::frame_end();
       });
 
-      const bool refused = e == End::Refusal || (e == End::NotReady && !p.se101_after_start);
+      const bool refused = e == End::Refusal || e == End::NotReady;
       EXPECT_EQ(seen.body, !refused) << what;
       if (seen.body) {
         EXPECT_EQ(seen.firmix, 1) << what;
@@ -132,11 +132,7 @@ TEST_F(Profiles, EveryProgramStartsAndEndsByItsProfile) {
         case End::Success: msg = "PROVA Stampa terminata"; break;
         case End::Refusal: msg = "*Stampa rifiutata"; break;
         case End::Esc: msg = p.clear_mask_on_stop ? "" : "*PROVA Stampa interrotta"; break;
-        case End::NotReady:
-          // The program that prints whatever the start returned meets the Esc
-          // that ended the start's retries.
-          msg = p.se101_after_start ? "*PROVA Stampa interrotta" : "*PROVA Stampante non pronta";
-          break;
+        case End::NotReady: msg = "*PROVA Stampante non pronta"; break;
         case End::File:
           msg = p.file_message_rows ? "PROVAStampa su file terminata 0 righe elaborate" : "PROVA Stampa su file terminata";
           break;

@@ -21,6 +21,7 @@
 #include "suite/dispatcher.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/programs/listings/menurun.hpp"
 
 namespace vardo {
 namespace {
@@ -45,20 +46,7 @@ TEST_F(ListingRun, TheChartToPreviewThenTheCausalTableToFileFromTheMenu) {
   // at the firm list, once the print is over, and the screen.
   keys += " Enter Wait 0.5 Down*16 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter";
   keys += " Wait 1 Down Screen";
-  std::ostringstream screens;
-  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-  auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens);
-  backend->separate_screens = true;
-  platform::set_backend(std::move(backend));
-  program_table().clear();
-  install_programs();
-  try {
-    run_suite(kMenuProgram);
-    ADD_FAILURE() << "the menu ended the run";
-  } catch (const platform::RunEnded&) {
-    // The key script is used up at the firm list.
-  }
-  const std::string out = screens.str();
+  const std::string out = test::run_from_menu(keys);
   const size_t second = out.find("---- screen 2");
   ASSERT_NE(second, std::string::npos) << out;
   const std::string preview = out.substr(0, second);
