@@ -41,7 +41,7 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
     const char* name;
   } cases[] = {
       {"run-21-headings.txt", "", "", 10, "INT-BOLLATO"},
-      {"run-21-labels.txt", "", "Down", 9, "INDIRIZZI"},
+      {"run-21-labels.txt", "", "Down", 12, "INDIRIZZI"},
       {"run-21-codes.txt", "", "Down*2", 4, "CODICI-SCAD"},
       {"run-21-corrections.txt", "Down*7", "Down*3", 6, "CORREZIONI"},
   };

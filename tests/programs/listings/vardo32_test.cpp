@@ -57,7 +57,7 @@ TEST_F(LedgerTest, NothingToPrint) {
   } cases[] = {
       {"a first code above the last", {.first = "70000", .last = "60000"}},
       {"a period that ends before it starts", {.from = "010626", .to = "010326"}},
-      {"an account without rows", {.first = "10201", .last = "10201"}, "SCHEDA-CONTO"},
+      {"an account without rows", {.first = "10102", .last = "10102"}, "SCHEDA-CONTO"},
   };
   for (const auto& k : cases) {
     open_year("000001");

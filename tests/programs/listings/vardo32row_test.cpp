@@ -27,7 +27,7 @@ string causal(char group, char d, char kind, const string& sides, const string& 
 }
 
 struct Row {
-  string causal = "010", reg = "  ", rate = "22", desc, docyear = "26";
+  string causal = "010", reg = "  ", rate = "22", desc = "", docyear = "26";
   string debit = "60001", credit = "40101", amount = "100000", vat = "22000";
   string ddmm = "1501", doc = "      1";
 };
