@@ -9,7 +9,6 @@
 #include "journalentry/jeshow.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
-#include "library/format/std.hpp"
 #include "library/format/stz.hpp"
 #include "library/input/wtked602.hpp"
 #include "library/input/wtked603.hpp"
@@ -63,13 +62,15 @@ void edit_window_field(int col, int len, int colour, const char* mask, const cha
   WTKED602();
 }
 
-// The value the window's field was left with; an Euro amount too large for
-// the Lire field is refused (false).
-bool read_window_value(double& value) {
+// The value the window's field was left with (`shown` when the editor left it
+// unchanged); an Euro amount too large for the Lire field is refused (false).
+bool read_window_value(double& value, double shown) {
   LibraryBlock& L = lib();
-  value = L.WAUXDbl;
+  const bool typed = state().SE == 1;
+  value = typed ? L.WAUXDbl : shown;
   if (euro_working()) return true;
-  value = val(STD(L.WFIELD, 2));
+  // The editor's value text holds the cents with the decimals implied.
+  if (typed) value = val(L.WKEY);
   L.WAUXDbl = value;
   JEEUROCHK();
   return state().SE != 99;
@@ -166,6 +167,10 @@ void JEAMOUNTS() {
     int r1 = S.FLDROW, c1 = 1, r2 = S.FLDROW, c2 = 80;
     WTKED608(r1, c1, r2, c2);
     double last_amount = 0, last_vat = 0;
+    double shown_amount = 0, shown_vat = 0;  // what the window's fields show
+    // The last values are the window's own (not reset by "**Errore**"): only
+    // those complete the row.
+    bool amount_known = false, vat_known = false;
     bool counted = false;
     enum class Step { Restart, Notice, Amount, Vat, Done } step = Step::Restart;
     bool in_vat = false, has_vat = false;
@@ -192,10 +197,15 @@ void JEAMOUNTS() {
           print_at(S.FLDROW, 1, text, 0, 7);
           print_at(S.FLDROW, 44, mid(text, 44, 10), 7, 0);
           if (has_vat) print_at(S.FLDROW, 58, mid(text, 58, 9), 7, 0);
-          VDOAMTFMT(have_stored ? stored : conv, -10, L.WAUXInt);
+          shown_amount = have_stored ? stored : conv;
+          shown_vat = have_stored_vat ? stored_vat : conv_vat;
+          last_amount = shown_amount;
+          last_vat = shown_vat;
+          amount_known = vat_known = true;
+          VDOAMTFMT(shown_amount, -10, L.WAUXInt);
           paint_colour_word(S.FLDROW, 44, L.WOUT, colour);
           if (has_vat) {
-            VDOAMTFMT(have_stored_vat ? stored_vat : conv_vat, -9, L.WAUXInt);
+            VDOAMTFMT(shown_vat, -9, L.WAUXInt);
             paint_colour_word(S.FLDROW, 58, L.WOUT, colour);
           }
           if (!counted) {
@@ -231,6 +241,7 @@ void JEAMOUNTS() {
             if (diff > 999) {
               mid_assign(m, 1, "**Errore**");
               last_amount = last_vat = 0;
+              amount_known = vat_known = false;
             }
             platform::bios::sound(876, 1.0 / 18.2);
             const std::string shown = [&] {
@@ -250,16 +261,20 @@ void JEAMOUNTS() {
         case Step::Amount: {
           in_vat = false;
           edit_window_field(44, 10, colour, "ZZZ.ZZ9,99", "ZZZZZZ9,99");
-          if (S.KEY == 11 && S.WK1 == 0) {
-            S.KEY = 5;
-          } else if (S.KEY == 11 || S.SE == 2) {
+          // Esc after a change drops the window's changes; without one it
+          // leaves as F5 does.
+          const bool esc = S.KEY == 11;
+          if ((esc && S.WK1 != 0) || S.SE == 2) {
             step = Step::Restart;
             break;
           }
+          if (esc) S.KEY = 5;
           double value = 0;
-          if (!read_window_value(value)) break;
-          const bool changed = value != last_amount;
+          if (!read_window_value(value, shown_amount)) break;
+          shown_amount = value;
+          const bool changed = value != last_amount && !esc;
           last_amount = value;
+          amount_known = true;
           if (changed) S.WK1 = -1;
           store_other(row, other.amount, 10, value, conv);
           diff = std::fabs(conv - value);
@@ -280,12 +295,14 @@ void JEAMOUNTS() {
             break;
           }
           double value = 0;
-          if (S.KEY == 17 || S.KEY == 18 || !read_window_value(value)) {
+          if (S.KEY == 17 || S.KEY == 18 || !read_window_value(value, shown_vat)) {
             step = Step::Amount;
             break;
           }
+          shown_vat = value;
           const bool changed = value != last_vat;
           last_vat = value;
+          vat_known = true;
           if (changed) S.WK1 = -1;
           store_other(row, other.vat, other.vat_len, value, conv_vat);
           diff = std::fabs(conv_vat - value);
@@ -305,10 +322,10 @@ void JEAMOUNTS() {
     if (has_vat) {
       const bool amount_blank = blank(row, other.amount, 10);
       const bool vat_digit = std::isdigit(static_cast<unsigned char>(char_at(row, other.vat)));
-      if (amount_blank && vat_digit) {
+      if (amount_blank && vat_digit && amount_known) {
         mid_assign(row, other.amount, STZ(last_amount, 110));
       } else if (std::isdigit(static_cast<unsigned char>(char_at(row, other.amount))) &&
-                 blank(row, other.vat, other.vat_len)) {
+                 blank(row, other.vat, other.vat_len) && vat_known) {
         mid_assign(row, other.vat, STZ(last_vat, 100 + static_cast<int>(other.vat_len)));
       }
     }

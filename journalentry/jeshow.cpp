@@ -99,6 +99,7 @@ void code_tag(const std::string& line, char letter, char low, std::vector<Paint>
 void JESHOWROW() {
   SharedState& S = state();
   LibraryBlock& L = lib();
+  const int se_in = S.SE;  // VDORIGA leaves SE 0
   VDORIGA();
   std::string& line = L.WLINE;
   if (line.size() < 80) line = pad(line, 80);
@@ -195,7 +196,10 @@ void JESHOWROW() {
   L.WBG = 0;
   if (!message.empty()) {
     S.MSG = message;
-    if (S.SE != 0) WTKED100();
+    if (se_in != 0) {
+      S.SE = se_in;
+      WTKED100();
+    }
   }
 }
 
@@ -317,7 +321,9 @@ void JEPAGETRIM() {
   if (last25 != "FD" && last25 != "FN" && left(page_row(S.JEW3), 2) != "FD") return;
   const long page_first = S.PAGEIX[static_cast<size_t>(S.JPAGE1)];
   const bool journal_end = S.HDRREC == page_first + S.JEW3 - 1;
-  int r = 25;
+  // The scan starts at the row that asked for it: row 25, or the last used row
+  // (the blank rows after it are not the page's end).
+  int r = (last25 == "FD" || last25 == "FN") ? 25 : S.JEW3;
   for (; r >= 1; --r) {
     std::string& row = S.PAGEROW[static_cast<size_t>(r)];
     const std::string kind = pad(left(row, 2), 2);
