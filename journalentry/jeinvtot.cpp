@@ -180,7 +180,7 @@ void JEVATCHK() {
     missing = true;
     for (size_t i = 1; i < S.CODETAB.size(); ++i) {
       if (left(S.CODETAB[i], 2) == code) {
-        entry = pad(S.CODETAB[i], 7);
+        entry = S.CODETAB[i];
         missing = false;
         break;
       }
@@ -193,7 +193,8 @@ void JEVATCHK() {
   const bool compare = !(kind == '3' || S.WK1 == 0 || status > 2 || (S.JEW1 == 11 && S.KEY == 11));
   if (compare) {
     const bool euro = L.WVATOP != 0;
-    const double rate = (entry[6] == 'E' || entry[6] == 'e') ? 0 : val(mid(entry, 3, 4));
+    const char exempt = char_at(entry, 7);
+    const double rate = (exempt == 'E' || exempt == 'e') ? 0 : val(mid(entry, 3, 4));
     const double entered = L.WAUXDbl;
     const double addend = euro ? 0.5 : static_cast<double>(0.99f);
     const double amount = val(mid(w, c.amount, 10));

@@ -125,5 +125,30 @@ TEST_F(JournalEntryFiles, RowsOfStateDOrAboveAreNeverHits) {
   EXPECT_NE(out.find("WSREC=101\nWSORD=13"), std::string::npos) << out;
 }
 
+// A sales invoice whose first row is the last row of page 1 (record 25,
+// written into the scratch journal: no demo invoice straddles two pages) and
+// whose second row is row 1 of page 2: the total takes the first row from
+// the journal file.
+TEST_F(JournalEntryFiles, TheInvoiceTotalTakesRowsOfTheEarlierPageFromTheJournal) {
+  const fs::path journal = firm_dir() / "INCOG1";
+  std::string bytes = test::slurp(journal);
+  ASSERT_GE(bytes.size(), 26u * 128);
+  // Causal 010 (class 1), invoice 200 of 30/06/26, customer 60001, 1.000,00 + 220,00 Euro.
+  std::string first = "FA0000010101253006010  00200300626  6000140101          22         Vendita                   00001000000000022000000100099      ";
+  ASSERT_EQ(first.size(), 128u);
+  bytes.replace(24 * 128, 128, first);
+  test::put_file(journal, bytes);
+  const std::string out = calls(
+      "page 2\n"
+      "set PAGEROW(1) \"FA0000010102013006010  00200300626  6000140102          22         Vendita servizi           00000500000000011000000200099      \"\n"
+      "set FIRMX2 1\nset WVATOP 1\nset WSKEY \"1\"\nset JEW1 12\nset SE 1\n"
+      "call JEINVTOT\nprint SE\nscreen 1\n"
+      // Rows 1 and 2 made invoice 201: the row of invoice 200 before them ends the walk.
+      "set PAGEROW(1)@24 \"00201\"\nset PAGEROW(2) \"FA0000010102023006010  00201300626  6000140102          22         Vendita servizi           00000500000000011000000200099      \"\n"
+      "set FIRMX2 2\nset SE 1\ncall JEINVTOT\nscreen 1\n");
+  EXPECT_NE(out.find("SE=1\n01|                                Tot.fattura  1.830,00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("01|                                Tot.fattura  1.220,00\n"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vardo
