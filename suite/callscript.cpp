@@ -1,5 +1,6 @@
 #include "suite/callscript.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/codepage.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/install.hpp"
 #include "platform/screen.hpp"
 
 namespace vardo {
@@ -255,6 +257,23 @@ void add_keys(const std::vector<platform::ScriptItem>& items) {
   hl->append(items);
 }
 
+// Program 7 keeps room in ACCKEY for the accounts it adds: an index held
+// wholly in memory (no overflow file named in its header) gets free entries up
+// to the "acckey.memory" setting; with an overflow file the new entries go
+// there.
+void make_index_room() {
+  auto& t = state().ACCKEY;
+  if (t.empty()) return;
+  const std::string ext(t[0].begin() + 4, t[0].begin() + 6);
+  if (ext != std::string(2, '\0') && ext != "  ") return;
+  double most = val(platform::installation().get("acckey.memory"));
+  if (most < 1) most = 4000;
+  const size_t size = static_cast<size_t>(std::min(most, 32767.0)) + 1;
+  AccKey blank;
+  blank.fill(' ');
+  if (t.size() < size) t.resize(size, blank);
+}
+
 }  // namespace
 
 std::vector<CallStep> parse_call_script(std::string_view text) {
@@ -349,6 +368,7 @@ void load_journal_page(int n) {
 }
 
 void run_call_script(std::ostream& out) {
+  make_index_room();
   for (const CallStep& st : g_steps) {
     switch (st.kind) {
       case CallStep::Kind::Set:
