@@ -136,7 +136,7 @@ void JECAUSRCH() {
   LibraryBlock& L = lib();
   if (S.KEY == 5 || S.KEY == 11) return;
   const int row = S.FLDROW, col = S.FLDCOL, len = S.FLDLEN, type = S.FLDTYPE, aux = S.FLDAUX;
-  const std::string mask = L.WMASK;
+  const std::string mask = L.WMASK, field = L.WFIELD;
   S.MSG = "2594";
   WTKED100();
   bool chosen = false;
@@ -166,9 +166,14 @@ void JECAUSRCH() {
         WTKED602();
         const int key = S.KEY;
         if (key == 5 || key == 11) break;
-        if (key == 2 || key == 23) {
+        const int n = static_cast<int>(g.causals.size());
+        if (key == 2 || key == 23 || (key >= 102 && key < 102 + kShown)) {
+          // To the list: a page down, or the entry clicked.
+          const int first = sel < 0 ? 0 : sel / kShown * kShown;
+          const int k = key >= 102 ? first + key - 102 : first;
+          if (k >= n) continue;
           in_search = false;
-          sel = sel < 0 ? 0 : sel;
+          sel = k;
           paint_page(sel);
           prompt("Invio= conferma causale");
           continue;
@@ -264,6 +269,7 @@ void JECAUSRCH() {
   if (chosen) {
     print_at(row, col, L.WFIELD, 14, 0);
   } else {
+    L.WFIELD = field;
     S.SE = 99;
     S.MSG = "*Dato mancante";
     WTKED100();
@@ -360,8 +366,8 @@ void JEDOCTYPE() {
       if (std::string("2345S").find(e2) != std::string::npos) {
         if (kind != '4') {
           S.FTYPH = 1;
-        } else if (L.WKEY == "S") {
-          L.WKEY = "1";
+        } else {
+          if (L.WKEY == "S") L.WKEY = "1";
           S.FTYPH = 2;
         }
       } else if (e2 == 'P') {
