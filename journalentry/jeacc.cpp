@@ -62,6 +62,12 @@ void JEACCFIND() {
   const bool letter = !(code[0] >= '0' && code[0] <= '9');
   const int low = letter ? S.KEYA : S.KEYB;
   const int high = letter ? S.KEYB : S.KEYC + 1;
+  if (low < 0 || high <= low) {
+    // No range to search (bounds of an index not loaded).
+    S.SE = 100;
+    L.WMODE = 0;
+    return;
+  }
   const std::string digits = letter ? mid(code, 2) : code;
   std::string templ = letter ? "0001" : "00000";
   mid_assign(templ, 1, left(digits, static_cast<long>(templ.size())));
@@ -130,9 +136,11 @@ void JEACCCHK() {
   SharedState& S = state();
   LibraryBlock& L = lib();
   if (!have_page_row(S.FIRMX2)) return;
+  // The edited side goes into the row for JEACCCAU, which reads the row; the
+  // row itself is given back exactly as it was.
   std::string& row = S.PAGEROW[static_cast<size_t>(S.FIRMX2)];
-  if (row.size() < 128) row = pad(row, 128);
-  const std::string kept = mid(row, 37, 10);
+  const std::string kept = row;
+  row = pad(row, 128);
   const bool debit = S.JEW1 == 7;
   if (S.JEW1 == 7 || S.JEW1 == 8) mid_assign(row, debit ? 37 : 42, pad(L.WFIELD, 5));
   if (S.REGIME != 0) {
@@ -141,7 +149,7 @@ void JEACCCHK() {
   }
   if (char_at(row, 37) != ' ' && mid(row, 37, 5) == mid(row, 42, 5)) show("*Conti dare e avere uguali");
   if (S.REGIME > 0 && S.SE < 99 && char_at(row, 37) >= '0' && char_at(row, 42) >= '0') JEACCCAU();
-  mid_assign(row, 37, kept);
+  row = kept;
   if (S.KEY == 11 || S.KEY == 17 || S.KEY == 18) {
     S.SE = 0;
     S.AUX2 = -1;
@@ -178,8 +186,7 @@ void JEDEFACC() {
   SharedState& S = state();
   LibraryBlock& L = lib();
   if (S.KEY == 11 || !have_page_row(S.FIRMX2)) return;
-  std::string& row = S.PAGEROW[static_cast<size_t>(S.FIRMX2)];
-  if (row.size() < 128) row = pad(row, 128);
+  const std::string row = pad(current_row(), 128);
   const char kind = char_at(L.WSKEY, 1);
   const bool own = L.WMASK == "1" && kind == '3';
   const long s = S.JEW1 == 8 ? 5 : 0;
@@ -200,9 +207,9 @@ void JEDEFACC() {
     L.WFIELD = slot;
     const double ref = val(mid(row, 68, 3));
     if (ref >= 500 && ref <= 699 && std::isdigit(static_cast<unsigned char>(char_at(row, 68)))) {
-      mid_assign(row, 68, mid(row, 72, 9) + space(4));
+      put_current_row(68, mid(row, 72, 9) + space(4));
       S.CHGFLAG = -1;
-      L.WROW = row;
+      L.WROW = pad(current_row(), 128);
       const int keep_row = S.FLDROW;
       S.FLDROW = screen_row_of(S.FIRMX2);
       S.WK8 = -1;

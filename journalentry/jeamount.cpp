@@ -121,7 +121,10 @@ void JEFILLAMT() {
   const long amount = euro ? 94 : 47, vat = euro ? 104 : 59, source = euro ? 47 : 94;
   if (!blank(row, amount, 10) || !std::isdigit(static_cast<unsigned char>(char_at(row, vat)))) return;
   const double v = val(mid(row, source, 10));
-  mid_assign(row, amount, STZ(euro ? EURO(v) : LIRA(v), 110));
+  const double converted = euro ? EURO(v) : LIRA(v);
+  // A value of more than ten digits would lose its first ones: left blank.
+  if (std::fabs(converted) >= 1e10) return;
+  mid_assign(row, amount, STZ(converted, 110));
 }
 
 void JEEUROCHK() {

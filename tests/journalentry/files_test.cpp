@@ -178,5 +178,30 @@ TEST_F(JournalEntryFiles, NewAccountsGrowTheIndexOverflowFile) {
   EXPECT_FLOAT_EQ(cvs(left(recs[14], 4)), 6099999.0f);
 }
 
+// The causal window on a table with control characters in a causal's text
+// (shown as blanks), then on a table cut short of its causals (nothing to
+// list, left without a choice); the payment terms still read.
+TEST_F(JournalEntryFiles, TheCausalWindowStandsBadTables) {
+  const fs::path table = root_ / "C" / "VARDO" / "VARDOTAB.26";
+  std::string bytes = test::slurp(table);
+  ASSERT_GE(bytes.size(), 120u * 80);
+  ASSERT_EQ(bytes.substr(119 * 80 + 30, 8), "APERTURA");
+  bytes[119 * 80 + 34] = '\x07';
+  bytes[119 * 80 + 38] = '\x0A';
+  test::put_file(table, bytes);
+  const char* const script =
+      "set FLDROW 8\nset FLDCOL 13\nset KEY -1\nkeys Screen Esc\ncall JECAUSRCH\nprint SE\nscreen 1\n"
+      "set WFIELD \"D3\"\nset SHOWN 201\ncall JEPAYTERMS\nprint MSG\n";
+  std::string out = calls(script);
+  EXPECT_NE(out.find("[ 001 APER URA DEI CONTI"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+  bytes.resize(100 * 80);
+  test::put_file(table, bytes);
+  out = calls(script);
+  EXPECT_NE(out.find("SE=99\n01|                                *Dato mancante\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[ 001"), std::string::npos) << out;
+  EXPECT_NE(out.find("MSG=\"Rimessa diretta a 30 gg\""), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vardo
