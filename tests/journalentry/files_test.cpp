@@ -201,6 +201,10 @@ TEST_F(JournalEntryFiles, TheCausalWindowStandsBadTables) {
   EXPECT_NE(out.find("SE=99\n01|                                *Dato mancante\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("[ 001"), std::string::npos) << out;
   EXPECT_NE(out.find("MSG=\"Rimessa diretta a 30 gg\""), std::string::npos) << out;
+  // Without the year's copy the window lists the causals of the table itself.
+  fs::remove(table);
+  out = calls(script);
+  EXPECT_NE(out.find("[ 001 APERTURA DEI CONTI"), std::string::npos) << out;
 }
 
 }  // namespace
