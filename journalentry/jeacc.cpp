@@ -291,6 +291,8 @@ void JEDUPACC() {
   L.WMODE = 0;
   for (int i = from; i <= to && i <= S.KEYC; ++i) {
     const std::string e = DE(i);
+    // The lookup of the last code may stand on the first entry after the range.
+    if (!letter_in(char_at(right(str(cvs(left(e, 4))), 5), 1), letters)) continue;
     const std::string rec = read_account(cvi(mid(e, 5, 2)));
     if (mid(rec, 81, 16) != fiscal) continue;
     show("2928");

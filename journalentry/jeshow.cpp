@@ -219,10 +219,12 @@ void JETOTROW() {
   }
   if (S.WK6 != 0 || S.JEW3 - S.JEW2 > 20 || S.KEY == 5) return;
   L.WROW = row;
+  const int keep_row = S.FLDROW;
   S.FLDROW = screen_row_of(r);
   S.WK7 = 0;
   S.WK8 = -1;
   JESHOWROW();
+  S.FLDROW = keep_row;
 }
 
 void JESTATUS() {
