@@ -335,6 +335,9 @@ std::vector<CallStep> parse_call_script(std::string_view text) {
       st.row1 = screen_row(w[1], line);
       st.row2 = w.size() > 2 ? screen_row(w[2], line) : st.row1;
       if (st.row2 < st.row1) bad(line, "the last row comes before the first");
+    } else if (op == "tones") {
+      need(1, 1);
+      st.kind = CallStep::Kind::Tones;
     } else {
       bad(line, "unknown step '" + op + "'");
     }
@@ -369,6 +372,7 @@ void load_journal_page(int n) {
 
 void run_call_script(std::ostream& out) {
   make_index_room();
+  size_t tones_seen = platform::bios::tones().size();
   for (const CallStep& st : g_steps) {
     switch (st.kind) {
       case CallStep::Kind::Set:
@@ -390,6 +394,21 @@ void run_call_script(std::ostream& out) {
       case CallStep::Kind::Print:
         for (const CallRef& r : st.cells) out << ref_text(r) << "=" << shown_value(r) << "\n";
         break;
+      case CallStep::Kind::Tones: {
+        const auto& t = platform::bios::tones();
+        const size_t n = t.size() >= tones_seen ? t.size() - tones_seen : t.size();
+        std::string list;
+        for (size_t i = t.size() - n; i < t.size(); ++i) {
+          if (n > 4 && i > t.size() - n && i + 1 < t.size()) {
+            if (i == t.size() - n + 1) list += ",...";
+            continue;
+          }
+          list += (list.empty() ? "" : ",") + number_text(t[i].frequency);
+        }
+        out << "tones=" << list << (n > 4 ? " (" + std::to_string(n) + ")" : std::string()) << "\n";
+        tones_seen = t.size();
+        break;
+      }
       case CallStep::Kind::Screen:
       case CallStep::Kind::Attrs: {
         platform::backend().flush(platform::screen());
