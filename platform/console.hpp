@@ -50,6 +50,12 @@ class Backend {
   virtual void mouse_visible(bool) {}
   // Put the outside world back (terminal modes); called once at the end.
   virtual void shutdown() {}
+  // Lends the terminal to a program that runs in the foreground: mouse
+  // reporting off and the terminal's own modes back, as at the end of a run.
+  virtual void hand_over() {}
+  // Takes the terminal back after hand_over(): the suite's modes again, and
+  // every cell of the screen redrawn (the program left its own on it).
+  virtual void take_back() {}
 };
 
 // The least step of the simulated clock: a wait shorter than this still moves

@@ -61,7 +61,7 @@ constexpr std::string_view kKnownKeys[] = {
     "printer.lpt1.mode", "printer.lpt2.mode", "printer.lpt3.mode",
     "spool.folder",   "spool.printer",
     "office.writer",  "office.writer.text", "office.calc",       "office.calc.csv",
-    "office.pdf",     "office.pdf.timeout", "office.viewer",
+    "office.pdf",     "office.pdf.timeout", "office.viewer",     "office.editor",
 };
 
 // Edits (insert, delete, change, swap of neighbours) between two keys.

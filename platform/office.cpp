@@ -485,6 +485,96 @@ Result run(const Request& request) {
   return Result::Started;
 }
 
+// --- the text editor --------------------------------------------------------------------------
+
+namespace {
+
+std::string latin1_to_utf8(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) codepage::append_utf8(out, c);
+  return out;
+}
+
+// UTF-8 back to Latin-1: a sequence for a character above U+00FF becomes "?";
+// a byte that starts no valid sequence is kept.
+std::string utf8_to_latin1(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool valid = n > 0 && i + n <= utf8.size();
+    char32_t u = n == 1 ? c : n == 2 ? c & 0x1f : n == 3 ? c & 0x0f : c & 0x07;
+    for (size_t k = 1; valid && k < n; ++k) {
+      const auto d = static_cast<unsigned char>(utf8[i + k]);
+      if ((d >> 6) != 2) valid = false;
+      u = (u << 6) | (d & 0x3f);
+    }
+    if (!valid) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    out += u <= 0xff ? static_cast<char>(u) : '?';
+    i += n;
+  }
+  return out;
+}
+
+bool write_whole(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+Result edit(const std::string& command, const std::string& dos_file) {
+  std::string why;
+  auto fail = [&] {
+    log_line("! " + why + " (" + codepage::cp437_to_utf8(command) + ")");
+    return Result::NotStarted;
+  };
+  fs::path file;
+  try {
+    file = file_of(dos_file);
+  } catch (const RuntimeError& e) {
+    why = "no usable file name: " + codepage::cp437_to_utf8(e.path);
+    return fail();
+  }
+  if (installation().get("office.editor").find_first_not_of(" \t") == std::string::npos) {
+    why = "no text editor set (office.editor)";
+    return fail();
+  }
+  auto argv = argv_of("office.editor", "", {file.string()}, {{"{file}", file.string()}}, why);
+  if (!argv) return fail();
+  std::ifstream in(file, std::ios::binary);
+  const std::string before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  if (!write_whole(file, latin1_to_utf8(before))) {
+    why = "cannot write " + file.string();
+    write_whole(file, before);
+    return fail();
+  }
+  log_line(shown(*argv));
+  backend().hand_over();
+  spawn::Options opt;
+  opt.foreground = true;
+  const pid_t pid = spawn::start(*argv, opt);
+  if (pid >= 0) spawn::wait(pid);
+  backend().take_back();
+  if (pid < 0) {
+    why = "cannot start " + (*argv)[0];
+    write_whole(file, before);
+    return fail();
+  }
+  std::ifstream back(file, std::ios::binary);
+  const std::string after{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
+  back.close();
+  if (fs::exists(file)) write_whole(file, utf8_to_latin1(after));
+  return Result::Started;
+}
+
 bool settle(double seconds) {
   Waiters& w = waiters();
   std::unique_lock lock(w.m);

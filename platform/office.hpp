@@ -72,6 +72,18 @@ struct Request {
 
 Result run(const Request& request);
 
+// The user's text editor: the command line of the parameter file (the demo's
+// "EDIT") stands for the setting office.editor [none], an argument vector
+// that gets the Linux path of the file as its one argument ({file} places it;
+// the command line's own words are not passed on). Unlike the office
+// programs, the editor runs in the foreground on the suite's terminal, which
+// the back end lends it, and is waited for. The file holds Latin-1 text: the
+// editor sees it in UTF-8, and what it leaves is written back in Latin-1
+// ("?" for a character that Latin-1 lacks; bytes that are no UTF-8 stay as
+// they are). NotStarted (the file as it was) when there is no such setting or
+// the editor could not be started; Started once it ran, whatever it did.
+Result edit(const std::string& command, const std::string& dos_file);
+
 // Waits until every detached program started so far has ended and its private
 // files are gone; false when that did not happen within `seconds`.
 bool settle(double seconds);

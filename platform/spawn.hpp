@@ -2,10 +2,14 @@
 //
 // A program is an argument vector: argv[0] is searched on PATH when it holds
 // no "/", and nothing in the words is interpreted (no globbing, no quoting, no
-// variables). Every child starts in a session of its own, with descriptors 3
-// and up closed (an inherited descriptor would keep one of the channel
-// layer's locks alive), standard input from a given descriptor or /dev/null,
-// and standard output and error appended to a log file (or /dev/null).
+// variables). Every child starts with descriptors 3 and up closed (an
+// inherited descriptor would keep one of the channel layer's locks alive).
+// A detached child (the default) starts in a session of its own, with
+// standard input from a given descriptor or /dev/null, and standard output
+// and error appended to a log file (or /dev/null). A foreground child stays
+// in the suite's session and process group and keeps its standard input,
+// output and error, so that it can work on the suite's terminal while the
+// caller waits for it; its signals start at their defaults.
 #pragma once
 #include <sys/types.h>
 
@@ -28,6 +32,7 @@ std::optional<std::vector<std::string>> split_words(std::string_view s);
 struct Options {
   int stdin_fd = -1;             // standard input; -1 = /dev/null
   std::filesystem::path log;     // standard output and error appended here; empty = /dev/null
+  bool foreground = false;       // on the suite's terminal: no new session, descriptors 0-2 kept
 };
 
 // Starts the program. Returns its pid, or -1 with errno set (the program could

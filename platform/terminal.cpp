@@ -287,6 +287,18 @@ class TerminalBackend : public Backend {
     if (ready()) sync_mouse();
   }
 
+  void hand_over() override {
+    if (!live_ || !g_sig.raw) return;
+    restore_terminal_from_main();
+  }
+
+  void take_back() override {
+    if (!live_ || g_sig.raw) return;
+    if (!enter()) return;
+    check_size();
+    if (ready() && screen_) draw();
+  }
+
   void shutdown() override {
     if (!live_) return;
     live_ = false;

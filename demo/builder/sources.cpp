@@ -17,6 +17,8 @@ void write_groups(const std::string& text, const std::string& where, const Outpu
 void write_report_table(const std::string& text, const std::string& where, const Output& out);
 void write_vardoara(const std::string& text, const std::string& where, const Output& out);
 void write_text_file(const std::string& text, const std::string& where, const Output& out);
+void write_document_text(const std::string& text, const std::string& where, const Output& out);
+void write_texts(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -31,6 +33,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".lst", write_report_table},
       {".ara", write_vardoara},
       {".txt", write_text_file},
+      {".doc", write_document_text},
   };
   return kinds;
 }
@@ -38,6 +41,7 @@ const std::vector<SourceKind>& source_kinds() {
 const std::vector<FolderKind>& folder_kinds() {
   static const std::vector<FolderKind> kinds = {
       {"maps", write_entry_maps},
+      {"texts", write_texts},
   };
   return kinds;
 }

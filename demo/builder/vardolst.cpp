@@ -117,9 +117,15 @@ std::string columns(const std::map<std::string, std::string>& f, const std::stri
 
 std::string build_report_table(const std::string& text, const std::string& where, std::string* target) {
   std::vector<Entry> entries;
-  std::set<std::string> codes;
+  std::set<std::string> codes;  // the codes of the current section
   std::string tgt;
   bool closed = false;
+  // The entry of `code` written before, for "again".
+  auto earlier = [&](const std::string& code) -> const Entry* {
+    for (const Entry& e : entries)
+      if (e.code == code) return &e;
+    return nullptr;
+  };
   for (const SourceStatement& s : source_statements(text, where)) {
     if (s.word == "@target") {
       tgt = s.rest;
@@ -128,13 +134,24 @@ std::string build_report_table(const std::string& text, const std::string& where
     if (closed) throw BuildError(s.where + ": nothing may follow the closing line");
     if (s.word == "section") {
       entries.push_back({"'" + source_cp437(quoted(s.rest, s.where), s.where), "", "", s.where});
+      codes.clear();
+    } else if (s.word == "again") {
+      const auto f = source_fields(s.rest, s.where);
+      const std::string code = f.count("code") ? f.at("code") : "";
+      const Entry* e = earlier(code);
+      if (!e || !e->has_template) throw BuildError(s.where + ": no earlier print " + code + " to repeat");
+      if (!codes.insert(code).second) throw BuildError(s.where + ": code " + code + " repeated in its section");
+      Entry copy = *e;
+      copy.where = s.where;
+      entries.push_back(copy);
     } else if (s.word == "print" || s.word == "end") {
       const bool closing = s.word == "end";
       Entry e;
       e.record = columns(source_fields(s.rest, s.where), s.where, closing);
       e.code = mid(e.record, 55, 4);
       e.where = s.where;
-      if (!codes.insert(e.code).second) throw BuildError(s.where + ": code " + e.code + " repeated");
+      if (!codes.insert(e.code).second || (earlier(e.code) && !closing))
+        throw BuildError(s.where + ": code " + e.code + " repeated (\"again\" repeats a print in a later section)");
       if (closing && e.code != "3999") throw BuildError(s.where + ": the closing line has code 3999");
       closed = closing;
       entries.push_back(e);

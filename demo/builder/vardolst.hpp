@@ -9,6 +9,9 @@
 //   template "..."               its parameter template (columns 64 on)
 //   read WHERE LEN READER WHAT   one read of a print program or of the print
 //                                manager, checked against the template
+//   again code=2101              the print of that code written in an earlier
+//                                section, repeated in this one (line and
+//                                template as they stand there)
 //   end code=3999 name=...        the closing line
 // WHERE is "+k" (a fixed offset from P21, 0-based), "+k %m" (the field that
 // marker %m names starts there), "%c-k", "%r-2", "%q-2" (the density letter
@@ -16,7 +19,8 @@
 // letter, written "%n," + letter + "%s").
 //
 // Each record is padded to 220 characters + CR LF; the builder refuses a
-// longer line, a character outside code page 437, a repeated code, a template
+// longer line, a character outside code page 437, a code written twice (other
+// than by "again", once in a later section), a template
 // longer than 156 characters (the menu re-reads 219 columns of a record),
 // holding "$" or a "%" that is no marker, and a read that does not fall where
 // the template has it.

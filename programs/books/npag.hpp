@@ -1,9 +1,38 @@
-// The line routines of the unpaid-invoice detail that the book lines share:
-// the document-number suffix, the description clean-up and the account-name
-// lookup.
+// The unpaid-invoice detail of a professional's book (REGIME 6): the
+// qualifying rows collected into the work file RWN + the firm number while the
+// ordering pass reads the journal, and printed after the last register line,
+// one line a document with a total a class; and the line routines that the
+// book lines share: the document-number suffix, the description clean-up and
+// the account-name lookup.
 #pragma once
+#include <string>
 
 namespace vardo::books {
+
+// The work file of the detail: "RWN" + the firm number, named bare so that it
+// stays in the workstation's work folder.
+std::string unpaid_work_name();
+
+// The collection of JRREC (a row that passed the reader's first filter, its
+// Euro amounts completed): a collection or payment of an invoice of an
+// earlier year dated within the period, or, with the detail requested, a row
+// of a register "2P" to "5P" or "NP", is appended to the work file (channel 5,
+// made on the first such row; when it cannot be made the detail is dropped
+// without a message). Writes only until unpaid_collection_closed().
+void NPAGCOLL();
+// The ordering pass is over: nothing more is written to the work file.
+void unpaid_collection_closed();
+
+// The detail after the last register line, when the work file exists and
+// holds rows: register layout, the detail's headings, the rows sorted by
+// class, document year, number and date (SORTRUN), one line a document and a
+// total a class; the second title starts on a new page. The work file is
+// deleted at the end. SE above 101: the page-break writer stopped it.
+void NPAGPRT();
+// The document line of the document in `doc` (kind at 119, class at 120)
+// and its class total; NPAGPRT's own steps.
+void NPAGLINE();
+void NPAGTOT();
 
 // Completes the document number in WKEY (the causal code in WSKEY, the row in
 // JRREC with its register code as read at 123-124): for sales and deferred

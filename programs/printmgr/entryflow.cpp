@@ -13,11 +13,12 @@
 #include "library/screen/wtked019.hpp"
 #include "programs/printmgr/csp.hpp"
 #include "programs/printmgr/formcells.hpp"
+#include "programs/printmgr/invtotals.hpp"
 #include "programs/printmgr/wtked63.hpp"
 
 namespace vardo {
 
-InventoryTotals inventory_totals = nullptr;
+InventoryTotals inventory_totals = INVTOTALS;
 
 namespace {
 

@@ -48,8 +48,8 @@ void R5012(MapInts& MI, MapTexts& MS);
 void R6007(MapInts& MI, MapTexts& MS);
 void R6008(MapInts& MI, MapTexts& MS);
 
-// The inventory totals display that R6007 runs on map 122; none until the
-// inventory-row exits point it at theirs.
+// The inventory totals display that R6007 runs on map 122: INVTOTALS
+// (invtotals.hpp).
 using InventoryTotals = void (*)(MapInts& MI, MapTexts& MS);
 extern InventoryTotals inventory_totals;
 

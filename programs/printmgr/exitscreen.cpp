@@ -4,6 +4,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/input/wtksleep.hpp"
 #include "library/screen/screentext.hpp"
 #include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
@@ -16,6 +17,14 @@ void exit_message(MapInts& MI, const std::string& text, int se) {
   S.SE = se;
   WTKED100();
   MI[40] = S.SE;
+}
+
+void wait_for_key() {
+  float t = 0;
+  while (t == 0) {
+    t = -60;
+    WTKSLEEP(t);
+  }
 }
 
 void refusal_tone() { platform::bios::sound(876, 2 / platform::bios::kTicksPerSecond); }

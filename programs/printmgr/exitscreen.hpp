@@ -16,6 +16,9 @@ void exit_message(MapInts& MI, const std::string& text, int se = 0);
 // The tone of a refused value: 876 Hz for 2 clock ticks.
 void refusal_tone();
 
+// Waits for any key (the mouse does not end the wait).
+void wait_for_key();
+
 // The screen row and column of field f (from its position word MI(300 + f));
 // false when the field is not on the map.
 bool field_place(const MapInts& MI, int f, int& row, int& col);

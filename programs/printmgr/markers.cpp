@@ -6,6 +6,18 @@
 
 namespace vardo {
 
+std::string parameter_opening(const std::string& text, const char* marker, long len) {
+  const long at = instr(text, marker);
+  if (at == 0) return "";
+  long start = 1;
+  for (long p = at - 1; p >= 1; --p)
+    if (text[p - 1] == ',') {
+      start = p + 1;
+      break;
+    }
+  return mid(text, start, len);
+}
+
 long page_length_position(const std::string& text) {
   long p = instr(text, "%r");
   if (p == 0) p = instr(text, "%q");

@@ -22,6 +22,9 @@ long density_position(const std::string& text);
 // 8 for the journal pages, 4 for the year, 2 for the page length, 0 for the
 // markers whose field is a letter at a distance (or none).
 int marker_field_width(char letter);
+// The first `len` characters of the parameter (the text after the "," in
+// front of it) that holds the marker; "" when the marker is not in the text.
+std::string parameter_opening(const std::string& text, const char* marker, long len = 1);
 // The letters that may follow "%" in a template.
 inline constexpr const char* kMarkerLetters = "12345678eabdonrqcsuvwxy";
 

@@ -19,6 +19,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/printmgr/docprint.hpp"
 #include "programs/printmgr/formstub.hpp"
 #include "programs/printmgr/lstmenu.hpp"
 #include "programs/printmgr/printrun.hpp"
@@ -321,11 +322,19 @@ Next outcome(int step) {
     if (S.SE <= 101) L.P4 = run.name;
   }
   if (run.stopped) drop_menu_screen();
-  // A document print (program 20) is not part of this version: its
-  // follow-on program number stays 20, which no program file answers.
+  // A document print (program 20) prints here once the report started, and
+  // names where the run goes itself.
+  bool printed_here = false;
+  if (S.NEXTPGM == 20) {
+    S.NEXTPGM = static_cast<int>(val(line_columns(57, 2)));
+    if (S.SE <= 101) {
+      DOCPRINT();
+      printed_here = true;
+    }
+  }
   if (S.CALLPGM >= 1 && S.CALLPGM <= 9 && run.mass_kept) S.MASSPAR = run.mass;
-  if (S.SE == 103 && S.CALLPGM == 0) S.MSG = "*Stampa interrotta";
-  if (S.SE > 101) {
+  if (S.SE == 103 && S.CALLPGM == 0 && !printed_here) S.MSG = "*Stampa interrotta";
+  if (S.SE > 101 && !printed_here) {
     S.NEXTPGM = S.CALLPGM;
     S.CALLPGM = kPrintManager;
   }
@@ -349,7 +358,7 @@ void VARDO3() {
     // restore command would be a wait for a key.
     drop_menu_screen();
     StartOptions frame;
-    frame.printer_width = 0;  // the print manager prints nothing itself
+    frame.printer_width = 255;  // the document print writes to the ports too
     frame.print_manager = true;
     frame.restore_mouse = first;
     program_start(frame);

@@ -18,8 +18,13 @@
 #include "programs/printmgr/firmdata.hpp"
 #include "programs/printmgr/formend.hpp"
 #include "programs/printmgr/formstart.hpp"
+#include "programs/printmgr/invgrid.hpp"
+#include "programs/printmgr/invtotals.hpp"
+#include "programs/printmgr/notes.hpp"
 #include "programs/printmgr/parmtext.hpp"
 #include "programs/printmgr/printerexits.hpp"
+#include "programs/printmgr/r7015.hpp"
+#include "programs/printmgr/r8019.hpp"
 #include "programs/printmgr/ranges.hpp"
 #include "programs/printmgr/registry.hpp"
 
@@ -66,6 +71,12 @@ ExitTable built_exits() {
       {7003, R7003}, {7010, R7010}, {7012, R7012}, {7014, R7014}, {7023, R7023}, {7024, R7024},
       {7025, R7025},
       {8001, R8001}, {8002, R8002}, {8006, R8006}, {8016, R8016}, {9001, R9001}, {9003, R9003},
+      // customer/supplier list and declarant record
+      {8019, R8019},
+      // address-label sheet
+      {7015, R7015},
+      // inventory detail and notes texts
+      {7027, R7027}, {8007, R8007}, {8011, R8011}, {9007, R9007},
   };
 }
 

@@ -24,13 +24,16 @@ namespace dosfile = platform::dosfile;
 constexpr double kAccountless = 10000000;  // keys below: a current-year document or account "00000"
 constexpr long kMaxRecord = 32767;         // record numbers are 16-bit
 
-// The first 13 characters of the row's causal entry.
-std::string causal_entry(const std::string& row) {
+}  // namespace
+
+std::string ra_causal(const std::string& row) {
   const std::vector<std::string>& c = state().CAUSAL;
   const double n = val(mid(row, 19, 3));
   const std::string e = n >= 0 && n < static_cast<double>(c.size()) ? c[static_cast<size_t>(n)] : "";
   return pad(e, 13);
 }
+
+namespace {
 
 bool in_range(const std::string& acc) {
   const RaState& R = ra();
@@ -71,7 +74,7 @@ std::string doc_key(const std::string& row, const std::string& acc) { return acc
 // --- the shared pieces ---------------------------------------------------------------------
 
 char ra_type(const std::string& row, bool first_pass) {
-  const char t = causal_entry(row)[2];
+  const char t = ra_causal(row)[2];
   if (t == '7' && state().REGIME == 5) {
     const double code = val(mid(row, 19, 3));
     if (first_pass ? code > 500 : code >= 500) return '6';
@@ -130,7 +133,7 @@ void RADOCS() {
     R.LASTMONTH = month;
 
     if (row[1] == 'D' || !(mid(row, 24, 5) > "00000") || row[32] == ' ') return;
-    const std::string entry = causal_entry(row);
+    const std::string entry = ra_causal(row);
     const char type = ra_type(row, true);
     if ((type != '6' && type != '7') || entry[5] > '0' || entry[7] == '1' || entry[8] == '1') return;
 
@@ -186,7 +189,7 @@ void RASORT() {
       mid_assign(row, 47, mid(row, 94, 10));
       mid_assign(row, 59, mid(row, 105, 9));
     }
-    const std::string entry = causal_entry(row);
+    const std::string entry = ra_causal(row);
     const char type = ra_type(row, false);
     const bool invoice = entry[5] == '4';
     if ((type != '6' && type != '7' && !invoice) || entry[7] == '1' || entry[8] == '1') return;

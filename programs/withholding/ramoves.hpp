@@ -27,6 +27,8 @@ void RAERRCHK();
 void RASKIP();
 
 // The pieces both passes and the print passes share.
+//   The first 13 characters of the row's causal entry.
+std::string ra_causal(const std::string& row);
 //   The causal type of a row ("6" applied, "7" paid, else as the causal
 //   says), with REGIME 5's causals from 501 (first pass) or 500 read as "6".
 char ra_type(const std::string& row, bool first_pass);

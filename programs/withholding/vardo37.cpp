@@ -11,6 +11,7 @@
 #include "library/core/progswitch.hpp"
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
+#include "library/files/channelguard.hpp"
 #include "library/files/dire.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/format/xdate.hpp"
@@ -297,6 +298,7 @@ void VARDO37() {
     lib().WOUT = "0100";
   };
   hooks.exit = end_of_print;
+  hooks.page = RAPAGE;
   frame::frame_start(37, hooks);
   frame::FrameState& f = frame::frame();
   g.P24 = rtrim(L.P4);
@@ -341,14 +343,16 @@ void VARDO37() {
   WTKED142();
   if (S.SE > 101) frame::frame_end();
   if (g.REPKIND <= 0) S.PRTCMD = -1;
+  ChannelGuard frame_file;  // the frame work file, opened by the print pass
   if (g.FOUND) {
     if (g.REPKIND == 0) {
-      for (int copy = 1; copy <= g.COPIES && S.SE <= 101; ++copy) {
+      // Certificates are not printed while movements lack their invoice.
+      for (int copy = 1; copy <= g.COPIES && S.SE <= 101 && !g.ERRFOUND; ++copy) {
         RLKEEP() = copy < g.COPIES;
-        RAPRINT(copy);
+        RAPRINT(copy, frame_file);
       }
     } else {
-      RAPRINT(1);
+      RAPRINT(1, frame_file);
     }
     if (g.REPKIND >= 1 && !g.ERRFOUND && S.SE <= 101) RAFRAMES();
   }

@@ -197,5 +197,27 @@ TEST_F(Office, PdfPrinterCountsOnlyWhenThePdfExists) {
   EXPECT_EQ(office::run({by_pdfcre, pdfcre, {}}), Result::Started);
 }
 
+TEST_F(Office, TheTextEditorSeesUtf8AndLeavesLatin1) {
+  const std::string notes = "C:\\RSE00001\\VARDOTNI.";
+  struct Case {
+    const char* what;
+    const char* editor;  // the office.editor setting ("" none)
+    Result result;
+    std::string after;
+  } cases[] = {
+      {"an edit", "sed -i s/è/€é/ {file}", Result::Started, "caff?\xe9 \r\nfine\r\n"},
+      {"the file as one argument", "sed -i -e $a\\riga", Result::Started, "caff\xe8 \r\nfine\r\nriga\n"},
+      {"an editor that empties the file", "truncate -s 0 {file}", Result::Started, ""},
+      {"an editor that is not there", "/nonexistent/editor {file}", Result::NotStarted, "caff\xe8 \r\nfine\r\n"},
+      {"no editor set", "", Result::NotStarted, "caff\xe8 \r\nfine\r\n"},
+  };
+  for (const Case& c : cases) {
+    put_file(host(notes), "caff\xe8 \r\nfine\r\n");
+    set("office.editor", c.editor);
+    EXPECT_EQ(office::edit("EDIT", notes), c.result) << c.what;
+    EXPECT_EQ(slurp(host(notes)), c.after) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace platform

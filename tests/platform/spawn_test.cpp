@@ -66,6 +66,33 @@ TEST_F(Spawn, ChildLeadsASessionOfItsOwn) {
   EXPECT_EQ(pgrp, pid);
 }
 
+TEST_F(Spawn, ForegroundChildStaysOnTheSuitesTerminal) {
+  // The child's standard output is the suite's own: here a file put in its place.
+  int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(out, 0);
+  ::fflush(stdout);
+  const int saved = ::dup(1);
+  ASSERT_EQ(::dup2(out, 1), 1);
+  ASSERT_EQ(::dup2(out, 9), 9);
+  ::close(out);
+  spawn::Options opt;
+  opt.foreground = true;
+  const int stat = spawn::wait(spawn::start({"cat", "/proc/self/stat"}, opt));
+  const int fd9 = spawn::wait(spawn::start({"readlink", "/proc/self/fd/9"}, opt));
+  ::dup2(saved, 1);
+  ::close(saved);
+  ::close(9);
+  ASSERT_EQ(stat, 0);
+  EXPECT_NE(fd9, 0);  // descriptors 3 and up are still closed
+  const std::string log = slurp(log_);
+  std::istringstream in(log.substr(log.rfind(')') + 2));
+  std::string state;
+  long ppid = 0, pgrp = 0, session = 0;
+  in >> state >> ppid >> pgrp >> session;
+  EXPECT_EQ(session, ::getsid(0));
+  EXPECT_EQ(pgrp, ::getpgrp());
+}
+
 TEST_F(Spawn, MissingProgramsAndTheTimeBound) {
   EXPECT_EQ(spawn::start({"/nonexistent/program"}), -1);
   EXPECT_EQ(spawn::start({}), -1);

@@ -13,13 +13,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/screen.hpp"
 
 namespace platform {
 namespace {
 
-enum class End { Shutdown, Term, Abort };
+enum class End { Shutdown, Term, Abort, HandOver };
 
 struct Outcome {
   int status = 0;       // as waitpid gives it
@@ -56,6 +57,15 @@ Outcome run_on_pty(const char* locale, End end, termios& before) {
     b->flush(s);
     if (end == End::Term) raise(SIGTERM);
     if (end == End::Abort) abort();
+    if (end == End::HandOver) {
+      // What a program in the foreground finds, then the suite's screen again.
+      b->hand_over();
+      termios t{};
+      tcgetattr(0, &t);
+      const char* seen = (t.c_lflag & ICANON) ? "<cooked>" : "<raw>";
+      [[maybe_unused]] ssize_t w = ::write(1, seen, std::strlen(seen));
+      b->take_back();
+    }
     b->shutdown();
     _exit(0);
   }
@@ -112,6 +122,23 @@ TEST(TerminalBackend, PutsTheTerminalBackOnEveryWayOut) {
     EXPECT_EQ(o.after.c_lflag, before.c_lflag) << c.what;
     EXPECT_EQ(o.after.c_iflag, before.c_iflag) << c.what;
   }
+}
+
+TEST(TerminalBackend, LendsTheTerminalAndRedrawsOnItsReturn) {
+  termios before{};
+  Outcome o = run_on_pty("C.UTF-8", End::HandOver, before);
+  ASSERT_TRUE(WIFEXITED(o.status));
+  const size_t lent = o.output.find("<cooked>");
+  ASSERT_NE(lent, std::string::npos) << o.output;
+  // Given back with the user's screen before the program ran...
+  const size_t given = o.output.rfind("\x1b[?1049l", lent);
+  ASSERT_NE(given, std::string::npos);
+  EXPECT_GT(given, o.output.find("pronto"));
+  // ...taken back afterwards, every cell drawn again.
+  const size_t again = o.output.find("\x1b[?1049h", lent);
+  ASSERT_NE(again, std::string::npos);
+  EXPECT_NE(o.output.find("pronto", again), std::string::npos);
+  EXPECT_EQ(o.after.c_lflag, before.c_lflag);
 }
 
 TEST(TerminalBackend, RefusesALocaleThatIsNotUtf8) {

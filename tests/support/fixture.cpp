@@ -56,6 +56,9 @@ void SuiteTest::SetUp() {
   fs::remove_all(root_);
   demo::build_installation(VARDO_DEMO_SOURCES, root_);
   platform::load_installation(root_ / "vardo.conf");
+  // No test starts the user's own text editor on the terminal: a stand-in
+  // that leaves the notes as they are (tests of the notes set their own).
+  platform::installation().values["office.editor"] = "true {file}";
 }
 
 void SuiteTest::TearDown() {

@@ -78,7 +78,7 @@ TEST_F(DemoFirm, TheStatusRecordAndTheBoundBook) {
   FirmStatus st(status);
   EXPECT_EQ(st.firm_name(), "ALFA COSTRUZIONI SRL");
   EXPECT_EQ(st.get(FirmStatus::kPeriod), "010126311226");
-  EXPECT_EQ(st.get(FirmStatus::kJournalFirst) + st.get(FirmStatus::kJournalLast), "020126021226");
+  EXPECT_EQ(st.get(FirmStatus::kJournalFirst) + st.get(FirmStatus::kJournalLast), "020126311226");
   EXPECT_EQ(st.get(FirmStatus::kBookDates), "010126300626");
   EXPECT_EQ(st.get(FirmStatus::kBookDebit), st.get(FirmStatus::kBookCredit));
   EXPECT_GT(st.value(FirmStatus::kBookDebit), 0);

@@ -105,9 +105,9 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
 
 // The demo's professional (regime 6: the causals' deductible percentages do
 // not apply), quarterly: Q1 fees 110000 against the collaboration 33000 and
-// the whole telephone VAT 1320; Q2 fees 176000 against 44000 + 17600; Q3 a
-// collaboration 22000 less its credit note 4400, carried as a credit into
-// Q4. With a pro-rata of 80 %
+// the whole telephone VAT 1320; Q2 fees 176000 against 44000 + 17600 +
+// 13200; Q3 a collaboration 22000 less its credit note 4400, a fee 22000 and
+// a commission 44000, carried as a credit into Q4. With a pro-rata of 80 %
 // each input VAT counts for trunc(0.8 x VAT + 0.5).
 TEST_F(Settlement, DemoProfessionalQuarterByQuarter) {
   open_firm(FirmYear{"000003", "00003", 6, 2026, true, "", ""});
@@ -119,12 +119,12 @@ TEST_F(Settlement, DemoProfessionalQuarterByQuarter) {
   };
   const Case cases[] = {
       {"000", "0326", {" 00000110000", " 00000034320", " 00000000000", 75680, " 00000000000"}},
-      {"000", "0626", {" 00000176000", " 00000061600", " 00000000000", 114400, " 00000000000"}},
-      {"000", "0926", {kNone, " 00000017600", " 00000000000", -17600, " 00000017600"}},
-      {"000", "1226", {kNone, kNone, " 00000017600", -17600, " 00000017600"}},
+      {"000", "0626", {" 00000176000", " 00000074800", " 00000000000", 101200, " 00000000000"}},
+      {"000", "0926", {kNone, " 00000083600", " 00000000000", -83600, " 00000083600"}},
+      {"000", "1226", {kNone, kNone, " 00000083600", -83600, " 00000083600"}},
       {"080", "0326", {" 00000110000", " 00000027456", " 00000000000", 82544, " 00000000000"}},
-      {"080", "0626", {" 00000176000", " 00000049280", " 00000000000", 126720, " 00000000000"}},
-      {"080", "1226", {kNone, kNone, " 00000014080", -14080, " 00000014080"}},
+      {"080", "0626", {" 00000176000", " 00000059840", " 00000000000", 116160, " 00000000000"}},
+      {"080", "1226", {kNone, kNone, " 00000066880", -66880, " 00000066880"}},
   };
   for (const Case& c : cases) {
     mid_assign(state().FIRM[1], 296, c.prorata);

@@ -9,7 +9,11 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='BookProgram.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+
+#include "accounting/archives/firmheader.hpp"
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
@@ -20,6 +24,7 @@
 #include "programs/books/vardo31.hpp"
 #include "tests/programs/frame/framefixture.hpp"
 #include "tests/programs/books/bookoptions.hpp"
+#include "tests/programs/books/bookrun.hpp"
 #include "tests/support/golden.hpp"
 
 namespace vardo {
@@ -27,42 +32,18 @@ namespace {
 
 using std::string;
 namespace fs = std::filesystem;
+namespace dosfile = platform::dosfile;
 
 fs::path golden(const string& name) { return test::books_golden(name); }
+
+string fixed(long v) { return right("0000" + std::to_string(v), 5); }
 
 string options(const string& from, const string& to, const string& debit = "000000000000",
                const string& credit = "000000000000") {
   return test::book_options(from, to, debit, credit);
 }
 
-class BookProgram : public test::FrameTest {
- protected:
-  // Runs program 31 on `firm` for the options text and returns the output.
-  string run_book(const string& firm, const string& opts, const std::function<void(string&)>& change = nullptr,
-                  const string& keys = "") {
-    open(firm);
-    if (!keys.empty()) script(keys);
-    SharedState& S = state();
-    if (change) change(books::firm_status());
-    const string record_text = pad(opts, 110) + record('Z');
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(record_text.size());
-    S.CA += pad("$3101," + record_text, 160);
-    S.PRTCODE = 3101;
-    firm_before = books::firm_status();
-    run(31, [&] {
-      open_output();
-      state().PRTCMD = 101;
-      WTKED141();
-      state().SE = state().SHOWN = 101;
-      VARDO31();
-    });
-    string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
-    if (!text.empty() && text.back() == '\x1a') text.pop_back();
-    return text;
-  }
-  string firm_before;
-};
+using BookProgram = test::BookRunTest;
 
 TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
   struct Case {
@@ -111,7 +92,6 @@ TEST_F(BookProgram, StartChecksAndInterruptions) {
     bool printed;
   };
   const Case cases[] = {
-      {"final, the day after", options("010726", "310726"), final_run, "", "BOLLATO Stampa terminata", true},
       {"final, two days after", options("020726", "310726"), final_run, "",
        "*Bollato dal  1/07/26 al  1/07/26 non stampato", false},
       {"final, a month missing", options("010826", "310826"), final_run, "",
@@ -119,6 +99,8 @@ TEST_F(BookProgram, StartChecksAndInterruptions) {
       {"final, out of order", options("010126", "310126"), final_run, "", "*Primanota non riordinata: stampa inibita",
        false},
       {"trial, Esc waiting", options("010726", "310726"), nullptr, "Esc", "*GIORN-PROVA Stampa interrotta", false},
+      // Last: a final run that was done records its book.
+      {"final, the day after", options("010726", "310726"), final_run, "", "BOLLATO Stampa terminata", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +115,182 @@ TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
   run_book("000001", options("010726", "310726"));
   EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata");
   EXPECT_EQ(books::firm_status(), firm_before);
+}
+
+// A final book done on firm 1: every row it printed carries in 114-122 the
+// page and line where the output shows it, the rows up to the last one are
+// bound ("A"), the firm header on disk holds the new book, AUX3 tells the
+// next program.
+TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
+  const string out = run_book("000001", options("010726", "311226"), [](string& f) { mid_assign(f, 241, "B"); });
+  EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  EXPECT_EQ(state().AUX3, -3);
+  long line = 0;
+  const std::map<string, string> places = test::printed_places(out, &line);
+  ASSERT_FALSE(places.empty());
+  const string dir = state().FIRMDIR;
+  const auto rows = test::records(test::slurp(host(dir + "INCOG1")), 128);
+  string last;
+  for (const string& r : rows)
+    if (r[0] == 'F' && places.count(r.substr(8, 6))) last = std::max(last, r.substr(8, 6));
+  size_t stamped = 0;
+  for (const string& r : rows) {
+    if (r[0] != 'F') continue;
+    const string pos = r.substr(8, 6);
+    SCOPED_TRACE(pos);
+    auto it = places.find(pos);
+    if (it != places.end()) {
+      EXPECT_EQ(r.substr(113, 9), it->second);
+      ++stamped;
+    }
+    if (pos <= last && (r[18] > '4' || r.substr(40, 2) != "  ")) {
+      EXPECT_EQ(r[1], 'A');
+    }
+  }
+  EXPECT_EQ(stamped, places.size());
+  const auto head = test::records(test::slurp(host(dir + "ARCOG")), 128);
+  ASSERT_GE(head.size(), 3u);
+  const string status = status_from_header("000001", {head[0], head[1], head[2]});
+  EXPECT_EQ(mid(status, 40, 12), "010726311226");
+  EXPECT_GT(places.size(), 3u);
+  EXPECT_EQ(char_at(status, 238), 'B');
+  EXPECT_EQ(char_at(status, 241), 'b');
+  // The VAT computed up to the book's end served the run only.
+  EXPECT_EQ(mid(status, 256, 40), mid(firm_before, 256, 40));
+  EXPECT_EQ(mid(books::firm_status(), 256, 40), mid(firm_before, 256, 40));
+  long page = 0;
+  for (const auto& [pos, place] : places) page = std::max(page, static_cast<long>(val(place.substr(0, 4))));
+  EXPECT_EQ(mid(status, 76, 5), fixed(page));
+  EXPECT_EQ(mid(status, 81, 5), fixed(line));
+}
+
+// The end of the run on firm 1: what survives in the firm record, the
+// header on disk and the journal, and the hand-over, for trial and final
+// runs done, to the preview, with nothing printed, interrupted or refused
+// (also for a journal held elsewhere); a change another workstation made to
+// the header meanwhile; an empty journal.
+TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
+  enum Firm { Same, Booked };
+  struct Case {
+    const char* name;
+    string opts;
+    char dest;
+    bool final_run;
+    std::function<void(BookProgram&)> before;  // after the menu opened the firm
+    const char* keys;
+    const char* message;
+    Firm firm;
+    bool journal_changed;
+    bool header_changed;
+    int aux3, nextpgm, prtcode;
+  };
+  const string july = options("010726", "310726");
+  const Case cases[] = {
+      {"trial", july, 'Z', false, nullptr, "", "GIORN-PROVA Stampa terminata", Same, false, false, 0, 0, 3101},
+      {"final", july, 'Z', true, nullptr, "", "BOLLATO Stampa terminata", Booked, true, true, -3, 0, 3101},
+      {"final to the preview", july, 'V', true, nullptr, "", "BOLLATO Visualizzazione stampa", Same, false, false, -3, 3,
+       -13101},
+      {"final, nothing printed", options("010726", "010726"), 'Z', true, nullptr, "", " Nulla da stampare.", Same,
+       false, false, -3, 0, 3101},
+      {"final, interrupted", july, 'Z', true, nullptr, "Esc", "*BOLLATO Stampa interrotta", Same, false, false, -1, 0,
+       3101},
+      {"final, refused", options("020726", "310726"), 'Z', true, nullptr, "",
+       "*Bollato dal  1/07/26 al  1/07/26 non stampato", Same, false, false, -1, 0, 3101},
+      // The run holds the journal for itself: another holder refuses it.
+      // Channel 11 outlives the switch (the firm's account index needs no overflow file).
+      {"final, the journal held elsewhere", july, 'Z', true,
+       [](BookProgram&) { dosfile::open(11, state().FIRMDIR + "INCOG1", dosfile::Mode::Random, 128); }, "",
+       "*Archivio inaccessibile", Same, false, false, -1, 0, 3101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    open("000001");
+    const string dir = state().FIRMDIR;
+    const string journal = test::slurp(host(dir + "INCOG1")), archive = test::slurp(host(dir + "ARCOG"));
+    const string out = run_book("000001", c.opts, [&](string& f) {
+      if (c.final_run) mid_assign(f, 241, "B");
+      if (c.before) c.before(*this);
+    }, c.keys, c.dest);
+    if (dosfile::is_open(11)) dosfile::close(11);
+    EXPECT_EQ(state().MSG, c.message);
+    if (c.firm == Same) {
+      EXPECT_EQ(books::firm_status(), firm_before);
+    } else {
+      EXPECT_EQ(mid(books::firm_status(), 40, 12), "010726310726");
+    }
+    EXPECT_EQ(test::slurp(host(dir + "INCOG1")) != journal, c.journal_changed);
+    EXPECT_EQ(test::slurp(host(dir + "ARCOG")).substr(0, 384) != archive.substr(0, 384), c.header_changed);
+    EXPECT_EQ(state().AUX3, c.aux3);
+    EXPECT_EQ(state().NEXTPGM, c.nextpgm);
+    EXPECT_EQ(state().PRTCODE, c.prtcode);
+  }
+}
+
+// An Esc at any moment of a final run (after more and more other keys, each
+// wait or peek taking one): either the run is interrupted and nothing is
+// recorded, or it completes and everything is (an Esc waiting at the
+// transfer is taken and the end goes on to the switch).
+TEST_F(BookProgram, AnEscAnywhereInAFinalRunLeavesNoHalfRecord) {
+  bool interrupted = false, completed = false;
+  for (int keys = 0; keys <= 40; ++keys) {
+    SCOPED_TRACE(keys);
+    SetUp();
+    open("000001");
+    const string dir = state().FIRMDIR;
+    const string journal = test::slurp(host(dir + "INCOG1")), archive = test::slurp(host(dir + "ARCOG"));
+    run_book("000001", options("010726", "310726"), [](string& f) { mid_assign(f, 241, "B"); },
+             keys == 0 ? "Esc" : "x*" + std::to_string(keys) + " Esc");
+    const bool stamped = test::slurp(host(dir + "INCOG1")) != journal;
+    const bool recorded = test::slurp(host(dir + "ARCOG")) != archive;
+    if (state().MSG == "*BOLLATO Stampa interrotta") {
+      interrupted = true;
+      EXPECT_FALSE(stamped);
+      EXPECT_FALSE(recorded);
+    } else {
+      completed = true;
+      EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+      EXPECT_TRUE(stamped);
+      EXPECT_TRUE(recorded);
+    }
+  }
+  EXPECT_TRUE(interrupted);
+  EXPECT_TRUE(completed);
+}
+
+// Another workstation's change to the header while the book printed stays;
+// an empty journal is kept.
+TEST_F(BookProgram, TheHeaderKeepsOtherChangesAndAnEmptyJournalStays) {
+  open("000001");
+  const string dir = state().FIRMDIR;
+  run_book("000001", options("010726", "310726"), [](string& f) {
+    mid_assign(f, 241, "B");
+    string r;
+    dosfile::get(2, 3, r);
+    mid_assign(r, 100, "#");  // status position 338
+    dosfile::put(2, 3, r);
+  });
+  EXPECT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  const auto head = test::records(test::slurp(host(dir + "ARCOG")), 128);
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(head[2][99], '#');
+  EXPECT_EQ(mid(status_from_header("000001", {head[0], head[1], head[2]}), 40, 12), "010726310726");
+
+  SetUp();
+  open("000001");
+  test::put_file(host(dir + "INCOG1"), "");
+  run_book("000001", options("010726", "310726"));
+  EXPECT_EQ(state().MSG, " Nulla da stampare.");
+  EXPECT_TRUE(std::filesystem::exists(host(dir + "INCOG1")));
+  EXPECT_EQ(test::slurp(host(dir + "INCOG1")), "");
+}
+
+// A firm whose VAT year is the calendar year prints from the annual journal
+// that the VAT computation builds.
+TEST_F(BookProgram, ACalendarYearFirmPrintsFromTheAnnualJournal) {
+  const string out = run_book("000004", options("011026", "311026"));
+  EXPECT_EQ(state().MSG, "GIORN-PROVA Stampa terminata") << out;
+  EXPECT_TRUE(std::filesystem::exists(host(state().FIRMDIR + "INCOG1.ANN")));
 }
 
 // SORTRUN: keys out of order come back in key order, equal keys in feeding

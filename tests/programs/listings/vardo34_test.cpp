@@ -113,7 +113,9 @@ string codes_listed(const string& bytes) {
     size_t e = bytes.find('\r', p);
     if (e == string::npos) e = bytes.size();
     const string line = bytes.substr(p, e - p);
-    if (line.size() > 10 && line[3] == ' ' && std::isdigit(static_cast<unsigned char>(line[5])))
+    // Column 4 is blank, or the account's type letter ("F" an inventory account).
+    if (line.size() > 10 && (line[3] == ' ' || std::isupper(static_cast<unsigned char>(line[3]))) &&
+        std::isdigit(static_cast<unsigned char>(line[5])))
       codes += line.substr(4, 5) + " ";
     p = e + 1;
   }
@@ -128,7 +130,7 @@ TEST_F(ListingTest, ChartRangesByTheirLookups) {
       {"00001", "10102", "10101 10102 "},
       // A missing first code starts at the next account, a missing last one
       // ends at the account before it.
-      {"10103", "10202", "10201 "},
+      {"10103", "10400", "10201 10202 "},
       {"60004", "60004", "60004 "},
       // A last code below every account lists nothing: the count line alone,
       // which never breaks the page, without headings.

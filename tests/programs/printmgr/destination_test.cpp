@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/core/state.hpp"
+#include "library/files/wtked023.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/screen.hpp"
@@ -16,11 +17,26 @@
 namespace vardo {
 namespace {
 
+std::string keys(int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += "Enter ";
+  return s;
+}
+
 class Destination : public test::SuiteTest {
  protected:
   void SetUp() override {
     SuiteTest::SetUp();
+    // The installation's parameters; keys for the notices and the name dialog
+    // of the file destinations.
+    script(keys(30));
+    lib().WMODE = -1;
+    WTKED023(state().CA);
     reset_form_state();
+    MS[90] = "000001";
+    MS[108] = "B";
+    MS[109] = "CL";
+    MS[110] = "CLI-FORN";
     MI[21] = 12;
     MI[22] = 40;
     for (int k = 1; k <= 6; ++k) MI[300 + k] = (5 + k) * 1000 + 40;
@@ -178,15 +194,15 @@ TEST_F(Destination, MassPrintFormsOfConsecutivePrints) {
     int prtcode;             // PRTCODE after the exit
     bool refused;
   } cases[] = {
-      {"same form", "661A", "0001,66%q,1%n,A%s", 12501 + 10000, false},
-      {"another page length", "721A", "0001,66%q,1%n,A%s", 12501, true},
-      {"another printer", "661B", "0001,66%q,1%n,A%s", 12501, false},
-      {"page length from %r", "701A", "0001,70%r,1%n,A%s", 12501 + 10000, false},
+      {"same form", "661A", "0001,66%q,1%n,A%s", 12502 + 10000, false},
+      {"another page length", "721A", "0001,66%q,1%n,A%s", 12502, true},
+      {"another printer", "661B", "0001,66%q,1%n,A%s", 12502, false},
+      {"page length from %r", "701A", "0001,70%r,1%n,A%s", 12502 + 10000, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     S.MASSLIST = std::string("25011") + c.previous + "*" + "25022    *" + "2503     ";
-    S.PRTCODE = 12501;
+    S.PRTCODE = 12502;
     MI[205] = 0;
     enter(2502, "A", c.parameters);
     EXPECT_EQ(S.PRTCODE, c.prtcode);

@@ -10,6 +10,7 @@
 #include "library/core/basic.hpp"
 
 #include "library/core/state.hpp"
+#include "library/files/wtked023.hpp"
 #include "platform/install.hpp"
 #include "platform/screen.hpp"
 #include "programs/printmgr/wtked63.hpp"
@@ -22,6 +23,17 @@ class PrinterExits : public test::SuiteTest {
  protected:
   void SetUp() override {
     SuiteTest::SetUp();
+    // The installation's parameters, the print's names and keys for the name
+    // dialog of the file destinations that R7010 and R7023 reach.
+    std::string keys;
+    for (int k = 0; k < 30; ++k) keys += "Enter ";
+    script(keys);
+    lib().WMODE = -1;
+    WTKED023(state().CA);
+    MS[90] = "000001";
+    MS[108] = "B";
+    MS[109] = "CL";
+    MS[110] = "CLI-FORN";
     reset_form_state();
     MI[21] = 6;
     MI[22] = 20;

@@ -63,5 +63,37 @@ TEST_F(WithholdingRun, APastYearIsJoinedForThePrintAndTheJoinFileGoes) {
   EXPECT_EQ(trace.rfind("P4$ =SCHEDE-RA   <\r\nP24$=SCHEDE-RA<\r\nSE% = 101 \r\n", 0), 0u) << trace;
 }
 
+TEST_F(WithholdingRun, CertificatesToThePreviewAreOneCopyThenTheViewer) {
+  // Three copies asked for (the sixth field); the preview shows one.
+  std::string keys = "Wait 0.5";
+  for (int i = 0; i < 5; ++i) keys += " Enter";
+  keys += " \"3\"";
+  for (int i = 0; i < 5; ++i) keys += " Enter";
+  auto r = vardo(keys + " Screen", {"--firm", "000003", "--print", "3702"});
+  EXPECT_NE(r.out.find("CERTIF-RA Visualizzazione stampa"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("*** CERTIFICAZIONE COMPENSI E PROVVIGIONI"), std::string::npos) << r.out;
+  const std::vector<fs::path> lst = files("VARDOPRT.LST");
+  ASSERT_EQ(lst.size(), 1u);
+  const std::string text = test::slurp(lst[0]);
+  EXPECT_NE(text.find("C1                          Data"), std::string::npos);
+  EXPECT_EQ(text.find("C2                          Data"), std::string::npos) << "one copy to the preview";
+  EXPECT_TRUE(files("RWC").empty());
+}
+
+TEST_F(WithholdingRun, TheFramesToThePreview) {
+  // Frame D: the alignment line goes to the preview as a line; frame L after
+  // its period is typed.
+  auto d = vardo(accept_form() + " Screen", {"--firm", "000003", "--print", "3703"});
+  EXPECT_NE(d.out.find("MOD-770D Visualizzazione stampa"), std::string::npos) << d.out;
+  EXPECT_NE(d.out.find("X                                                                         X"), std::string::npos)
+      << d.out;
+  EXPECT_TRUE(files("RWC").empty()) << "the frame work file is deleted at the end";
+  auto l = vardo("Wait 0.5 \"010126\" Enter \"311226\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Screen",
+                 {"--firm", "000003", "--print", "3704"});
+  EXPECT_NE(l.out.find("MOD-770L Visualizzazione stampa"), std::string::npos) << l.out;
+  EXPECT_NE(l.out.find("** MOD.770 QUADRO L **  pag. 1"), std::string::npos) << l.out;
+  EXPECT_TRUE(files("RWC").empty());
+}
+
 }  // namespace
 }  // namespace vardo

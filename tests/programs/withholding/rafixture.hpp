@@ -34,6 +34,9 @@ struct JRow {
   std::string date, causal, doc, docdate, reg, debit, credit, desc = "";
   char state = ' ';
   char kind = 'F';
+  std::string amount = "0000010000";  // Euro cents (94-103)
+  std::string vat = "";               // Euro cents of VAT (104-113)
+  std::string rate = "";              // the VAT rate code (57-58)
   std::string image() const {
     std::string r(128, ' ');
     r[0] = kind;
@@ -47,7 +50,9 @@ struct JRow {
     mid_assign(r, 35, pad(reg, 2));
     mid_assign(r, 37, pad(debit, 5));
     mid_assign(r, 42, pad(credit, 5));
-    mid_assign(r, 94, "0000010000");
+    mid_assign(r, 94, right("0000000000" + amount, 10));
+    if (!vat.empty()) mid_assign(r, 104, right("0000000000" + vat, 10));
+    if (!rate.empty()) mid_assign(r, 57, pad(rate, 2));
     mid_assign(r, 68, pad(desc, 26));
     return r;
   }
@@ -83,10 +88,26 @@ class Withholding : public FrameTest {
     t += digit;
     t += ",,,,,,,,,,";
     t += align;
-    t += ",66%r,1,,,%4,E,LPT1   %n,";
+    t += ",66%r,1,,,%4,";
+    t += euro;
+    t += ",LPT1   %n,";
     t += dest;
     t += "%s";
     return t;
+  }
+  // Runs the print of `letter` on the firm opened, its output on a printer
+  // port into OUT.TXT (its prompts answered), and returns what it printed,
+  // the end byte taken off.
+  std::string print_out(char letter, char digit = '1', char euro = 'E', char align = 'A',
+                        const std::string& from = "010126") {
+    parameters(3700 + (letter - 'P') + 1, options(from, "311226", "70000", "79999", digit, 'Z', euro, align));
+    open_output();
+    request(letter);
+    prompts(8);
+    run37();
+    std::string out = slurp(host("C:\\VARDO\\OUT.TXT"));
+    if (!out.empty() && out.back() == '\x1a') out.pop_back();
+    return out;
   }
   // Runs VARDO37 to its hand-over; `ran` and `frame_at_end` keep the state.
   void run37() {
@@ -102,6 +123,14 @@ class Withholding : public FrameTest {
     });
   }
   void request(char letter) { state().FIRM[1][240] = letter; }
+  // Enter for up to n prompts of the run (the printer test at the start of a
+  // stage on a printer port, the form alignment of frame D), each due after
+  // half a second of waiting.
+  void prompts(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += " Wait 0.5 Enter";
+    script(keys);
+  }
   // The print's parameter record, over as many 80-character records of CA as it takes.
   void parameters(int code, const std::string& text) {
     SharedState& S = state();

@@ -66,6 +66,9 @@ class Selection : public test::Withholding {
     R.JRNDATES = "0101" + yy + "3112" + yy;
     R.ROWCOUNT = static_cast<int16_t>(s.rowcount < 0 ? static_cast<int>(rows.size()) : s.rowcount);
     R.YEARBREAK = s.kind2367 ? 0 : 32767;
+    // The accounts print's error list goes to the report.
+    frame::frame().profile = frame::profile(37);
+    open_output();
   }
   // The document table as sign + 12 digits + flag.
   static vector<string> table() {

@@ -41,9 +41,9 @@ TEST_F(Withholding, TheRequestLetterChoosesTheReportAndItsChecks) {
     const char* msg;  // the outcome message
   } cases[] = {
       {'P', '1', ' ', '5', true, true, -1, "SCHEDE-RA   ", "%6", 48, 101, "SCHEDE-RA   Stampa terminata"},
-      {'Q', '2', ' ', '5', true, true, 0, "CERTIF-RA   ", "%6", 32, 101, "CERTIF-RA   Stampa terminata"},
-      {'R', '0', ' ', '5', true, true, 1, "MOD-770D  ", "%6", 99, 101, "MOD-770D  Stampa terminata"},
-      {'R', '1', ' ', '5', true, true, 2, "MOD-770D  ", "%6", 99, 101, "MOD-770D  Stampa terminata"},
+      {'Q', '2', ' ', '5', true, true, 0, "CERTIF-n.2  ", "%6", 32, 101, "CERTIF-n.2  Stampa terminata"},
+      {'R', '0', ' ', '5', true, true, 1, "MOD-770D", "%6", 99, 101, "MOD-770D Stampa terminata"},
+      {'R', '1', ' ', '5', true, true, 2, "MOD-770D", "%6", 99, 101, "MOD-770D Stampa terminata"},
       {'S', '1', ' ', '5', true, true, 3, "MOD-770L ", "%4", 37, 101, "MOD-770L Stampa terminata"},
       {'T', '1', ' ', '5', false, true, 3, "MOD-770L ", "%4", 37, 101, "MOD-770L Stampa terminata"},
       {'S', '1', ' ', '5', false, true, 2, "", "", 0, 102, "*GOLMA non installato: stampa impossibile"},
@@ -65,6 +65,7 @@ TEST_F(Withholding, TheRequestLetterChoosesTheReportAndItsChecks) {
     state().FIRM[1][238] = c.c239;
     if (!c.registry) fs::remove(host("C:\\GOLMA\\GOLMAARC"));
     if (!c.listed) mid_assign(state().FIRM[1], 1, "000099");
+    prompts(3);
     run37();
     const string what = string(1, c.letter) + c.digit + c.c237 + c.c239;
     EXPECT_EQ(ran.REPKIND, c.repkind) << what;
@@ -108,7 +109,8 @@ fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / 
 TEST_F(Withholding, TheEndOfPrintClosesWithTheReportsText) {
   // Firm 1 keeps no withholding rows: the accounts print closes with the
   // text, a frame has it as its outcome and prints nothing; firm 3's accounts
-  // close with the form feed. Each report start sends its CHR(18).
+  // close with the form feed. Each report start sends its CHR(18); the
+  // certificate copies carry "n." and the copy's digit in the print name.
   struct Case {
     const char* firm;
     char letter;
@@ -126,6 +128,7 @@ TEST_F(Withholding, TheEndOfPrintClosesWithTheReportsText) {
     parameters(3701, options("010126", "311226", "60000", "79999", '0'));
     open_output();
     request(c.letter);
+    prompts(3);
     run37();
     EXPECT_EQ(ran.FOUND, string(c.firm) == "000003") << c.file;
     EXPECT_EQ(state().MSG, c.msg) << c.file;
@@ -258,6 +261,7 @@ TEST_F(Withholding, APastYearIsJoinedReadAndPutBack) {
   parameters(3701, options("010125", "311225", "70000", "79999", '1'));
   open_output();
   request('P');
+  prompts(1);
   run37();
   EXPECT_EQ(state().SE, 101) << state().MSG;
   EXPECT_TRUE(ran.PASTYEAR);

@@ -66,8 +66,8 @@ TEST_F(Withholding, TaxCodesGetTheRatesInForceAtTheirDate) {
 
 TEST_F(Withholding, TheDemoTableAndAFailedLoad) {
   open();
-  EXPECT_EQ(lookup("1040 20260115"), "1040 20010101 20,00 100    Redditi di lavoro autonomo");
-  EXPECT_EQ(lookup("1038 20260115"), "1038 20010101 23,00 050020 Provvigioni agenti e rappresentanti");
+  EXPECT_EQ(lookup("1040 20260115"), "1040 20010101 20,00 100    Redditi lavoro aut. Lavoro autonomo");
+  EXPECT_EQ(lookup("1038 20260115"), "1038 20010101 23,00 050020 Provvigioni agenti  Provvigioni");
   EXPECT_EQ(lookup("1019 20260115"), "1019 20260115              Ritenute del condominio");
   EXPECT_EQ(state().SE, 0);
 
