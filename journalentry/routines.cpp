@@ -1,9 +1,14 @@
 #include "journalentry/routines.hpp"
 
+#include "journalentry/jeacc.hpp"
+#include "journalentry/jeamount.hpp"
+#include "journalentry/jecaus.hpp"
 #include "journalentry/jefldchk.hpp"
 #include "journalentry/jeinvchk.hpp"
 #include "journalentry/jemenu.hpp"
 #include "journalentry/jesearch.hpp"
+#include "journalentry/jeinvtot.hpp"
+#include "journalentry/jeshow.hpp"
 
 namespace vardo {
 
@@ -15,6 +20,15 @@ const std::vector<std::pair<std::string_view, Routine>>& journal_routines() {
       {"JESRCHPROMPT", JESRCHPROMPT}, {"JEMENU", JEMENU}, {"JELEOPT", JELEOPT},
       {"JELECOUNT", JELECOUNT}, {"JEVATPURGE", JEVATPURGE}, {"JEHDRSAVE", JEHDRSAVE},
       {"JEREOPEN", JEREOPEN}, {"JECHGCNT", JECHGCNT},
+      {"JEFILLAMT", JEFILLAMT}, {"JEEUROCHK", JEEUROCHK}, {"JEAMOUNTS", JEAMOUNTS},
+      {"JEAMTOVER", JEAMTOVER}, {"JEAMTFIT", JEAMTFIT},   {"JEINVTOT", JEINVTOT},
+      {"JEVATCHK", JEVATCHK},   {"JESHOWROW", JESHOWROW}, {"JETOTROW", JETOTROW},
+      {"JESTATUS", JESTATUS},   {"JEBALMSG", JEBALMSG},   {"JEPAGESTEP", JEPAGESTEP},
+      {"JEPAGETRIM", JEPAGETRIM}, {"JEACCFIND", JEACCFIND}, {"JEACCADD", JEACCADD},
+      {"JESUPPROW", JESUPPROW}, {"JEACCCHK", JEACCCHK},   {"JEACCCAU", JEACCCAU},
+      {"JEDEFACC", JEDEFACC},   {"JESTDACC", JESTDACC},   {"JEDUPACC", JEDUPACC},
+      {"JECAUSRCH", JECAUSRCH}, {"JERATEDATE", JERATEDATE}, {"JEDOCTYPE", JEDOCTYPE},
+      {"JEPAYTERMS", JEPAYTERMS}, {"JECAUPCT", JECAUPCT},
   };
   return table;
 }

@@ -1,5 +1,6 @@
 #include "suite/callscript.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/codepage.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/install.hpp"
 #include "platform/screen.hpp"
 
 namespace vardo {
@@ -49,7 +51,7 @@ const std::vector<CellDef>& cells() {
       S_CELL(WK5),    S_CELL(WK6),     S_CELL(WK7),      S_CELL(WK8),      S_CELL(WK9),     S_CELL(WK10),
       S_CELL(WK11),   S_CELL(WK12),    S_CELL(JEW8),     S_CELL(FIRMDISK), S_CELL(REGIME),  S_CELL(AUX3),
       S_CELL(SAVECALL), S_CELL(PAGEROW), S_CELL(JPAGE),  S_CELL(CAUSAL),   S_CELL(PAGEIX),  S_CELL(CODETAB),
-      S_CELL(FIX2),   S_CELL(FIRM),
+      S_CELL(FIX2),   S_CELL(FIRM),    S_CELL(SQCHK),   S_CELL(FTYPH),    S_CELL(FTYPU),
       L_CELL(WKEY),   L_CELL(WFIELD),  L_CELL(WPATH),    L_CELL(WMASK),    L_CELL(P4),      L_CELL(WOUT),
       L_CELL(WDOC),   L_CELL(WDOCOUT), L_CELL(WPKEY),    L_CELL(WSKEY),    L_CELL(WMODE),   L_CELL(WAUXInt),
       L_CELL(WVATOP), L_CELL(WVATCOL), L_CELL(WSREC),    L_CELL(WSORD),    L_CELL(WFG),     L_CELL(WBG),
@@ -255,6 +257,23 @@ void add_keys(const std::vector<platform::ScriptItem>& items) {
   hl->append(items);
 }
 
+// Program 7 keeps room in ACCKEY for the accounts it adds: an index held
+// wholly in memory (no overflow file named in its header) gets free entries up
+// to the "acckey.memory" setting; with an overflow file the new entries go
+// there.
+void make_index_room() {
+  auto& t = state().ACCKEY;
+  if (t.empty()) return;
+  const std::string ext(t[0].begin() + 4, t[0].begin() + 6);
+  if (ext != std::string(2, '\0') && ext != "  ") return;
+  double most = val(platform::installation().get("acckey.memory"));
+  if (most < 1) most = 4000;
+  const size_t size = static_cast<size_t>(std::min(most, 32767.0)) + 1;
+  AccKey blank;
+  blank.fill(' ');
+  if (t.size() < size) t.resize(size, blank);
+}
+
 }  // namespace
 
 std::vector<CallStep> parse_call_script(std::string_view text) {
@@ -316,6 +335,9 @@ std::vector<CallStep> parse_call_script(std::string_view text) {
       st.row1 = screen_row(w[1], line);
       st.row2 = w.size() > 2 ? screen_row(w[2], line) : st.row1;
       if (st.row2 < st.row1) bad(line, "the last row comes before the first");
+    } else if (op == "tones") {
+      need(1, 1);
+      st.kind = CallStep::Kind::Tones;
     } else {
       bad(line, "unknown step '" + op + "'");
     }
@@ -349,6 +371,8 @@ void load_journal_page(int n) {
 }
 
 void run_call_script(std::ostream& out) {
+  make_index_room();
+  size_t tones_seen = platform::bios::tones().size();
   for (const CallStep& st : g_steps) {
     switch (st.kind) {
       case CallStep::Kind::Set:
@@ -370,6 +394,21 @@ void run_call_script(std::ostream& out) {
       case CallStep::Kind::Print:
         for (const CallRef& r : st.cells) out << ref_text(r) << "=" << shown_value(r) << "\n";
         break;
+      case CallStep::Kind::Tones: {
+        const auto& t = platform::bios::tones();
+        const size_t n = t.size() >= tones_seen ? t.size() - tones_seen : t.size();
+        std::string list;
+        for (size_t i = t.size() - n; i < t.size(); ++i) {
+          if (n > 4 && i > t.size() - n && i + 1 < t.size()) {
+            if (i == t.size() - n + 1) list += ",...";
+            continue;
+          }
+          list += (list.empty() ? "" : ",") + number_text(t[i].frequency);
+        }
+        out << "tones=" << list << (n > 4 ? " (" + std::to_string(n) + ")" : std::string()) << "\n";
+        tones_seen = t.size();
+        break;
+      }
       case CallStep::Kind::Screen:
       case CallStep::Kind::Attrs: {
         platform::backend().flush(platform::screen());

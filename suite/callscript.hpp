@@ -16,6 +16,9 @@
 //   print CELL ...        "CELL=value" for each, one line each
 //   screen R1 [R2]        screen rows R1 to R2 as "NN|text"
 //   attrs R1 [R2]         the same rows' attribute bytes as "NN|hex"
+//   tones                 "tones=F,F": the frequencies of the speaker's tones
+//                         since the previous tones step (0 a beep); more than
+//                         four as "first,...,last (count)"
 // CELL is a name (SE, MSG, WFIELD...), an element of an array (FIRM(1),
 // PAGEROW(3), CAUSAL(60), FIX2(2)), optionally a piece of a text cell from a
 // column: "@24" to its end or "@24,5" five characters; set on a piece
@@ -44,7 +47,7 @@ struct CallRef {
 };
 
 struct CallStep {
-  enum class Kind { Set, Page, Keys, Clock, Call, Print, Screen, Attrs } kind = Kind::Call;
+  enum class Kind { Set, Page, Keys, Clock, Call, Print, Screen, Attrs, Tones } kind = Kind::Call;
   int line = 0;
   CallRef ref;                            // set
   bool text = false;                      // set: a text value

@@ -3,7 +3,7 @@
 //
 // Source lines (after "@copy" lines and an optional "@causals-from N"):
 //   code CODE rate=NN|** side=A|V text=".." further=".." flag=X lump=NN
-//   terms CODE days=DDDDDD.. label=".." text=".." monthend=1
+//   terms CODE days=DDDDDD.. label=".." text=".." monthend=1 note=".."
 //   causal NNN list=K kind=. pay=. class=. hint=. doc=. vat=. sign=. rules=..
 //          digit=. mark=. balance=. used=. settle=. pct=NN debit=..... credit=..... text=".."
 // Records (80 bytes, "T" at column 1):
@@ -11,7 +11,9 @@
 //           text, 75 flag, 76-77 lump-sum code
 //   terms   9 "P", 10-11 code, 12-36 instalments (3-digit day counts), 37-51
 //           label, 52-64 text, 65-73 "fine mese" for terms that end the month
-//           (so that column 70 is not blank)
+//           (so that column 70 is not blank), or 65-80 a note ("vedi ...",
+//           "(...)", left out of the journal-entry routines' text) with
+//           column 70 blank
 //   spare   9 "X": empty records that bring the first causal to record N
 //   causal  3-4 list kind, 9-11 number, 12-80 the entry: 12 + p - 1 holds entry
 //           position p (kind 1, pay 2, class 3, hint 4, doc 5, vat 6, sign 7,
@@ -102,6 +104,13 @@ void write_vardotab(const std::string& text, const std::string& where, const Out
       mid_assign(rec, 37, text_in(field(f, "label"), 15, w));
       mid_assign(rec, 52, text_in(field(f, "text"), 13, w));
       if (field(f, "monthend") == "1") mid_assign(rec, 65, "fine mese");
+      std::string note = field(f, "note");
+      if (!note.empty()) {
+        if (field(f, "monthend") == "1") throw BuildError(w + ": a note or the month's end, not both");
+        const std::string t = text_in(note, 16, w);
+        if (t.size() >= 6 && t[5] != ' ') throw BuildError(w + ": column 70 of a note stays blank (it marks the month's end)");
+        mid_assign(rec, 65, t);
+      }
     } else if (word == "causal") {
       check_digits(code, 3, w, "a causal number");
       long num = std::stol(code);

@@ -125,5 +125,87 @@ TEST_F(JournalEntryFiles, RowsOfStateDOrAboveAreNeverHits) {
   EXPECT_NE(out.find("WSREC=101\nWSORD=13"), std::string::npos) << out;
 }
 
+// A sales invoice whose first row is the last row of page 1 (record 25,
+// written into the scratch journal: no demo invoice straddles two pages) and
+// whose second row is row 1 of page 2: the total takes the first row from
+// the journal file.
+TEST_F(JournalEntryFiles, TheInvoiceTotalTakesRowsOfTheEarlierPageFromTheJournal) {
+  const fs::path journal = firm_dir() / "INCOG1";
+  std::string bytes = test::slurp(journal);
+  ASSERT_GE(bytes.size(), 26u * 128);
+  // Causal 010 (class 1), invoice 200 of 30/06/26, customer 60001, 1.000,00 + 220,00 Euro.
+  std::string first = "FA0000010101253006010  00200300626  6000140101          22         Vendita                   00001000000000022000000100099      ";
+  ASSERT_EQ(first.size(), 128u);
+  bytes.replace(24 * 128, 128, first);
+  test::put_file(journal, bytes);
+  const std::string out = calls(
+      "page 2\n"
+      "set PAGEROW(1) \"FA0000010102013006010  00200300626  6000140102          22         Vendita servizi           00000500000000011000000200099      \"\n"
+      "set FIRMX2 1\nset WVATOP 1\nset WSKEY \"1\"\nset JEW1 12\nset SE 1\n"
+      "call JEINVTOT\nprint SE\nscreen 1\n"
+      // Rows 1 and 2 made invoice 201: the row of invoice 200 before them ends the walk.
+      "set PAGEROW(1)@24 \"00201\"\nset PAGEROW(2) \"FA0000010102023006010  00201300626  6000140102          22         Vendita servizi           00000500000000011000000200099      \"\n"
+      "set FIRMX2 2\nset SE 1\ncall JEINVTOT\nscreen 1\n");
+  EXPECT_NE(out.find("SE=1\n01|                                Tot.fattura  1.830,00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("01|                                Tot.fattura  1.220,00\n"), std::string::npos) << out;
+}
+
+// An account index with an overflow file (40 entries in memory, firm 1 has
+// 53): the new accounts and the closing entry go on in the file, and both are
+// found afterwards.
+TEST_F(JournalEntryFiles, NewAccountsGrowTheIndexOverflowFile) {
+  std::string conf = test::slurp(root_ / "vardo.conf");
+  const size_t at = conf.find("acckey.memory = 4000");
+  ASSERT_NE(at, std::string::npos);
+  conf.replace(at, 20, "acckey.memory = 40");
+  test::put_file(root_ / "vardo.conf", conf);
+  const std::string out = calls(
+      "set ARREC \"CA      00001101A\"\nset FLDAUX 99\ncall JEACCADD\n"
+      "set ARREC \"CA      99990701V\"\nset FLDAUX 100\ncall JEACCADD\n"
+      "print KEYC KEYN JEW7\n"
+      "set WFIELD \"00001\"\ncall JEACCFIND\nprint SE WK12 WMODE\n"
+      "set WFIELD \"99990\"\ncall JEACCFIND\nprint SE WK12 WMODE\n"
+      "set WFIELD \"70006\"\ncall JEACCFIND\nprint SE WMODE\n");
+  EXPECT_NE(out.find("KEYC=55\nKEYN=55\nJEW7=4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SE=0\nWK12=99\nWMODE=21\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SE=0\nWK12=100\nWMODE=55\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SE=0\nWMODE=54\n"), std::string::npos) << out;
+  std::vector<std::string> overflow = files("VARDOIND.");
+  ASSERT_EQ(overflow.size(), 1u);
+  // Entries 41 to 56 (the closing one last) are records 1 to 16 of the file.
+  const std::vector<std::string> recs = test::records(test::slurp(firm_dir() / overflow[0]), 10);
+  ASSERT_EQ(recs.size(), 16u);
+  EXPECT_FLOAT_EQ(cvs(left(recs[15], 4)), 6099999.0f);
+}
+
+// The causal window on a table with control characters in a causal's text
+// (shown as blanks), then on a table cut short of its causals (nothing to
+// list, left without a choice); the payment terms still read.
+TEST_F(JournalEntryFiles, TheCausalWindowStandsBadTables) {
+  const fs::path table = root_ / "C" / "VARDO" / "VARDOTAB.26";
+  std::string bytes = test::slurp(table);
+  ASSERT_GE(bytes.size(), 120u * 80);
+  ASSERT_EQ(bytes.substr(119 * 80 + 30, 8), "APERTURA");
+  bytes[119 * 80 + 34] = '\x07';
+  bytes[119 * 80 + 38] = '\x0A';
+  test::put_file(table, bytes);
+  const char* const script =
+      "set FLDROW 8\nset FLDCOL 13\nset KEY -1\nkeys Screen Esc\ncall JECAUSRCH\nprint SE\nscreen 1\n"
+      "set WFIELD \"D3\"\nset SHOWN 201\ncall JEPAYTERMS\nprint MSG\n";
+  std::string out = calls(script);
+  EXPECT_NE(out.find("[ 001 APER URA DEI CONTI"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+  bytes.resize(100 * 80);
+  test::put_file(table, bytes);
+  out = calls(script);
+  EXPECT_NE(out.find("SE=99\n01|                                *Dato mancante\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[ 001"), std::string::npos) << out;
+  EXPECT_NE(out.find("MSG=\"Rimessa diretta a 30 gg\""), std::string::npos) << out;
+  // Without the year's copy the window lists the causals of the table itself.
+  fs::remove(table);
+  out = calls(script);
+  EXPECT_NE(out.find("[ 001 APERTURA DEI CONTI"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vardo
