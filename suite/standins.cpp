@@ -31,6 +31,7 @@
 #include "programs/printmgr/vardo3.hpp"
 #include "programs/schedule/vardo26.hpp"
 #include "programs/schedule/vardo36.hpp"
+#include "programs/vat/vardo35.hpp"
 #include "programs/withholding/vardo37.hpp"
 #include "suite/callscript.hpp"
 
@@ -774,6 +775,7 @@ void install_programs() {
   t[31] = VARDO31;
   t[33] = VARDO33;
   t[34] = VARDO34;
+  t[35] = VARDO35;
   t[36] = VARDO36;
   t[37] = VARDO37;
 }
