@@ -3,6 +3,7 @@
 // collective register, the refusals; and the dormant transfer-file engine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "library/core/basic.hpp"
@@ -123,6 +124,66 @@ TEST_F(Vat35, AFailedCollectiveBuildIsRefusedAndTheFirmsFilesComeBack) {
   EXPECT_EQ(right(ucase(dosfile::name(1)), 16), "\\RSE00002\\INCOG1");
   EXPECT_EQ(right(ucase(dosfile::name(2)), 15), "\\RSE00002\\ARCOG");
   EXPECT_EQ(mid(state().FIRM[1], 365, 1), "E");
+}
+
+TEST_F(Vat35, ARefusalAfterTheCollectiveBuildPutsTheFirmsFilesBack) {
+  const std::string outcome = run35("000001", 'U', test::vat_options("2026", "", ' ', ' ', ' ', 'S'), [] {
+    state().MASSCNT = 1;
+    state().MASSPAR = pad("MASS", 15) + "010126310126";
+    mid_assign(current_firm_record(), 104, "151225");
+  });
+  EXPECT_EQ(outcome, "*Primanota al 15/12/25");
+  EXPECT_TRUE(seen.run.collective);
+  SharedState& S = state();
+  EXPECT_EQ(right(ucase(dosfile::name(1)), 16), "\\RSE00001\\INCOG1");
+  EXPECT_EQ(right(ucase(dosfile::name(2)), 15), "\\RSE00001\\ARCOG");
+  EXPECT_FALSE(dosfile::is_open(5));
+  EXPECT_FALSE(platform::dospath::file_exists(S.FIRMDIR + "ARCOG.COL"));
+  EXPECT_FALSE(platform::dospath::file_exists(S.FIRMDIR + "VARDOFBA"));
+  EXPECT_EQ(mid(S.FIRM[1], 365, 1), "E");
+}
+
+// Input the run cannot use ends in one of its refusals or prints nothing,
+// never in a crash; the firm's cells come back as they were.
+TEST_F(Vat35, BadInput) {
+  struct Case {
+    const char* name;
+    char letter;
+    std::string opts;
+    std::function<void()> change;
+    const char* outcome;  // "?" not checked
+  };
+  const Case cases[] = {
+      {"dates that are not digits", ' ', test::vat_options("AB0126", "31C126"), nullptr, "?"},
+      {"a year that is not digits", 'U', test::vat_options("20A4", ""), nullptr, "?"},
+      {"mass data of another length", 'U', test::vat_options("2026", ""),
+       [] {
+         state().MASSCNT = 1;
+         state().MASSPAR = "SHORT";
+       },
+       "?"},
+      {"blank VAT period", ' ', test::vat_options("010126", "310126"),
+       [] { mid_assign(current_firm_record(), 256, "    "); }, "?"},
+      {"missing journal", ' ', test::vat_options("010126", "310126"),
+       [] {
+         dosfile::close(1);
+         dosfile::kill(state().FIRMDIR + "INCOG1");
+       },
+       "*Archivio inaccessibile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string vat;
+    const std::string outcome = run35("000001", c.letter, c.opts, [&] {
+      if (c.change) c.change();
+      vat = mid(current_firm_record(), 256, 40);
+    });
+    if (std::string(c.outcome) != "?") {
+      EXPECT_EQ(outcome, c.outcome);
+    }
+    EXPECT_EQ(mid(state().FIRM[1], 365, 1), "E");
+    EXPECT_EQ(mid(current_firm_record(), 256, 40), vat);
+  }
 }
 
 }  // namespace
