@@ -3,6 +3,7 @@
 // collective register, the refusals; and the dormant transfer-file engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -141,6 +142,40 @@ TEST_F(Vat35, ARefusalAfterTheCollectiveBuildPutsTheFirmsFilesBack) {
   EXPECT_FALSE(platform::dospath::file_exists(S.FIRMDIR + "ARCOG.COL"));
   EXPECT_FALSE(platform::dospath::file_exists(S.FIRMDIR + "VARDOFBA"));
   EXPECT_EQ(mid(S.FIRM[1], 365, 1), "E");
+}
+
+// A register run of a firm with activities ends with the ventilation totals
+// of the VAT account (30) and its transfer list (39); an envelope or a
+// periodic run does not.
+TEST_F(Vat35, TheVentilationTotalsAtTheEndOfARegisterRun) {
+  struct Case {
+    char letter;
+    std::string opts;
+    int regime;
+    bool totals;
+  };
+  const Case cases[] = {
+      {' ', test::vat_options("010126", "310126"), 0, true},
+      {' ', test::vat_options("010126", "310126"), 2, true},
+      {'V', test::vat_options("2026", ""), 0, false},
+      {'U', test::vat_options("2026", ""), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.letter) + std::to_string(c.regime));
+    run35("000001", c.letter, c.opts, [&] {
+      state().REGIME = c.regime;
+      state().MASSCNT = c.letter == 'U' ? 1 : 0;
+      state().MASSPAR = c.letter == 'U' ? pad("MASS", 15) + "010126310126" : "";
+    });
+    const std::string account = mid(state().FIRM[1], 213, 5) + (c.regime != 0 ? "40000" : "");
+    if (c.totals) {
+      ASSERT_GE(ivi.size(), 2u);
+      EXPECT_EQ(std::vector<int>(ivi.end() - 2, ivi.end()), (std::vector<int>{30, 39}));
+      EXPECT_EQ(ivi_fields.back(), account);
+    } else {
+      EXPECT_EQ(std::count(ivi.begin(), ivi.end(), 30), 0);
+    }
+  }
 }
 
 // Input the run cannot use ends in one of its refusals or prints nothing,

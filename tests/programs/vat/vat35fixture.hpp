@@ -54,9 +54,14 @@ class Vat35Test : public FrameTest {
     S.CA += pad("$3501," + record_text, 160);
     S.PRTCODE = 3501;
     ivi.clear();
+    ivi_fields.clear();
     ibu.clear();
     run(35, [&] {
-      vat::vat_steps() = {[this] { ivi.push_back(lib().WVATOP); }, [this] { ibu.push_back(lib().WVATOP); }};
+      vat::vat_steps() = {[this] {
+                            ivi.push_back(lib().WVATOP);
+                            ivi_fields.push_back(lib().WFIELD);
+                          },
+                          [this] { ibu.push_back(lib().WVATOP); }};
       open_output();
       state().PRTCMD = 101;
       WTKED141();
@@ -72,6 +77,7 @@ class Vat35Test : public FrameTest {
   }
   Seen seen;
   std::vector<int> ivi, ibu;
+  std::vector<std::string> ivi_fields;  // WFIELD at each VDOIVI call
 };
 
 }  // namespace vardo::test
