@@ -375,9 +375,11 @@ Run35& run35() { return g_run; }
 
 }  // namespace vat
 
-void VARDO35() {
+namespace {
+
+// The run from the frame's start to its end; never returns.
+void run() {
   SharedState& S = state();
-  vat::g_run = vat::Run35{};
   frame::group_members() = {};
   frame::Hooks hooks;
   hooks.options = vat::options;
@@ -418,6 +420,22 @@ void VARDO35() {
     lib().WMASK = S.MSG;
   }
   frame::frame_end();
+}
+
+}  // namespace
+
+void VARDO35() {
+  vat::g_run = vat::Run35{};
+  try {
+    run();
+  } catch (const platform::RuntimeError& e) {
+    // A run-time error ends the run through the exit, which puts back what
+    // the run changed; a mass run stops.
+    if (!frame::frame().profile) throw;
+    state().SE = e.code;
+    lib().WMASK = "*" + lib().P4 + " Err=" + number_text(e.code);
+    frame::frame_end();
+  }
 }
 
 }  // namespace vardo
