@@ -33,6 +33,7 @@
 #include "programs/printmgr/vardo3.hpp"
 #include "programs/schedule/vardo26.hpp"
 #include "programs/schedule/vardo36.hpp"
+#include "programs/vat/vardo35.hpp"
 #include "programs/withholding/vardo37.hpp"
 #include "suite/callscript.hpp"
 
@@ -778,6 +779,7 @@ void install_programs() {
   t[32] = VARDO32;
   t[33] = VARDO33;
   t[34] = VARDO34;
+  t[35] = VARDO35;
   t[36] = VARDO36;
   t[37] = VARDO37;
 }

@@ -3,90 +3,18 @@
 // are kept at their full 121 columns here and handed to the frame cut to the
 // print's line width.
 //
-// Sections: the group member list; the headings; their changes.
+// Sections: the headings; their changes.
 #include <string>
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
-#include "library/files/wtked004.hpp"
 #include "library/format/xdate.hpp"
-#include "platform/dosfile.hpp"
-#include "platform/dospath.hpp"
-#include "platform/runerror.hpp"
 #include "programs/balance/vardo30run.hpp"
 #include "programs/frame/frame.hpp"
+#include "programs/frame/groupmembers.hpp"
 
 namespace vardo::balance30 {
 namespace {
-
-namespace dosfile = platform::dosfile;
-
-// --- the group member list ---------------------------------------------------------
-// VARDOFBA in the firm folder, one line a member: "nnn.nnn name".
-
-struct Members {
-  int count = 0;
-  bool differ = false;
-};
-
-// Opens VARDOFBA shared for input on a free channel; 0 when it cannot.
-int open_members() {
-  SharedState& S = state();
-  std::string name = S.FIRMDIR + "VARDOFBA";
-  int16_t mode = 59, ch = 0, len = 1048;
-  WTKED004(name, mode, ch, len);
-  if (S.SE != 0) {
-    if (ch > 0 && dosfile::is_open(ch)) dosfile::close(ch);
-    S.SE = 0;
-    return 0;
-  }
-  return ch;
-}
-
-Members count_members() {
-  Members m;
-  if (!run().COLL || !platform::dospath::file_exists(state().FIRMDIR + "VARDOFBA")) return m;
-  const int ch = open_members();
-  if (ch == 0) return m;
-  std::string prev;
-  while (!dosfile::eof(ch)) {
-    ++m.count;
-    const std::string line = dosfile::line_input(ch);
-    const std::string key = pad(mid(line, 9, 7), 7);
-    if (!prev.empty() && prev != key) m.differ = true;
-    prev = key;
-  }
-  dosfile::close(ch);
-  return m;
-}
-
-// The members over heading lines 1-3: three rows, then a second column from 25.
-void place_members(const Members& m) {
-  Run& R = run();
-  const int ch = open_members();
-  if (ch == 0) return;
-  int row = 0;
-  long start = 1;
-  for (int i = 0; i < 6; ++i) {
-    if (++row == 4) {
-      row = 1;
-      start = 25;
-    }
-    std::string entry;
-    if (dosfile::eof(ch)) {
-      if (start != 1) break;
-    } else {
-      entry = dosfile::line_input(ch);
-      if (m.count > 3) entry = "-" + mid(entry, 9);
-    }
-    if (start != 1) entry = left(entry, 25);
-    if (static_cast<long>(entry.size()) < 46 - start) entry = pad(entry, 46 - start);
-    std::string& line = R.H[static_cast<size_t>(row)];
-    mid_assign(line, start, entry);
-    if (start != 1) mid_assign(line, 24, " ");
-  }
-  dosfile::close(ch);
-}
 
 bool blank_at(const std::string& line, long col, long len) { return trim(mid(line, col, len)).empty(); }
 
@@ -128,7 +56,7 @@ void build_headings() {
   const std::string field = mid(firm, 110, 72);
   const long slash = instr(field, "/");
   const std::string name = slash > 0 ? left(field, slash - 1) : left(field, 40);
-  const Members members = count_members();
+  const bool differ = frame::count_group_members(R.COLL).differ;
 
   mid_assign(h1, 1, left(firm, 3) + "." + mid(firm, 4, 3));
   mid_assign(h1, 9, name);
@@ -145,7 +73,7 @@ void build_headings() {
   if (R.COLL) {
     if (!reduced) mid_assign(h1, 76, mid(h1, 61, 14));
     mid_assign(h1, 61, "multiaziendale");
-    if (members.differ) place_members(members);
+    if (differ) frame::place_group_members({&R.H[1], &R.H[2], &R.H[3]}, frame::kPlainMembers);
   }
   if (opening_out) {
     if (reduced)

@@ -39,6 +39,7 @@
 #include "programs/books/vdoesp.hpp"
 #include "accounting/vat/vdoiva.hpp"
 #include "programs/frame/frame.hpp"
+#include "programs/vat/recompute.hpp"
 
 namespace vardo {
 namespace {
@@ -64,6 +65,8 @@ struct Run31 {
   bool fiscal_journal = false;  // the user chose the fiscal-year journal after a failed computation
   string other_archive;   // the other fiscal year's general archive ("" none)
   bool other_in_use = false;  // the other year's folder holds files
+  bool ordering = false;  // the reader serves the ordering pass
+  bool ventilating = false;   // the ventilation recomputation is set up: rows go to VDOIVI
 };
 
 Run31 g_run;
@@ -105,6 +108,30 @@ bool outside_accepted(const string& row) {
   return k >= DATEKEY(g_run.vat_start) || marked(row);
 }
 
+// The ordering pass hands each row to the VAT step machines the
+// recomputation set up: the ventilation takes every row, the used-goods
+// scheme (but the flat-rate one alone) the rows dated before the book. False
+// when a step failed (SE and MSG as it left them).
+bool vat_steps_for_row() {
+  SharedState& S = state();
+  const books::BooksRun& R = books::books();
+  vat::VatSteps& steps = vat::vat_steps();
+  if (g_run.ventilating) {
+    lib().WVATOP = 19;
+    S.SE = 0;
+    steps.vdoivi();
+    if (S.SE != 0) return false;
+  }
+  const int regime = vat::used_goods_regime(books::firm_status());
+  if (regime != 0 && regime != 3 && books::row_date_key(S.JRREC) < DATEKEY(R.START)) {
+    lib().WVATOP = 11;
+    S.SE = 0;
+    steps.vdoibu();
+    if (S.SE != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace books {
@@ -139,6 +166,7 @@ void JRNREAD() {
     const string read = S.JRREC;
     const int note = deferred_register(S.JRREC);
     unsuspended_register(S.JRREC);
+    if (g_run.ordering && !vat_steps_for_row()) return;
     if (note != 0) S.JRREC = read;
     if (note != 2 && !inside_book(S.JRREC) && !outside_accepted(S.JRREC)) continue;
     L.WSREC = static_cast<int>(g_run.RECNO);
@@ -579,6 +607,31 @@ void open_journal() {
   S.PAGELEN = pagelen;
 }
 
+// The VAT step machines set up for the book once the journal is open: the
+// ventilation when the firm has registers to ventilate and the book closes
+// its VAT period (not with option 99 "N", not on the fiscal-year journal, nor
+// for a quarterly firm below 239 "2" whose VAT period starts before its
+// journal's first month); the used-goods scheme whenever the firm has one.
+// The firm record is the one of the second firm index. A failed step refuses
+// the run with its message.
+void vat_recomputation() {
+  SharedState& S = state();
+  const books::BooksRun& R = books::books();
+  const string& firm = S.FIRMX2 > 0 && static_cast<size_t>(S.FIRMX2) < S.FIRM.size()
+                           ? S.FIRM[static_cast<size_t>(S.FIRMX2)]
+                           : books::firm_status();
+  const bool quarterly = mid(firm, 252, 1) > "0";
+  const bool early = quarterly && mid(firm, 239, 1) < "2" && mid(g_run.vat_start, 3, 2) < mid(firm, 14, 2);
+  const bool ventilate = S.REGCNT > 0 && DATEKEY(R.END) == DATEKEY(g_run.vat_end) && !g_run.novat &&
+                         !g_run.fiscal_journal && !early;
+  if (!ventilate && !R.USEDGOODS) return;
+  const vat::RecomputeResult done =
+      vat::recompute_vat({.firm = &firm, .euro = R.EURO, .end = R.END, .ventilation = ventilate,
+                          .stop = vat::StopRule::NonZero});
+  if (done.stopped) frame::refuse(S.MSG.empty() ? "*Calcolo IVA non disponibile" : S.MSG);
+  g_run.ventilating = done.ventilated;
+}
+
 // --- the ordering pass ---------------------------------------------------------------------
 
 void out_of_order() {
@@ -606,6 +659,7 @@ void ordering_pass() {
   books::jrnread_rewind();
   const string low(2, '\0');
   string prev;
+  g_run.ordering = true;
   for (;;) {
     books::JRNREAD();
     if (S.SE == 103) stop_interrupted();
@@ -624,6 +678,7 @@ void ordering_pass() {
     L.WSKEY = key;
     books::SORTRUN();
   }
+  g_run.ordering = false;
 }
 
 // --- the print pass --------------------------------------------------------------------------
@@ -922,6 +977,7 @@ void VARDO31() {
   fiscal_year_continuity();
   vat_computation();
   open_journal();
+  vat_recomputation();
   if (dosfile::records(1) > 0) ordering_pass();
   if (g_run.rows_read) print_pass();
   if (S.SE <= 101) books::NPAGPRT();

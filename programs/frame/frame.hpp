@@ -99,6 +99,8 @@ struct Profile {
   bool show_pending_msg = false;   // a pending MSG is shown (2 seconds) before the closing line
   bool first_page_extras = false;  // CHR(18) before the first headings, "segue", the extra lines
   bool file_message_rows = false;  // the file message carries the rows processed
+  bool margin_every_line = false;  // LEFTMARGIN goes into every heading line (else lines above 4 characters)
+  bool keep_gap_before = false;    // after a line only GAPAFTER is reset (the callers reset GAPBEFORE)
 };
 
 // The profile of program n (21, 25-38); nullptr for any other number.
@@ -154,6 +156,8 @@ struct FrameState {
   std::string page_prefix;     // the Book rule's page prefix ("" none)
   bool ff_over_first = false;  // Book rule: the form feed replaces the first character of line 0
   bool continued = false;      // first_page_extras: "segue" blanked in the next headings
+  bool silent = false;         // the page-break writer returns at once, printing and counting nothing
+  int heading_count = -1;      // heading lines 0..heading_count - 1 go out at a page break (-1 all)
   std::vector<std::string> extra_lines;  // first_page_extras: after heading line 3 of page 1
   // end
   int rows_done = 0;           // WithRows and the rows of the file message

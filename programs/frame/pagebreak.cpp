@@ -1,4 +1,5 @@
 // The page-break writer and the page-number rules of the headings.
+#include <algorithm>
 #include <cstdlib>
 
 #include "library/core/basic.hpp"
@@ -111,6 +112,7 @@ void PAGEBREAK() {
   LibraryBlock& L = lib();
   FrameState& f = frame();
   const Profile& p = *f.profile;
+  if (f.silent) return;
   const std::string copy = L.WLINE;
   if (S.SE < 100) S.SE = 101;
   auto send = [&](const std::string& line) {
@@ -136,12 +138,13 @@ void PAGEBREAK() {
       }
       if (!f.HEADDONE) going = send("\x12");
     }
-    for (size_t i = 0; going && i < f.HDR.size(); ++i) {
+    const size_t count = f.heading_count < 0 ? f.HDR.size() : std::min(f.HDR.size(), static_cast<size_t>(f.heading_count));
+    for (size_t i = 0; going && i < count; ++i) {
       std::string line = f.HDR[i];
       const long ctl = control_prefix(line);
       if (!line.empty()) {
         if (i >= 1) line += '\r';
-        if (line.size() > 4 && f.LEFTMARGIN != 0) line.insert(static_cast<size_t>(ctl), space(f.LEFTMARGIN));
+        if ((line.size() > 4 || p.margin_every_line) && f.LEFTMARGIN != 0) line.insert(static_cast<size_t>(ctl), space(f.LEFTMARGIN));
         going = send(line);
       }
       if (going && i == 3 && p.first_page_extras && !f.HEADDONE) {
@@ -170,7 +173,7 @@ void PAGEBREAK() {
     f.LINECNT = static_cast<int16_t>(std::abs(f.LINECNT) + f.GAPBEFORE + f.GAPAFTER);
     send(line);
     f.GAPAFTER = 1;
-    f.GAPBEFORE = 0;
+    if (!p.keep_gap_before) f.GAPBEFORE = 0;
   }
   L.WLINE = copy;
   if (S.SE > 101 && p.clear_mask_on_stop) L.WMASK.clear();

@@ -37,7 +37,7 @@ const std::vector<Profile> kProfiles = {
      .page_slot = " Pag.", .page_line = 1, .office = O::Always, .own_number = 34, .test_headdone = false,
      .mass_stop_in_closing = true},
     {.program = 35, .account_index = true, .mass = M::Own, .heading_allowance = 15, .page_rule = P::Pag2Fixed,
-     .own_number = 35, .mass_stop_on_errors = true},
+     .own_number = 35, .mass_stop_on_errors = true, .margin_every_line = true, .keep_gap_before = true},
     {.program = 36, .keep_message = true, .heading_allowance = 13, .office = O::Always, .own_number = 36},
     {.program = 37, .printer_width = 132, .account_index = true, .checks = {NotOnLinePrint, NotResorted},
      .check_count = 2, .office = O::Always, .office_name_cut = 6, .own_number = 37},

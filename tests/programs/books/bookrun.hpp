@@ -44,6 +44,7 @@ class BookRunTest : public FrameTest {
       state().PRTCMD = 101;
       WTKED141();
       state().SE = state().SHOWN = 101;
+      if (before_program) before_program();
       VARDO31();
     });
     std::string text = slurp(host("C:\\VARDO\\OUT.TXT"));
@@ -52,6 +53,7 @@ class BookRunTest : public FrameTest {
   }
   std::string firm_before;
   bool past_year = false;  // run_book opens the firm's past year
+  std::function<void()> before_program;  // runs after the program start's resets, before VARDO31
 };
 
 }  // namespace vardo::test

@@ -1,0 +1,7 @@
+#include "programs/vat/registers.hpp"
+
+namespace vardo::vat {
+
+void register_listing() {}
+
+}  // namespace vardo::vat

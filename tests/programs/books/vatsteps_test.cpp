@@ -1,0 +1,81 @@
+// The VAT step machines the statutory books set up before their registers,
+// recorded by fakes in place of VDOIVI and VDOIBU: the codes of the
+// recomputation and the rows the ordering pass hands them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "programs/books/books.hpp"
+#include "programs/vat/recompute.hpp"
+#include "tests/programs/books/bookoptions.hpp"
+#include "tests/programs/books/bookrun.hpp"
+#include "tests/support/golden.hpp"
+
+namespace vardo {
+namespace {
+
+class BookVatSteps : public test::BookRunTest {
+ protected:
+  void SetUp() override {
+    BookRunTest::SetUp();
+    before_program = [this] {
+      state().REGCNT = regcnt;
+      vat::vat_steps() = {[this] { calls(ivi); }, [this] { calls(ibu); }};
+    };
+  }
+  void calls(std::vector<int>& v) {
+    v.push_back(lib().WVATOP);
+    if (static_cast<int>(v.size()) == fail_at) {
+      state().SE = 212;
+      state().MSG = "*Errore margine";
+    }
+  }
+  std::vector<int> ivi, ibu;
+  int fail_at = 0;
+  int regcnt = 0;  // the register count the print manager gives
+};
+
+long count_of(const std::vector<int>& v, int code) { return std::count(v.begin(), v.end(), code); }
+
+TEST_F(BookVatSteps, TheUsedGoodsSchemeIsSetUpAndFedTheRowsBeforeTheBook) {
+  const std::string plain = run_book("000001", test::book_options("010726", "310726"));
+  ASSERT_TRUE(ivi.empty());
+  ASSERT_TRUE(ibu.empty());
+  // A used-goods dealer (global margin).
+  regcnt = 2;
+  const std::string out = run_book("000001", test::book_options("010726", "310726"), [](std::string& f) {
+    mid_assign(f, 229, "4");
+  });
+  EXPECT_EQ(out, plain);  // the fakes print nothing
+  ASSERT_GE(ibu.size(), 2u);
+  EXPECT_EQ(ibu[0], 0);
+  EXPECT_EQ(ibu[1], 4);
+  EXPECT_GT(count_of(ibu, 11), 0);  // the rows before the book
+  EXPECT_TRUE(ivi.empty());  // a firm without ventilation groups (253 "0") ventilates nothing
+}
+
+TEST_F(BookVatSteps, TheFlatRateSchemeAloneTakesNoRows) {
+  run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "3"); });
+  EXPECT_EQ(ibu, (std::vector<int>{0, 3, 90}));  // a Euro book
+  EXPECT_TRUE(ivi.empty());  // no registers to ventilate
+}
+
+TEST_F(BookVatSteps, AFailedStepEndsTheRunWithItsMessage) {
+  fail_at = 2;
+  const std::string out =
+      run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "4"); });
+  EXPECT_EQ(ibu, (std::vector<int>{0, 4}));
+  EXPECT_EQ(state().MSG, "*Errore margine");
+  fail_at = 5;  // a row of the ordering pass
+  ibu.clear();
+  run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "4"); });
+  EXPECT_EQ(ibu.size(), 5u);
+  EXPECT_EQ(state().MSG, "*Errore margine");
+}
+
+}  // namespace
+}  // namespace vardo
