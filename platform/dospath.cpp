@@ -181,6 +181,7 @@ bool is_work_file(std::string_view name) {
     return ext.empty() || (ext.size() == 2 && std::isdigit(static_cast<unsigned char>(ext[0])) &&
                            std::isdigit(static_cast<unsigned char>(ext[1])));
   if (base == "VARDORSX") return true;
+  if (base == "VARDOUPV") return ext == "TMP";  // the customer/supplier list's title file
   if (base == "VARDOPRT") return ext == "LST";  // the preview of a print
   if (is_local_spool(base, ext)) return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";

@@ -26,6 +26,7 @@
 #include "platform/screen.hpp"
 #include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
+#include "programs/cflist/vardo25.hpp"
 #include "programs/listings/vardo33.hpp"
 #include "programs/listings/vardo34.hpp"
 #include "programs/printmgr/vardo3.hpp"
@@ -769,6 +770,7 @@ void install_programs() {
   t[kMenuProgram] = menu_program;
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
+  t[25] = VARDO25;
   t[26] = VARDO26;
   t[30] = VARDO30;
   t[31] = VARDO31;
