@@ -34,6 +34,8 @@ class CflistTest : public FrameTest {
     parameters(2501, list_text(kind, dest, side));
     mid_assign(state().CA, 28, yy);
   }
+  // The list's run state.
+  static cflist::Run& R() { return cflist::run(); }
   // The message archive opened, as the program's start opens it.
   static void archive() {
     state().MSG = "09" + mid(state().CA, 33, 1) + "VARDOMSG";

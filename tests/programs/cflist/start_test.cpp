@@ -74,17 +74,17 @@ TEST_F(ListStart, KindsYearsQuestionsAndReportValues) {
     start_values();
     year_check();
     if (state().SE == 0) report_values();
-    if (state().SE == 0 && cflist::run().PRINTLIST && cflist::run().Y2009) {
+    if (state().SE == 0 && R().PRINTLIST && R().Y2009) {
       option_screen();
     }
     EXPECT_EQ(state().SE, c.se);
-    EXPECT_EQ(cflist::run().P4SAVE, c.p4);
-    if (c.wout != "-") EXPECT_EQ(cflist::run().WOUTSAVE, c.wout);
+    EXPECT_EQ(R().P4SAVE, c.p4);
+    if (c.wout != "-") EXPECT_EQ(R().WOUTSAVE, c.wout);
     if (c.se == 0 || c.se == 202) {
       EXPECT_EQ(frame::frame().BODYLEN, c.bodylen);
-      EXPECT_EQ(cflist::run().WIDTH, c.width);
+      EXPECT_EQ(R().WIDTH, c.width);
     }
-    EXPECT_EQ(cflist::run().MINAMT, c.minamt);
+    EXPECT_EQ(R().MINAMT, c.minamt);
     const std::string seen = screens.str();
     if (!c.shown.empty()) EXPECT_NE(seen.find(c.shown), std::string::npos) << seen;
   }
@@ -100,16 +100,16 @@ TEST_F(ListStart, PrintedListsTakeTheDeclarantFromTheFirm) {
   mid_assign(f, 187, "01234567890");
   start_values();
   declarant_from_firm();
-  EXPECT_EQ(cflist::run().FIRMKEY, "000.001");
-  EXPECT_EQ(cflist::run().DECLNAME, "ROSSI COSTRUZIONI SRL");
-  EXPECT_EQ(cflist::run().DECLFISC, "01234567890");
-  EXPECT_TRUE(cflist::run().CUSTONLY == false && cflist::run().SUPPONLY == false);
+  EXPECT_EQ(R().FIRMKEY, "000.001");
+  EXPECT_EQ(R().DECLNAME, "ROSSI COSTRUZIONI SRL");
+  EXPECT_EQ(R().DECLFISC, "01234567890");
+  EXPECT_TRUE(R().CUSTONLY == false && R().SUPPONLY == false);
   parameters(2501, list_text('L', 'Z', 'F'));
   start_values();
-  EXPECT_TRUE(cflist::run().SUPPONLY);
+  EXPECT_TRUE(R().SUPPONLY);
   parameters(2501, list_text('U', 'Z', 'C'));
   start_values();
-  EXPECT_FALSE(cflist::run().CUSTONLY) << "telematic kinds take both sides";
+  EXPECT_FALSE(R().CUSTONLY) << "telematic kinds take both sides";
 }
 
 }  // namespace
