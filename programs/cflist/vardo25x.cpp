@@ -241,10 +241,12 @@ void EXIT() {
       }
       if (!f.LASEROUT) L.WLINE += '\x0c';
       if (R.REPORT) {
+        const std::string msg = S.MSG;
         S.SHOWN = 101;
         S.PRTCMD = 0;
         WTKED141();
         if (S.SE == 104) S.SE = 101;
+        S.MSG = msg;
       }
       if (R.PRINTLIST && S.FIRMDISK == 0 && S.FIRM.size() > 1) {
         std::string& firm = S.FIRM[1];
