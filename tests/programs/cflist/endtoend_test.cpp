@@ -91,5 +91,43 @@ TEST_F(ListRun, ATelematicRunWithAnEmptyLostelFolder) {
   EXPECT_FALSE(platform::dosfile::is_open(10));
 }
 
+TEST_F(ListRun, TablesThatAreMissingOrEmpty) {
+  struct Case {
+    const char* name;
+    char kind;
+    std::string file, bytes;  // the file replaced ("" bytes: removed)
+    std::string msg;
+  } cases[] = {
+      {"every table there", 'L', "", "", ""},
+      {"an empty criteria text", 'C', "C:\\VARDO\\VARDOECC", " ", "*File VARDOECC non accessibile"},
+      {"no criteria text", 'C', "C:\\VARDO\\VARDOECC", "", "*File VARDOECC non accessibile"},
+      {"no class table", 'M', "C:\\VARDO\\VARDOTAE", "", "*File VARDOTAE non accessibile"},
+      {"no causal table", 'N', "C:\\VARDO\\VARDOTAB", "", "*Errore di apertura file VARDOTAB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("000001");
+    const std::string kept = c.file.empty() ? std::string() : slurp(host(c.file));
+    if (!c.file.empty()) {
+      if (c.bytes.empty())
+        fs::remove(host(c.file));
+      else
+        put_file(host(c.file), c.bytes == " " ? std::string() : c.bytes);
+    }
+    parameters(2501, list_text(c.kind));
+    open_output();
+    state().CALLPGM = 3;
+    state().FIRM[1].resize(366, ' ');
+    state().FIRM[1][240] = c.kind;
+    script("Wait 0.5 Enter");
+    run(25, VARDO25);
+    EXPECT_EQ(state().MSG, c.msg);
+    // Nothing reaches the report yet, so no closing line lowers the letter.
+    EXPECT_EQ(state().FIRM[1][240], c.kind);
+    EXPECT_EQ(state().NEXTPGM, 3);
+    if (!c.file.empty()) put_file(host(c.file), kept);
+  }
+}
+
 }  // namespace
 }  // namespace vardo::test
