@@ -6,6 +6,7 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='ListRun.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -89,6 +90,20 @@ TEST_F(ListRun, ATelematicRunWithAnEmptyLostelFolder) {
   EXPECT_EQ(state().NEXTPGM, 0);
   EXPECT_EQ(state().CALLPGM, 6);
   EXPECT_FALSE(platform::dosfile::is_open(10));
+}
+
+TEST_F(ListRun, TheCriteriaTextPrintedWithItsPageFeeds) {
+  open("000001");
+  parameters(2501, list_text('C'));
+  open_output();
+  state().CALLPGM = 3;
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "");
+  std::string out = file("C:\\VARDO\\OUT.TXT");
+  if (!out.empty() && out.back() == '\x1a') out.pop_back();
+  // Its "." line is a page feed; the closing line another one.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\x0c'), 2);
+  expect_golden(golden("criteria-print.txt"), out);
 }
 
 TEST_F(ListRun, TablesThatAreMissingOrEmpty) {
