@@ -3,7 +3,6 @@
 // declarant record; the causal kind table; the criteria text; the program.
 #include "programs/cflist/vardo25.hpp"
 
-#include <cmath>
 #include <cstdint>
 
 #include "library/core/basic.hpp"
