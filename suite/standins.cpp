@@ -26,6 +26,7 @@
 #include "platform/screen.hpp"
 #include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
+#include "programs/cflist/vardo25.hpp"
 #include "programs/listings/vardo21.hpp"
 #include "programs/listings/vardo32.hpp"
 #include "programs/listings/vardo33.hpp"
@@ -773,6 +774,7 @@ void install_programs() {
   t[kPrintManager] = VARDO3;
   t[kJournalEntry] = journal_entry_program;
   t[21] = VARDO21;
+  t[25] = VARDO25;
   t[26] = VARDO26;
   t[30] = VARDO30;
   t[31] = VARDO31;

@@ -19,6 +19,7 @@ void write_vardoara(const std::string& text, const std::string& where, const Out
 void write_text_file(const std::string& text, const std::string& where, const Output& out);
 void write_document_text(const std::string& text, const std::string& where, const Output& out);
 void write_texts(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
+void write_vardotae(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -34,6 +35,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".ara", write_vardoara},
       {".txt", write_text_file},
       {".doc", write_document_text},
+      {".tae", write_vardotae},
   };
   return kinds;
 }
