@@ -106,9 +106,13 @@ TEST_F(FirmBatch, FirmListLinesFromTheRegisters) {
     declarant();
     batch(c.kind, c.level);
     EXPECT_EQ(state().SE, c.se);
-    if (c.se == 0) EXPECT_EQ(firm_list_lines(), c.lines);
+    if (c.se == 0) {
+      EXPECT_EQ(firm_list_lines(), c.lines);
+    }
     for (int ch = 4; ch <= 7; ++ch) EXPECT_FALSE(dosfile::is_open(ch)) << ch;
-    if (c.se == 0) EXPECT_GT(R().REGREC, 0);
+    if (c.se == 0) {
+      EXPECT_GT(R().REGREC, 0);
+    }
   }
 }
 

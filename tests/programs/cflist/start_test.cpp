@@ -79,14 +79,18 @@ TEST_F(ListStart, KindsYearsQuestionsAndReportValues) {
     }
     EXPECT_EQ(state().SE, c.se);
     EXPECT_EQ(R().P4SAVE, c.p4);
-    if (c.wout != "-") EXPECT_EQ(R().WOUTSAVE, c.wout);
+    if (c.wout != "-") {
+      EXPECT_EQ(R().WOUTSAVE, c.wout);
+    }
     if (c.se == 0 || c.se == 202) {
       EXPECT_EQ(frame::frame().BODYLEN, c.bodylen);
       EXPECT_EQ(R().WIDTH, c.width);
     }
     EXPECT_EQ(R().MINAMT, c.minamt);
     const std::string seen = screens.str();
-    if (!c.shown.empty()) EXPECT_NE(seen.find(c.shown), std::string::npos) << seen;
+    if (!c.shown.empty()) {
+      EXPECT_NE(seen.find(c.shown), std::string::npos) << seen;
+    }
   }
 }
 
