@@ -595,6 +595,11 @@ void menu_program() {
   SharedState& S = state();
   // Back from a print or a call script that the command line asked for: the run is over.
   if (g_handed_over && (g_options.prtcode != 0 || have_call_script())) end_suite(0);
+  // The archives a program left open on the firm's channels are closed first:
+  // the balance prints reopen the firm's archive denying others, and the list
+  // reads every firm's header (the chosen firm is opened again).
+  for (int ch : {1, 2})
+    if (dosfile::is_open(ch)) dosfile::close(ch);
   FirmTable table = read_firm_table();
   std::vector<FirmRow>& firms = table.rows;
   if (firms.empty())

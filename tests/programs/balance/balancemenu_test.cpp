@@ -31,6 +31,8 @@ class BalanceMenu : public test::SuiteTest {
 TEST_F(BalanceMenu, ToAFileAndToThePreview) {
   auto r = choose("F", "Screen");
   EXPECT_NE(r.out.find("BILVARDO Stampa su file terminata"), std::string::npos) << r.out;
+  // Back at the firm list, the firm just printed can be opened again.
+  EXPECT_NE(r.out.find("\n  000001  2026  corrente  ALFA COSTRUZIONI SRL"), std::string::npos) << r.out;
   const fs::path file = root_ / "C" / "VARDO" / "VARDO.TXT";
   ASSERT_TRUE(fs::exists(file)) << r.out;
   test::expect_golden(fs::path(__FILE__).parent_path() / "golden" / "menu-file.txt", test::slurp(file));
