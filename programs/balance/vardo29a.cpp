@@ -322,7 +322,9 @@ void second_pass(int year) {
   for (long r = 1; r <= rows; ++r) {
     dosfile::get(kWork, r, row);
     const char control = char_at(row, 82);
-    if (!fits(row) || rtrim(mid(row, 82, 17)).empty() || control == 'H' || control == 'L' || control < ' ') continue;
+    if (!fits(row) || rtrim(mid(row, 82, 17)).empty() || control == 'H' || control == 'L' ||
+        static_cast<unsigned char>(control) < ' ')
+      continue;
     const int level = digit(char_at(row, 81));
     if (level < 0 || level > 5) continue;
     // 1. The row's amount into the level totals.

@@ -11,6 +11,7 @@
 #include "platform/dosfile.hpp"
 #include "programs/balance/ceevalid.hpp"
 #include "programs/balance/vardo29a.hpp"
+#include "tests/programs/balance/balancefixture.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace vardo::balance {
@@ -356,6 +357,35 @@ TEST_F(CeeTable, CodeListAndTableRefusals) {
     EXPECT_EQ(state().MSG, "*Errori riscontrati: stampa impossibile");
     EXPECT_EQ(state().SE, 119);
   }
+}
+
+// The demo's table over firm 1's current year: both sides agree and the two
+// profit rows show the same amount.
+class CeeDemo : public test::BalanceTest {};
+
+TEST_F(CeeDemo, Firm1CurrentYearBalances) {
+  open_year("000001");
+  lib().WROW = state().FIRM[static_cast<size_t>(state().FIRMX)];
+  lib().P4 = "BIL-CEE ";
+  cee() = CeeRun{};
+  cee().VARIANT = 4;
+  ASSERT_TRUE(cee_compute()) << state().MSG;
+  std::string assets, liabilities, profit_sheet, profit_income, check;
+  for (long r = 1; r <= dosfile::records(3); ++r) {
+    std::string row;
+    dosfile::get(3, r, row);
+    const std::string desc = trim(mid(row, 1, 41)), amount = trim(mid(row, 51, 15));
+    if (desc == "TOTALE ATTIVO") assets = amount;
+    if (desc == "TOTALE PASSIVO") liabilities = amount;
+    if (trim(mid(row, 42, 9)) == "A.IX") profit_sheet = amount;
+    if (mid(row, 42, 4) == "  26") profit_income = amount;
+    if (char_at(row, 110) == 'F') check = mid(row, 46, 35);
+  }
+  EXPECT_FALSE(assets.empty());
+  EXPECT_EQ(assets, liabilities);
+  EXPECT_EQ(profit_sheet, profit_income);
+  EXPECT_EQ(check.find('>'), std::string::npos) << check;
+  dosfile::close(3);
 }
 
 }  // namespace
