@@ -13,6 +13,7 @@
 #include "programs/balance/vardo29a.hpp"
 #include "tests/programs/balance/balancefixture.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/golden.hpp"
 
 namespace vardo::balance {
 namespace {
@@ -386,6 +387,42 @@ TEST_F(CeeDemo, Firm1CurrentYearBalances) {
   EXPECT_EQ(profit_sheet, profit_income);
   EXPECT_EQ(check.find('>'), std::string::npos) << check;
   dosfile::close(3);
+}
+
+// The work file's print image (columns 1-80) for firm 1, both years, in each
+// variant and currency form.
+TEST_F(CeeDemo, Firm1WorkFileDumps) {
+  struct Case {
+    int variant;
+    bool whole;
+    const char* golden;
+  } cases[] = {
+      {2, false, "cee_firm1_v2_euro.txt"},
+      {4, false, "cee_firm1_v4_euro.txt"},
+      {2, true, "cee_firm1_v2_whole.txt"},
+      {4, true, "cee_firm1_v4_whole.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    open_year("000001");
+    lib().WROW = state().FIRM[static_cast<size_t>(state().FIRMX)];
+    lib().P4 = "BIL-CEE ";
+    dosfile::open(4, "C:\\VARDO\\RSP00001\\ARCOG.25", dosfile::Mode::Random, 128);
+    cee() = CeeRun{};
+    cee().VARIANT = c.variant;
+    cee().WHOLEEURO = c.whole;
+    cee().PREVAVAIL = true;
+    ASSERT_TRUE(cee_compute()) << state().MSG;
+    std::string dump;
+    for (long r = 1; r <= dosfile::records(3); ++r) {
+      std::string row;
+      dosfile::get(3, r, row);
+      dump += rtrim(left(row, 80)) + "\r\n";
+    }
+    dosfile::close(3);
+    dosfile::close(4);
+    test::expect_golden(golden(c.golden), dump);
+  }
 }
 
 }  // namespace
