@@ -16,6 +16,8 @@
 #include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/console.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/runerror.hpp"
 #include "programs/balance/ceevalid.hpp"
 #include "programs/balance/wtkxcop2.hpp"
@@ -57,6 +59,15 @@ void show_message(const std::string& text) {
   S.MSG = text;
   WTKED100();
   S.SE = 0;
+}
+
+// Esc in the type-ahead buffer stops the computation (SE 103).
+bool escape() {
+  platform::peek_input();
+  auto k = platform::keyboard::take();
+  if (!k || k->ch != 27) return false;
+  state().SE = 103;
+  return true;
 }
 
 bool refuse(const std::string& text, int status) {
@@ -120,7 +131,7 @@ bool within(char c, const std::string& letters) { return letters.size() == 2 && 
 
 }  // namespace
 
-void cee_accounts(int year) {
+bool cee_accounts(int year) {
   auto& S = state();
   CeeRun& C = g_cee;
   C.AMT = {};
@@ -137,6 +148,7 @@ void cee_accounts(int year) {
   const long count = dosfile::records(ch);
   std::string rec;
   for (long r = 1; r <= count; ++r) {
+    if (escape()) return false;
     dosfile::get(ch, r, rec);
     if (char_at(rec, 1) != 'C' || char_at(rec, 9) < '0') continue;
     BalanceRecord b(rec);
@@ -194,6 +206,7 @@ void cee_accounts(int year) {
   // The special accounts' sum: a credit towards the tax office when positive, a debt otherwise.
   C.AMT[C.AMT[100] > 0 ? 233 : 441] += C.AMT[100];
   C.AMT[100] = 0;
+  return true;
 }
 
 // --- the passes over the rows ---------------------------------------------------------------
@@ -225,11 +238,12 @@ void put_year_amount(std::string& row, int year, const std::string& text) {
 
 bool year_blank(const std::string& row, int year) { return rtrim(mid(row, year_column(year), 15)).empty(); }
 
-void first_pass(int year) {
+bool first_pass(int year) {
   CeeRun& C = g_cee;
   const long rows = dosfile::records(kWork);
   std::string row;
   for (long r = 1; r <= rows; ++r) {
+    if (escape()) return false;
     dosfile::get(kWork, r, row);
     if (!fits(row) || rtrim(mid(row, 83, 16)).empty()) continue;
     if (year == 0 && C.VARIANT > 1 && digit(char_at(row, 108)) >= 0 && char_at(row, 108) < C.DETLEVEL)
@@ -282,6 +296,7 @@ void first_pass(int year) {
     }
     dosfile::put(kWork, r, row);
   }
+  return true;
 }
 
 bool year_checks(int year) {
@@ -311,7 +326,7 @@ bool year_checks(int year) {
   return true;
 }
 
-void second_pass(int year) {
+bool second_pass(int year) {
   CeeRun& C = g_cee;
   C.TLEV = {};
   const bool all_coded = !C.INCOMPLETE[year];
@@ -320,6 +335,7 @@ void second_pass(int year) {
   std::string row;
   auto total_text = [&](double v) { return amount_text(C.WHOLEEURO ? whole(v) : v); };
   for (long r = 1; r <= rows; ++r) {
+    if (escape()) return false;
     dosfile::get(kWork, r, row);
     const char control = char_at(row, 82);
     if (!fits(row) || rtrim(mid(row, 82, 17)).empty() || control == 'H' || control == 'L' ||
@@ -418,6 +434,7 @@ void second_pass(int year) {
       put_year_amount(row, 1, std::string(14, ' ') + "0");
       dosfile::put(kWork, r, row);
     }
+  return true;
 }
 
 }  // namespace
@@ -427,10 +444,7 @@ bool cee_year(int year) {
   C.YEAR = year;
   C.MREG = {};
   C.TLEV = {};
-  first_pass(year);
-  if (!year_checks(year)) return false;
-  second_pass(year);
-  return true;
+  return first_pass(year) && year_checks(year) && second_pass(year);
 }
 
 // --- the computation ---------------------------------------------------------------------
@@ -445,12 +459,8 @@ bool cee_compute() {
     show_message(lib().P4 + (C.PASS == 2 ? "Calcolo arrotondamenti in corso...      "
                                          : "Preparazione stampa in corso...         "));
     if (!cee_work_copy()) return false;
-    cee_accounts(0);
-    if (!cee_year(0)) return false;
-    if (C.PREVAVAIL && !C.PARTIAL) {
-      cee_accounts(1);
-      if (!cee_year(1)) return false;
-    }
+    if (!cee_accounts(0) || !cee_year(0)) return false;
+    if (C.PREVAVAIL && !C.PARTIAL && (!cee_accounts(1) || !cee_year(1))) return false;
   }
   for (size_t y = 0; y < 2; ++y)
     if (C.SPECSUM[y] < 0) C.SPECSUM2[y] = -C.SPECSUM[y];

@@ -64,8 +64,9 @@ int cee_name_code(const std::string& name);
 // The work copy of the table on channel 3; false with MSG and SE 119.
 bool cee_work_copy();
 
-// The accounts of a year into AMT and CODEFLAG (year 0 channel 2, 1 channel 4).
-void cee_accounts(int year);
+// The accounts of a year into AMT and CODEFLAG (year 0 channel 2, 1 channel
+// 4); false on Esc (SE 103), as for every record read of the computation.
+bool cee_accounts(int year);
 
 // The evaluation of one year: first pass, its checks, second pass. False
 // when the print is refused (MSG and SE set).

@@ -328,6 +328,14 @@ TEST_F(CeeTable, WholeEuroRoundingRow) {
   }
 }
 
+TEST_F(CeeTable, EscStopsTheComputation) {
+  accounts(2, {account("50101", ' ', "Ricavi/501", 0, 100)});
+  table({row("Ricavi", "A.1", '1', ' ', "-501")});
+  script("Esc");
+  EXPECT_FALSE(cee_compute());
+  EXPECT_EQ(state().SE, 103);
+}
+
 TEST_F(CeeTable, CodeListAndTableRefusals) {
   struct Case {
     const char* codes;  // nullptr: no VARDOCEE
