@@ -293,6 +293,22 @@ TEST_F(CeeTable, YearChecksAndTheirRefusals) {
   }
 }
 
+TEST_F(CeeTable, APreviousYearWithoutCodesShowsZeros) {
+  accounts(2, {account("50101", ' ', "Ricavi/501", 0, 100)});
+  accounts(4, {account("50101", ' ', "Ricavi", 0, 300)});
+  table({row("Ricavi", "A.1", '1', ' ', "-501"), row("Totale", "", '0', '=', "")});
+  cee().PREVAVAIL = true;
+  state().ACCKEY.clear();  // no current twin to take a code from
+  ASSERT_TRUE(cee_compute()) << state().MSG;
+  EXPECT_EQ(year_text(1, 0), "1,00");
+  EXPECT_EQ(mid(work_row(1), 66, 15), std::string(14, ' ') + "0");
+  EXPECT_EQ(mid(work_row(2), 66, 15), std::string(14, ' ') + "0");
+  EXPECT_EQ(cee().HDR2, " +++++ Attenzione !! Situazione parziale");
+  EXPECT_EQ(cee().HDR3, " +++++ esercizio precedente non codificato       ");
+  EXPECT_NE(test::screen_text(1, 33, 48).find("-Esercizio preced. non codificato CEE"), std::string::npos)
+      << test::screen_text(1, 33, 48);
+}
+
 TEST_F(CeeTable, WholeEuroRoundingRow) {
   // Two revenues of 50,40 print as 50 each; the exact profit 100,80 rounds to
   // 101. Register M8 gathers the rounded amounts (twice each row), so that
