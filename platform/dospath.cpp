@@ -176,6 +176,8 @@ bool is_work_file(std::string_view name) {
   auto [base, ext] = name_ext(u);
   if (base == "DIRMSG") return ext.empty() || ext == "TMP";
   if (base == "VERMSG" || base == "ATTMSG" || base == "CTLMSG") return ext.empty();
+  // The answers to XCOPY, its discarded output and the size listing of a copy.
+  if (base == "XCOMSG" || base == "NULMSG" || base == "DATMSG") return ext.empty();
   // The schedule's work files, also with a past year's extension.
   if (base == "WORKA1" || base == "WORKA2")
     return ext.empty() || (ext.size() == 2 && std::isdigit(static_cast<unsigned char>(ext[0])) &&

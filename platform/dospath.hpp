@@ -9,7 +9,7 @@
 // character that DOS never allowed in one. Device names never become files.
 //
 // Work files that the system keeps under fixed names in its current folder
-// (DIRMSG, VERMSG, ATTMSG, WORKA1 and WORKA2 bare or with a year's ".yy", the
+// (DIRMSG, VERMSG, ATTMSG, XCOMSG, NULMSG, DATMSG, WORKA1 and WORKA2 bare or with a year's ".yy", the
 // trace CTLMSG, the firm folder list VARDORSX with any extension, the "RW..."
 // files, the preview of a print VARDOPRT.LST, the ledger's journal index
 // INCOG1.IND and its deletion note VARDODIN.TMP, and the

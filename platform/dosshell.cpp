@@ -1,9 +1,12 @@
 // Sections: the screen teletype; taking a command line apart; ATTRIB; DIR;
-// VER; the command table; run().
+// VER; XCOPY; the command table; run().
 #include "platform/dosshell.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +72,7 @@ struct Line {
   std::vector<std::string> args;  // blanks separate them; a "/" starts a new one
   bool redirected = false;
   std::string target;             // the name after ">"
+  std::string input;              // the name after "<" (XCOPY only)
   bool parsed = true;             // false for what this interpreter cannot take apart
 };
 
@@ -77,7 +81,18 @@ Line take_apart(std::string_view text) {
   std::string rest;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '<' || c == '|') l.parsed = false;
+    if (c == '|') l.parsed = false;
+    if (c == '<') {
+      // "<" + blanks + the name up to the next blank or redirection.
+      size_t j = i + 1;
+      while (j < text.size() && text[j] == ' ') ++j;
+      size_t k = j;
+      while (k < text.size() && text[k] != ' ' && text[k] != '>' && text[k] != '<') ++k;
+      l.input = std::string(text.substr(j, k - j));
+      if (l.input.empty()) l.parsed = false;
+      i = k - 1;
+      continue;
+    }
     if (c != '>') {
       rest += c;
       continue;
@@ -115,6 +130,8 @@ Line take_apart(std::string_view text) {
   if (cmd.size() > 4 && (cmd.ends_with(".EXE") || cmd.ends_with(".COM"))) cmd.resize(cmd.size() - 4);
   l.command = cmd;
   l.args.assign(words.begin() + 1, words.end());
+  // Only XCOPY reads its answers from a file.
+  if (!l.input.empty() && cmd != "XCOPY") l.parsed = false;
   return l;
 }
 
@@ -122,7 +139,7 @@ Line take_apart(std::string_view text) {
 
 std::string cp(const char* utf8) { return codepage::utf8_to_cp437(utf8); }
 
-int attrib(const std::vector<std::string>& args, std::string& out, std::string&) {
+int attrib(const std::vector<std::string>& args, const std::string&, std::string& out, std::string&) {
   enum { List, Set, Clear } action = List;
   std::string name;
   for (const auto& a : args) {
@@ -206,13 +223,28 @@ std::string right_aligned(std::string text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// " DD/MM/YY  HH:MM" of a file's last change, in local time.
+std::string listing_date(const fs::path& path) {
+  std::error_code ec;
+  auto when = fs::last_write_time(path, ec);
+  if (ec) return "";
+  auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(when - fs::file_time_type::clock::now());
+  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + since);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " %02d/%02d/%02d  %02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100, tm.tm_hour,
+                tm.tm_min);
+  return buf;
+}
+
 // DIR [name] [/A] [/A:D] [/B]: the files and folders that name (a folder, a
 // drive "X:" or a pattern in a folder) lists; /A:D the folders only, /B their
 // bare names one a line. A drive or folder that cannot be listed writes its
 // error on the screen, not into the output; a pattern that matches nothing in
 // a folder that can be listed gives "File non trovato" in the full listing and
 // nothing in the bare one.
-int dir(const std::vector<std::string>& args, std::string& out, std::string& screen_text) {
+int dir(const std::vector<std::string>& args, const std::string&, std::string& out, std::string& screen_text) {
   bool folders_only = false, bare = false;
   std::string target;
   for (const auto& a : args) {
@@ -272,7 +304,7 @@ int dir(const std::vector<std::string>& args, std::string& out, std::string& scr
       uintmax_t size = fs::file_size(f.path, ec);
       if (ec) size = 0;
       total += size;
-      out += listing_name(base_name(f.dos)) + right_aligned(std::to_string(size), 12) + "\r\n";
+      out += listing_name(base_name(f.dos)) + right_aligned(std::to_string(size), 12) + listing_date(f.path) + "\r\n";
     }
     out += right_aligned(std::to_string(files.size()), 9) + " file " + right_aligned(std::to_string(total), 14) +
            " byte\r\n" + right_aligned(std::to_string(dirs.size()), 9) + " dir\r\n";
@@ -289,7 +321,7 @@ int dir(const std::vector<std::string>& args, std::string& out, std::string& scr
 
 // VER: one line naming the platform. It names no DOS or Windows family: the
 // readers that tell those apart from it find none here.
-int ver(const std::vector<std::string>& args, std::string& out, std::string& screen_text) {
+int ver(const std::vector<std::string>& args, const std::string&, std::string& out, std::string& screen_text) {
   if (!args.empty()) {
     screen_text += "Troppi parametri - " + args[0] + "\r\n";
     return 1;
@@ -298,9 +330,138 @@ int ver(const std::vector<std::string>& args, std::string& out, std::string& scr
   return 0;
 }
 
+// --- XCOPY ----------------------------------------------------------------------------------
+
+// The answers that "<" feeds in, one a line, upper case; none without a file.
+std::vector<std::string> answer_lines(const std::string& input) {
+  std::vector<std::string> lines;
+  if (input.empty()) return lines;
+  try {
+    dospath::Resolved r = dospath::resolve(input);
+    std::error_code ec;
+    if (r.device != dospath::Device::None || !fs::is_regular_file(r.path, ec)) return lines;
+    const int ch = dosfile::freefile();
+    dosfile::open(ch, input, dosfile::Mode::Input);
+    while (!dosfile::eof(ch)) lines.push_back(upper(dosfile::line_input(ch)));
+    dosfile::close(ch);
+  } catch (const RuntimeError&) {
+  }
+  return lines;
+}
+
+// The bytes of a file, read through a binary channel.
+std::string file_bytes(const std::string& dos) {
+  const int ch = dosfile::freefile();
+  dosfile::open(ch, dos, dosfile::Mode::Binary);
+  std::string bytes;
+  try {
+    const long size = dosfile::lof(ch);
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0) dosfile::get_bytes(ch, 1, bytes);
+  } catch (...) {
+    dosfile::close(ch);
+    throw;
+  }
+  dosfile::close(ch);
+  return bytes;
+}
+
+// XCOPY source [target] [/Q] [/Y]: copies the files that source names. A target
+// that ends in "\" or ":", or that is a folder, receives them under their own
+// names; a target that does not exist is asked about ("F" a file, "D" a folder
+// made for them) and the answer read from "<". An existing file is replaced
+// with /Y, otherwise only when the answer to the question about it is "S".
+// Without /Q the name of each file copied is written. The count of the files
+// copied ends the output.
+int xcopy(const std::vector<std::string>& args, const std::string& input, std::string& out, std::string&) {
+  bool quiet = false, overwrite = false;
+  std::string source, target;
+  for (const auto& a : args) {
+    std::string u = upper(a);
+    if (u == "/Q") {
+      quiet = true;
+    } else if (u == "/Y") {
+      overwrite = true;
+    } else if (u[0] == '/') {
+      out += "Opzione non valida - " + a + "\r\n0 File copiati\r\n";
+      return 1;
+    } else if (source.empty()) {
+      source = a;
+    } else if (target.empty()) {
+      target = a;
+    } else {
+      out += "Troppi parametri - " + a + "\r\n0 File copiati\r\n";
+      return 1;
+    }
+  }
+  std::vector<std::string> answers = answer_lines(input);
+  size_t next_answer = 0;
+  auto answer = [&]() -> char {
+    if (next_answer >= answers.size()) return ' ';
+    const std::string& a = answers[next_answer++];
+    return a.empty() ? ' ' : a[0];
+  };
+  std::vector<dospath::Resolved> files;
+  try {
+    if (!source.empty()) files = dospath::find_files(source);
+  } catch (const RuntimeError&) {
+    files.clear();
+  }
+  if (files.empty()) {
+    out += "File non trovato - " + source + "\r\n0 File copiati\r\n";
+    return 1;
+  }
+  // Into a folder, or onto one file.
+  bool into_folder = target.empty() || target.back() == '\\' || target.back() == ':';
+  try {
+    if (!into_folder && dosdir::is_folder(target)) into_folder = true;
+    if (!into_folder && !dospath::file_exists(target)) {
+      out += "Nel percorso di destinazione " + target + " si intende un file\r\no una directory (F = file, D = directory)? ";
+      char a = answer();
+      if (a != 'F' && a != 'D') {
+        out += "\r\n0 File copiati\r\n";
+        return 1;
+      }
+      out += std::string(1, a) + "\r\n";
+      if (a == 'D') {
+        dosdir::mkdir(target);
+        into_folder = true;
+      }
+    }
+  } catch (const RuntimeError&) {
+    out += "Percorso non trovato - " + target + "\r\n0 File copiati\r\n";
+    return 1;
+  }
+  std::string folder = target;
+  if (into_folder && !folder.empty() && folder.back() != '\\' && folder.back() != ':') folder += "\\";
+  int copied = 0, status = 0;
+  for (const auto& f : files) {
+    const std::string name = base_name(f.dos);
+    const std::string to = into_folder ? folder + name : target;
+    try {
+      if (dospath::file_exists(to) && !overwrite) {
+        out += "Sovrascrivere " + to + " (S/N)? ";
+        char a = answer();
+        out += std::string(1, a) + "\r\n";
+        if (a != 'S') continue;
+      }
+      dosfile::replace(to, file_bytes(f.dos));
+      if (!quiet) out += f.dos + "\r\n";
+      ++copied;
+    } catch (const RuntimeError&) {
+      out += "Accesso negato - " + to + "\r\n";
+      status = 1;
+    }
+  }
+  out += std::to_string(copied) + " File copiati\r\n";
+  return status;
+}
+
 // --- the command table --------------------------------------------------------------------
 
-using CommandFn = int (*)(const std::vector<std::string>& args, std::string& out, std::string& screen_text);
+// `input` names the file that "<" feeds to the command ("" when none).
+using CommandFn = int (*)(const std::vector<std::string>& args, const std::string& input, std::string& out,
+                          std::string& screen_text);
 
 struct Command {
   const char* name;
@@ -311,6 +472,7 @@ const Command kCommands[] = {
     {"ATTRIB", attrib},
     {"DIR", dir},
     {"VER", ver},
+    {"XCOPY", xcopy},
 };
 
 const Command* find_command(const std::string& name) {
@@ -345,7 +507,7 @@ int run(std::string_view command_line) {
   const Command* c = l.parsed ? find_command(l.command) : nullptr;
   std::string out, screen_text;
   int status = 1;
-  if (c) status = c->run(l.args, out, screen_text);
+  if (c) status = c->run(l.args, l.input, out, screen_text);
   if (!screen_text.empty()) teletype(screen_text);
   if (l.redirected && l.parsed) {
     if (!deliver(l.target, out)) {

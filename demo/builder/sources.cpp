@@ -18,6 +18,7 @@ void write_report_table(const std::string& text, const std::string& where, const
 void write_vardoara(const std::string& text, const std::string& where, const Output& out);
 void write_text_file(const std::string& text, const std::string& where, const Output& out);
 void write_document_text(const std::string& text, const std::string& where, const Output& out);
+void write_vardotce(const std::string& text, const std::string& where, const Output& out);
 void write_texts(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
 void write_vardotae(const std::string& text, const std::string& where, const Output& out);
 
@@ -36,6 +37,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".txt", write_text_file},
       {".doc", write_document_text},
       {".tae", write_vardotae},
+      {".tce", write_vardotce},
   };
   return kinds;
 }

@@ -48,7 +48,11 @@ TEST_F(DirVer, FullListingAndWhatCannotBeListed) {
   EXPECT_EQ(dosshell::run("DIR/A C:\\PROBE >DIRMSG"), 0);
   std::string listing = work("DIRMSG");
   EXPECT_NE(listing.find("SUB           <DIR>\r\n"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("FILE     TXT           3\r\n"), std::string::npos) << listing;
+  // Name 1-8, extension 10-12, size right-aligned up to 24, the date DD/MM/YY from 26.
+  const size_t file_line = listing.find("FILE     TXT           3 ");
+  ASSERT_NE(file_line, std::string::npos) << listing;
+  EXPECT_EQ(listing[file_line + 27], '/');
+  EXPECT_EQ(listing[file_line + 30], '/');
   // A pattern that matches nothing in a folder that exists: the listing says so, the screen stays blank.
   EXPECT_EQ(dosshell::run("DIR/A C:\\PROBE\\*.UNI >DIRMSG"), 0);
   EXPECT_NE(work("DIRMSG").find("File non trovato"), std::string::npos);
