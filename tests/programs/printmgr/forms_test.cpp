@@ -4,11 +4,13 @@
 // --gtest_filter='EntryForms.*'), Enter through every field, Esc back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "accounting/archives/qfs.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "platform/bios.hpp"
@@ -72,6 +74,25 @@ void last_step_but_enter(MapInts& MI, MapTexts& MS) {
   R9001(MI, MS);
 }
 
+// The parameter step of the print, as the print menu starts it; false when
+// the form stopped the program.
+bool run_parameter_step(const Print& p) {
+  auto& S = state();
+  print_run() = PrintRun{};
+  print_run().k = S.FIRMX;
+  print_run().line = p.line;
+  print_run().name = rtrim(mid(p.line, 1, 11));
+  S.PRTCODE = p.code;
+  S.CALLPGM = 0;
+  try {
+    PRTPARM();
+  } catch (const SuiteEnd& e) {
+    ADD_FAILURE() << "the form stopped: " << e.message;
+    return false;
+  }
+  return true;
+}
+
 class EntryForms : public test::SuiteTest {
  protected:
   void TearDown() override {
@@ -124,18 +145,7 @@ TEST_F(EntryForms, EveryPrintShowsItsFormTakesEnterOnEveryFieldAndEscLeavesThePa
     const std::string par = test::slurp(host("C:\\VARDOPAR"));
     ASSERT_NE(par.find("$0001,"), std::string::npos);
     auto& S = state();
-    print_run() = PrintRun{};
-    print_run().k = S.FIRMX;
-    print_run().line = p.line;
-    print_run().name = rtrim(mid(p.line, 1, 11));
-    S.PRTCODE = p.code;
-    S.CALLPGM = 0;
-    try {
-      PRTPARM();
-    } catch (const SuiteEnd& e) {
-      ADD_FAILURE() << "the form stopped: " << e.message;
-      continue;
-    }
+    if (!run_parameter_step(p)) continue;
     ASSERT_TRUE(g_form.ran) << "no form: SE " << S.SE << " " << S.MSG;
     EXPECT_EQ(S.SE, 103) << "Esc abandons the print";
     // The form's end carries its text into the parameter string even when
@@ -155,6 +165,42 @@ TEST_F(EntryForms, EveryPrintShowsItsFormTakesEnterOnEveryFieldAndEscLeavesThePa
     test::expect_golden(std::filesystem::path(__FILE__).parent_path() / "forms" / (std::to_string(p.code) + ".txt"),
                         "map " + code + "\n" + screens.str());
   }
+}
+
+TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrectsTheRegistry) {
+  const std::vector<Print> all = prints(test::slurp(host("C:\\VARDO\\VARDOLST")));
+  const auto p = std::find_if(all.begin(), all.end(), [](const Print& q) { return q.code == 2901; });
+  ASSERT_NE(p, all.end());
+  open_firm(test::firm_year("000001"));
+  ExitTable t = default_exit_table();
+  for (int c : placeholder_exits())
+    if (c == 3001) t[c] = load_text;
+  set_exit_table(std::move(t));
+  // Enter through the fields of 2901 accepts it and opens the heading, which
+  // shows its registry values at the next key and stands on its first
+  // registry field (5): the street corrected in field 6, Enter through fields
+  // 7, 9 and 10 (8 is shown only) accepts the heading.
+  std::string keys = "Wait 0.1";
+  for (int i = 0; i < 14; ++i) keys += " Enter";
+  keys += " Wait 0.1 Enter Wait 0.1 Screen Enter \"VIA DELLE INDUSTRIE 99\" Enter Enter Enter Wait 0.1 Screen Enter";
+  std::ostringstream screens;
+  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+  platform::set_backend(std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens));
+  ASSERT_TRUE(run_parameter_step(*p));
+  EXPECT_EQ(map_ints()[16], 306) << "the heading was the last form";
+  const std::string shown = screens.str();
+  for (const char* value : {"ALFA COSTRUZIONI SRL", "08123450150", "VIA DELLE INDUSTRIE 15", "TRIBUNALE DI MILANO", "MI-1234567"})
+    EXPECT_NE(shown.find(value), std::string::npos) << value;
+  EXPECT_NE(shown.find("VIA DELLE INDUSTRIE 99"), std::string::npos);
+  // The correction is in the registry, the share capital composed behind the ":".
+  const std::string street = QFS("GOLMAARC    04" "000001" "2000602222");
+  const std::string capital = QFS("000001" "2001602537");
+  QFS("");
+  EXPECT_EQ(street, "VIA DELLE INDUSTRIE 99");
+  EXPECT_EQ(capital, ":Lire          50.000");
+  EXPECT_FALSE(platform::dosfile::is_open(4));
+  EXPECT_FALSE(platform::dosfile::is_open(5));
+  test::expect_golden(std::filesystem::path(__FILE__).parent_path() / "forms" / "0306.txt", shown);
 }
 
 TEST_F(EntryForms, TheLegendWindowsShowAndLeaveAtOnce) {
