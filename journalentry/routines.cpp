@@ -3,6 +3,7 @@
 #include "journalentry/jeacc.hpp"
 #include "journalentry/jeamount.hpp"
 #include "journalentry/jecaus.hpp"
+#include "journalentry/jedesc.hpp"
 #include "journalentry/jefldchk.hpp"
 #include "journalentry/jeinvchk.hpp"
 #include "journalentry/jemenu.hpp"
@@ -29,6 +30,7 @@ const std::vector<std::pair<std::string_view, Routine>>& journal_routines() {
       {"JEDEFACC", JEDEFACC},   {"JESTDACC", JESTDACC},   {"JEDUPACC", JEDUPACC},
       {"JECAUSRCH", JECAUSRCH}, {"JERATEDATE", JERATEDATE}, {"JEDOCTYPE", JEDOCTYPE},
       {"JEPAYTERMS", JEPAYTERMS}, {"JECAUPCT", JECAUPCT},
+      {"JEQUOTA", JEQUOTA},     {"JEPRIVINV", JEPRIVINV},
   };
   return table;
 }
