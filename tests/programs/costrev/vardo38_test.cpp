@@ -62,9 +62,13 @@ TEST_F(CostrevTest, StartRefusalsAndTheOldYearWarning) {
     } else {
       EXPECT_EQ(state().MSG, c.msg) << c.what;
     }
-    EXPECT_EQ(bytes.find("dell'anno 1994") != string::npos, c.notice) << c.what;
+    EXPECT_EQ(bytes.find("anno 1994 dopo") != string::npos, c.notice) << c.what;
     if (c.notice) {
       EXPECT_EQ(state().HDRREC, 2773) << c.what;
+      EXPECT_NE(bytes.find("quadro G va"), string::npos) << c.what;  // the firm's letter
+      const size_t last = bytes.find("Fine dell'avviso.");
+      ASSERT_NE(last, string::npos) << c.what;
+      EXPECT_EQ(bytes.substr(bytes.find('\r', last), 3), "\r\n\x0c") << c.what;  // the "ESC" line ejects
     }
   }
 }
@@ -177,6 +181,14 @@ TEST_F(CostrevTest, StatementLines) {
   EXPECT_EQ(titles, 2);
   EXPECT_EQ(char_at(find("RG10"), 102), '*');
   const std::vector<string> sheet = run(true, true);
+  for (const string& l : sheet) {
+    if (l.rfind("RG2 ", 0) == 0) {
+      EXPECT_EQ(mid(l, 51, 3), "   ") << l;  // ".." blanked to 53
+    }
+    if (l.find("Costo per") != string::npos) {
+      EXPECT_EQ(mid(l, 6, 48), "Costo per la produz.di servizi..comprese in RG20") << l;  // a letter follows
+    }
+  }
   bool bracket = false;
   for (const string& l : sheet) bracket |= l.find("[-12,00]") != string::npos;
   EXPECT_TRUE(bracket);
