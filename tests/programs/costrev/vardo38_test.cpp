@@ -26,14 +26,17 @@ TEST_F(CostrevTest, GoldenPrintsOfTheDemoFirms) {
     string golden, firm;
     bool current;
     char euro;
+    char collective = 'N';
   } cases[] = {
       {"38-firm2-euro.txt", "000002", true, 'E'},
       {"38-firm4-lire.txt", "000004", false, ' '},
+      {"38-group1-euro.txt", "000001", true, 'E', 'S'},  // with firms 5 and 6
   };
   for (const auto& c : cases) {
     open_year(c.firm, c.current);
     Options o;
     o.euro = c.euro;
+    o.collective = c.collective;
     const string bytes = print(o);
     EXPECT_GT(bytes.size(), 500u) << c.golden << " " << state().MSG;
     test::expect_golden(golden(c.golden), bytes);
