@@ -27,6 +27,7 @@
 #include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
 #include "programs/cflist/vardo25.hpp"
+#include "programs/costrev/vardo38.hpp"
 #include "programs/listings/vardo21.hpp"
 #include "programs/listings/vardo32.hpp"
 #include "programs/listings/vardo33.hpp"
@@ -789,6 +790,7 @@ void install_programs() {
   t[35] = VARDO35;
   t[36] = VARDO36;
   t[37] = VARDO37;
+  t[38] = VARDO38;
 }
 
 }  // namespace vardo

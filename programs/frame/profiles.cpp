@@ -42,7 +42,7 @@ const std::vector<Profile> kProfiles = {
     {.program = 37, .printer_width = 132, .account_index = true, .checks = {NotOnLinePrint, NotResorted},
      .check_count = 2, .office = O::Always, .office_name_cut = 6, .own_number = 37},
     {.program = 38, .printer_width = 0, .checks = {NotOnLinePrint, NotResorted}, .check_count = 2,
-     .mass = M::NotUpdated, .masspar_trim = true, .heading_allowance = 11, .page_rule = P::Pag3,
+     .mass = M::NotUpdated, .mass_own_order = true, .masspar_trim = true, .heading_allowance = 11, .page_rule = P::Pag3,
      .office = O::Errors, .own_number = 38},
 };
 

@@ -294,7 +294,13 @@ TEST_F(FrameTest, MassPrintPeriod) {
     for (const auto& [pos, text] : c.status) mid_assign(state().FIRM[1], pos, text);
     state().MASSCNT = 1;
     state().MASSPAR = c.masspar;
-    Started s = start(*this, c.program);
+    // A program that adjusts the period in its own order does it after the report start.
+    frame::Hooks own;
+    if (frame::profile(c.program)->mass_own_order)
+      own.headings = [] {
+        if (!frame::mass_period()) frame::frame_end();
+      };
+    Started s = start(*this, c.program, own);
     EXPECT_EQ(s.body, c.refusal.empty()) << c.what;
     if (s.body) {
       EXPECT_EQ(s.f.PERIOD, c.period) << c.what;

@@ -1,0 +1,13 @@
+// The work tables are not built yet: each step leaves the run as it is.
+#include "programs/costrev/vardo38t.hpp"
+
+namespace vardo::costrev {
+
+void create_cash_table() {}
+bool open_sheet_file() { return true; }
+void cash_basis_pass() {}
+void print_sheets() {}
+void close_sheet_file() {}
+bool invoice_excluded() { return false; }
+
+}  // namespace vardo::costrev

@@ -1,0 +1,24 @@
+// The work tables of the cost/revenue statement: the cash-basis table of
+// professionals (RWX + firm number) and the detail file of the imputation
+// sheets (RWY + firm number, channel 8). The statement's flow calls these at
+// its fixed points; until the tables are built they do nothing.
+#pragma once
+#include <string>
+
+namespace vardo::costrev {
+
+// Creates the cash-basis work table empty (professionals).
+void create_cash_table();
+// Opens the detail file of the imputation sheets on channel 8; false drops the
+// sheets (SE carries the open status).
+bool open_sheet_file();
+// The cash-basis pass over the work table, with its excluded-payment list.
+void cash_basis_pass();
+// The imputation sheets from the detail file (asked for, file 8 holding records).
+void print_sheets();
+// Channel 8 closed and the detail file removed.
+void close_sheet_file();
+// An invoice was excluded from the cash-basis imputation.
+bool invoice_excluded();
+
+}  // namespace vardo::costrev

@@ -1,0 +1,76 @@
+// The world of the statement's tests: a demo firm opened by the menu stand-in,
+// the print's parameter record from the demo report table's template, and
+// program 38 started as the print manager leaves it.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "library/core/basic.hpp"
+#include "programs/costrev/vardo38.hpp"
+#include "tests/programs/frame/framefixture.hpp"
+#include "tests/support/golden.hpp"
+
+namespace vardo::test {
+
+class CostrevTest : public FrameTest {
+ public:
+  struct Options {
+    std::string from, to;  // DDMMYY; empty: the firm's fiscal year
+    char collective = 'N', reg = '0', euro = 'E', sheets = 'N';
+    std::string first = "G01", last = "G99";
+    char dest = 'Z', density = 'N';
+    std::string len = "66";
+  };
+  // The fiscal year of element 1 of FIRM as DDMMYYDDMMYY.
+  static std::string fiscal_period() {
+    const std::string& r = state().FIRM[1];
+    return mid(r, 86, 2) > "00" ? mid(r, 86, 12) : "0101" + mid(r, 16, 2) + "3112" + mid(r, 22, 2);
+  }
+  static std::string statement_text(const Options& o) {
+    std::string t = "000000000000%2,000000000000%3,N,,,,,0,,,,,,,,,E,,,N,,,G01,G99,";
+    const std::string period = fiscal_period();
+    mid_assign(t, 1, o.from.empty() ? left(period, 6) : o.from);
+    mid_assign(t, 16, o.to.empty() ? mid(period, 7, 6) : o.to);
+    mid_assign(t, 31, std::string(1, o.collective));
+    mid_assign(t, 37, std::string(1, o.reg));
+    mid_assign(t, 47, std::string(1, o.euro));
+    mid_assign(t, 51, std::string(1, o.sheets));
+    mid_assign(t, 55, o.first);
+    mid_assign(t, 59, o.last);
+    return t + o.len + "%r," + std::string(1, o.density) + ",,%c,1,,,%n," + std::string(1, o.dest) + "%s";
+  }
+  // Opens `firm` (its current year, or the past one).
+  void open_year(const std::string& firm, bool current = true) {
+    reset_all();
+    script("");
+    open_firm(firm_year(firm, current));
+    state().MSGROW = 1;
+    state().MSGCOL = 33;
+  }
+  // Runs print 3801 with `o`; the bytes of its output (the port's file, or the preview).
+  std::string print(const Options& o, int code = 3801) {
+    const std::string text = statement_text(o);
+    SharedState& S = state();
+    S.P21 = static_cast<int>(S.CA.size()) + 7;
+    S.P22 = static_cast<int>(text.size());
+    const std::string rec = "$" + std::to_string(code) + "," + text;
+    S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
+    S.PRTCODE = code;
+    if (o.dest == 'V' || o.dest == 'F')
+      first_start("COSTI-RIC");
+    else
+      open_output();
+    run(38, VARDO38);
+    std::string file = host(o.dest == 'V' ? "C:\\VARDO\\VARDOPRT.LST" : "C:\\VARDO\\OUT.TXT").string();
+    std::string bytes = std::filesystem::exists(file) ? slurp(file) : std::string();
+    if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return bytes;
+  }
+  static std::filesystem::path golden(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+  }
+};
+
+}  // namespace vardo::test

@@ -1,0 +1,206 @@
+// The statement program: its start and refusals, the headings, the notice
+// page and the statement lines.
+//
+// The golden files beside this test were made with
+//   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='CostrevTest.*Golden*'
+#include <gtest/gtest.h>
+
+#include "library/core/state.hpp"
+#include "programs/costrev/vardo38l.hpp"
+#include "tests/programs/costrev/costrevfixture.hpp"
+
+namespace vardo {
+namespace {
+
+using std::string;
+using test::CostrevTest;
+
+// Writes `text` at `pos` of element 1 of FIRM and of the current firm record.
+void firm_field(long pos, const string& text) {
+  mid_assign(state().FIRM[1], pos, text);
+  mid_assign(current_firm_record(), pos, text);
+}
+
+TEST_F(CostrevTest, GoldenPrintsOfTheDemoFirms) {
+  struct Case {
+    string golden, firm;
+    bool current;
+    char euro;
+    char collective = 'N';
+  } cases[] = {
+      {"38-firm2-euro.txt", "000002", true, 'E'},
+      {"38-firm4-lire.txt", "000004", false, ' '},
+      {"38-group1-euro.txt", "000001", true, 'E', 'S'},  // with firms 5 and 6
+  };
+  for (const auto& c : cases) {
+    open_year(c.firm, c.current);
+    Options o;
+    o.euro = c.euro;
+    o.collective = c.collective;
+    const string bytes = print(o);
+    EXPECT_GT(bytes.size(), 500u) << c.golden << " " << state().MSG;
+    test::expect_golden(golden(c.golden), bytes);
+    EXPECT_EQ(state().CALLPGM, 38) << c.golden;
+  }
+}
+
+TEST_F(CostrevTest, StartRefusalsAndTheOldYearWarning) {
+  struct Case {
+    string what, status237, period, keys, msg;
+    bool notice;
+  } cases[] = {
+      {"1994, Esc", " ", "010194311294", "Esc", "*Prospetto anno 1994 interrotto", false},
+      {"1994, Enter", " ", "010194311294", "Enter", "", true},
+      {"not re-sorted", "D", "", "", "*Primanota non riordinata: stampa impossibile", false},
+  };
+  for (const auto& c : cases) {
+    open_year("000002");
+    script(c.keys);
+    firm_field(237, c.status237);
+    if (!c.period.empty()) firm_field(86, c.period);
+    Options o;
+    const string bytes = print(o);
+    if (c.msg.empty()) {
+      EXPECT_NE(left(state().MSG, 1), "*") << c.what << ": " << state().MSG;
+    } else {
+      EXPECT_EQ(state().MSG, c.msg) << c.what;
+    }
+    EXPECT_EQ(bytes.find("anno 1994 dopo") != string::npos, c.notice) << c.what;
+    if (c.notice) {
+      EXPECT_EQ(state().HDRREC, 2773) << c.what;
+      EXPECT_NE(bytes.find("quadro G va"), string::npos) << c.what;  // the firm's letter
+      const size_t last = bytes.find("Fine dell'avviso.");
+      ASSERT_NE(last, string::npos) << c.what;
+      EXPECT_EQ(bytes.substr(bytes.find('\r', last), 3), "\r\n\x0c") << c.what;  // the "ESC" line ejects
+    }
+  }
+}
+
+// The heading lines for a firm record, through the module's state.
+std::vector<string> headings(int regime, const string& name, const string& pcts, const string& activity,
+                             const string& period, bool collective = false, bool euro = true, bool sheet = false) {
+  Statement& G = statement();
+  G = Statement{};
+  G.REGIME = regime;
+  G.COLLECTIVE = collective;
+  G.EURO = euro;
+  frame::FrameState& f = frame::frame();
+  f.FIRMREC = space(366);
+  mid_assign(f.FIRMREC, 1, "000002");
+  mid_assign(f.FIRMREC, 110, pad(name, 72));
+  mid_assign(f.FIRMREC, 182, activity);
+  mid_assign(f.FIRMREC, 303, pcts);
+  f.PERIOD = period;
+  f.SHEETOUT = sheet;
+  costrev::build_headings();
+  return f.HDR;
+}
+
+TEST_F(CostrevTest, HeadingLines) {
+  struct Case {
+    int regime;
+    string name, pcts, activity, period;
+    bool collective, euro, sheet;
+    int line, col;
+    string expect;
+  } cases[] = {
+      {2, "ROSSI SNC/VIA ROMA 1/MILANO", "", "12345", "010126311226", false, true, false, 1, 1, "000.002  ROSSI SNC  "},
+      {2, "ROSSI SNC/VIA ROMA 1/MILANO", "", "12345", "010126311226", false, true, false, 1, 50,
+       "** PROSPETTO COSTI-RICAVI                al 31/12/26        "},
+      {2, string(72, 'N'), "", "12345", "050326311226", false, true, false, 1, 10, string(40, 'N') + "**"},
+      {2, "X", "", "12345", "050326311226", false, true, false, 1, 79, "dal 5/03/26 al 31/12/26 "},
+      {3, "X", "78  40", "12345", "010126311226", false, true, false, 2, 90, "78%, 40%"},
+      {1, "X", "12  00", "12345", "010126311226", false, true, false, 2, 80, "12%  "},
+      {2, "X", "", "00000", "010126311226", false, true, false, 2, 91, "cod.attivita' _____"},
+      {2, "X", "", "1234 ", "010126311226", false, true, false, 2, 91, "cod.attivita' 1234_"},
+      {2, "X", "", "12345", "010126311226", true, true, false, 2, 50,
+       "** DITTA IN REGIME SEMPLIFICATO - Prospetto collettivo"},
+      {2, "X", "", "12345", "010126311226", false, false, false, 6, 59, "in Lire"},
+      {2, "X", "", "12345", "010126311226", false, true, true, 2, 102, "\xe0\x20\xa0"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<string> h = headings(c.regime, c.name, c.pcts, c.activity, c.period, c.collective, c.euro, c.sheet);
+    ASSERT_EQ(h.size(), 7u);
+    EXPECT_EQ(mid(h[static_cast<size_t>(c.line)], c.col, static_cast<long>(c.expect.size())), c.expect)
+        << c.name << " " << c.line << "," << c.col;
+    for (size_t i = 1; i < h.size(); ++i) EXPECT_EQ(h[i].size(), 109u) << c.name << " line " << i;
+  }
+}
+
+TEST_F(CostrevTest, LineTablesAndRoles) {
+  for (const auto* t : {&costrev::firm_lines(), &costrev::professional_lines()}) {
+    for (const string& d : *t) EXPECT_EQ(d.size(), 76u) << d;
+    EXPECT_EQ(mid(t->back(), 14, 3), "***");
+  }
+  const auto& f = costrev::firm_lines();
+  EXPECT_EQ(f.size() - 1, 34u);
+  const costrev::RoleMap m = costrev::build_role_map(f);
+  EXPECT_EQ(mid(f[static_cast<size_t>(m[0] - 1)], 14, 3), "G2 ");
+  EXPECT_EQ(mid(f[static_cast<size_t>(m[9] - 1)], 21, 5), "Altri");
+  EXPECT_EQ(mid(f[static_cast<size_t>(m[22] - 1)], 14, 3), "G10");
+  EXPECT_EQ(m[5], 0);
+  const auto& p = costrev::professional_lines();
+  EXPECT_EQ(mid(p[14], 69, 8), "289*296*");
+  EXPECT_EQ(mid(p[16], 69, 8), "309.316.");
+  EXPECT_EQ(costrev::build_role_map(p)[12], 21);
+  EXPECT_EQ(mid(costrev::frame_b(f[9]), 14, 3), "B10");
+  EXPECT_EQ(mid(costrev::frame_b(f[9]), 21, 48), "A) TOTALE COMPONENTI POSITIVI da RB2 a RB9 .....");
+  EXPECT_EQ(costrev::sheet_code("G2 "), "G02");
+  EXPECT_EQ(costrev::sheet_code("E10"), "E10");
+}
+
+TEST_F(CostrevTest, StatementLines) {
+  costrev::StatementTable t{};
+  t[2][costrev::Fiscal] = 123456;   // G2
+  t[2][costrev::Booked] = 123456;
+  t[2][costrev::Share] = 10000;
+  t[20][costrev::Fiscal] = -1200;   // a "(" line: -12,00
+  t[20][costrev::Booked] = -1200;
+  auto run = [&](bool euro, bool sheet) {
+    frame::frame() = frame::FrameState{};
+    frame::frame().profile = frame::profile(38);
+    frame::frame().BODYLEN = 500;
+    costrev::PrintSetup s;
+    s.euro = euro;
+    s.sheet = sheet;
+    s.fiscal_year = 2026;
+    return test::printed_lines("C:\\VARDO\\LINES.TXT",
+                               [&] { costrev::print_statement(costrev::firm_lines(), t, s); });
+  };
+  const std::vector<string> lines = run(true, false);
+  auto find = [&](const string& start) {
+    for (const string& l : lines)
+      if (l.rfind(start, 0) == 0) return l;
+    return string();
+  };
+  EXPECT_EQ(mid(find("RG2 "), 55, 13), "    1.234,56 ");
+  EXPECT_EQ(mid(find("RG2 "), 103, 7), " 100,00");
+  const string part = find("     Costo per");
+  EXPECT_NE(part.find("(-12,00)"), string::npos) << part;
+  EXPECT_EQ(find("     Spese per acquisti"), "");  // "(" at zero
+  EXPECT_EQ(find("RG29"), "");                       // "N" at zero
+  int titles = 0;
+  for (const string& l : lines) titles += l == "     COMPONENTI POSITIVI:" || l == "     COMPONENTI NEGATIVI:";
+  EXPECT_EQ(titles, 2);
+  EXPECT_EQ(char_at(find("RG10"), 102), '*');
+  const std::vector<string> sheet = run(true, true);
+  for (const string& l : sheet) {
+    if (l.rfind("RG2 ", 0) == 0) {
+      EXPECT_EQ(mid(l, 51, 3), "   ") << l;  // ".." blanked to 53
+    }
+    if (l.find("Costo per") != string::npos) {
+      EXPECT_EQ(mid(l, 6, 48), "Costo per la produz.di servizi..comprese in RG20") << l;  // a letter follows
+    }
+  }
+  bool bracket = false;
+  for (const string& l : sheet) bracket |= l.find("[-12,00]") != string::npos;
+  EXPECT_TRUE(bracket);
+  EXPECT_EQ(costrev::picture(-12000, costrev::Fiscal, false), "      12.000-");
+  t[20][costrev::Fiscal] = t[20][costrev::Booked] = -12000;
+  bool lire = false;
+  for (const string& l : run(false, false)) lire |= l.find("(-12.000)") != string::npos;
+  EXPECT_TRUE(lire);
+}
+
+}  // namespace
+}  // namespace vardo
