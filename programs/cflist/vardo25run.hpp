@@ -49,7 +49,11 @@ struct Run {
   std::string ACCOUNT;        // the account missing in status 213
   std::string DETAIL;         // the numbers of statuses 214 and 216
   std::string FILENAME;       // the register named by status 203
-  bool DOCWRITTEN = false;    // a document line was written (status 205's text)
+  bool DOCWRITTEN = false;    // a document line was written
+  bool ROWSMET = false;       // a firm of the run had rows of the list (status 205's text)
+  bool NOPWRITTEN = false;    // RWVERNOP holds accounts set aside
+  int NOPCOUNT = 0;           // accounts set aside
+  int TAXERRORS = 0;          // accounts whose fiscal code or VAT number is in error
   bool GROUPMET = false;      // a printed list met a group document
   bool PRINTED = false;       // a line reached the report (the closing line is due)
   std::string P4SAVE, WOUTSAVE;
