@@ -140,6 +140,16 @@ TEST_F(Extract, RowSelection) {
   }
 }
 
+// The first journal row (channel 1) whose account 37-41 or 42-46 is `code`.
+long row_of(const std::string& code) {
+  std::string rec;
+  for (long r = 1, n = dosfile::records(1); r <= n; ++r) {
+    dosfile::get(1, r, rec);
+    if (rec[0] == 'F' && (mid(rec, 37, 5) == code || mid(rec, 42, 5) == code)) return r;
+  }
+  return 0;
+}
+
 // A run of list "L" over firm 1 up to the extraction: SE at its end.
 class ExtractRun : public Extract {
  protected:
@@ -176,15 +186,6 @@ class ExtractRun : public Extract {
       rec[static_cast<size_t>(col - 1)] = c;
       dosfile::put(2, r, rec);
     }
-  }
-  // The first journal row (channel 1) whose account 37-41 or 42-46 is `code`.
-  static long row_of(const std::string& code) {
-    std::string rec;
-    for (long r = 1, n = dosfile::records(1); r <= n; ++r) {
-      dosfile::get(1, r, rec);
-      if (rec[0] == 'F' && (mid(rec, 37, 5) == code || mid(rec, 42, 5) == code)) return r;
-    }
-    return 0;
   }
 };
 
@@ -245,6 +246,78 @@ TEST_F(ExtractRun, DamagedRecordsStopTheRun) {
     SetUp();  // a fresh installation for each case
     EXPECT_EQ(run_list(c.damage), c.se) << c.name;
     for (int ch : {4, 5, 6, 12}) EXPECT_FALSE(dosfile::is_open(ch)) << c.name << " channel " << ch;
+    FNTAE("");
+  }
+}
+
+// Rows added to firm 1's journal for account 60004: a copy of its first row
+// with another document number, description and amounts; debit and credit
+// swapped when `swap`.
+void add_row(const std::string& number, const std::string& desc, long tax, bool swap = false) {
+  std::string rec;
+  dosfile::get(1, row_of("60004"), rec);
+  rec = pad(rec, 128);
+  rec[1] = ' ';
+  const std::string d = mid(rec, 37, 5), c = mid(rec, 42, 5);
+  if (mid(rec, 42, 5) == "60004") {
+    mid_assign(rec, 37, c);
+    mid_assign(rec, 42, d);
+  }
+  if (swap) {
+    const std::string d2 = mid(rec, 37, 5), c2 = mid(rec, 42, 5);
+    mid_assign(rec, 37, c2);
+    mid_assign(rec, 42, d2);
+  }
+  mid_assign(rec, 24, number);
+  mid_assign(rec, 68, pad(desc, 26));
+  mid_assign(rec, 94, STZ(static_cast<double>(tax), 410));
+  mid_assign(rec, 104, STZ(0.0, 410));
+  dosfile::put(1, dosfile::records(1) + 1, rec);
+}
+
+TEST_F(ExtractRun, DocumentsAndTheMinimumAmount) {
+  struct Case {
+    const char* name;
+    bool y2011;
+    double minamt;
+    std::vector<std::pair<std::string, long>> rows;  // description, taxable (a "-" description: the other side)
+    std::string number;                              // the document line's number, "" none written
+    std::string count, tax;
+  } cases[] = {
+      {"2011: 3599.99 is below the minimum", false, 3600, {{"", 359999}}, "", "", ""},
+      {"2011: 3600.00 is written", false, 3600, {{"", 360000}}, "00777", "000001", "0000360000"},
+      {"2012: 0.40 is written", true, 3600, {{"", 40}}, "00777", "000001", "0000000040"},
+      {"2011: minimum 0 writes 0.40", false, 0, {{"", 40}}, "00777", "000001", "0000000040"},
+      {"2011: 0.40 + 0.09 is one document below the minimum", false, 3600, {{"", 40}, {"", 9}}, "", "", ""},
+      {"2011: 0.40 + 0.09 with minimum 0", false, 0, {{"", 40}, {"", 9}}, "00777", "000002", "0000000049"},
+      {"2011: a group on both sides is written whatever its amount", false, 3600, {{"Y5", 5000}, {"-Y5", 1500}},
+       "99985", "000002", "0000003500"},
+      {"2011: a group that comes out negative", false, 3600, {{"Y5", 1500}, {"-Y5", 5000}}, "99985", "000002",
+       "-000003500"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const int se = run_list([&] {
+      R().Y2011 = c.y2011;
+      R().MINAMT = c.minamt;
+      for (const auto& [desc, tax] : c.rows) {
+        const bool other = !desc.empty() && desc[0] == '-';
+        add_row("00777", other ? desc.substr(1) : desc, tax, other);
+      }
+    });
+    ASSERT_EQ(se, 0) << c.name << ": " << status_message(se);
+    std::string found;
+    for (const auto& r : clifo()) {
+      if (r[0] == 'F' && mid(r, 115, 5) == "60004" && (mid(r, 124, 5) == "00777" || mid(r, 124, 4) == "9998")) {
+        found = r;
+      }
+    }
+    EXPECT_EQ(found.empty() ? "" : mid(found, 124, 5), c.number) << c.name;
+    if (!found.empty()) {
+      EXPECT_EQ(mid(found, 23, 6), c.count) << c.name;
+      EXPECT_EQ(mid(found, 94, 10), c.tax) << c.name;
+      EXPECT_EQ(mid(found, 85, 5), "00777") << c.name;
+    }
     FNTAE("");
   }
 }
