@@ -2,7 +2,12 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/files/wtked004.hpp"
+#include "library/index/wtked108.hpp"
+#include "library/screen/screentext.hpp"
+#include "library/taxcodes/wtked036.hpp"
 #include "library/taxcodes/wtked634.hpp"
+#include "platform/dosfile.hpp"
 #include "programs/cflist/vardo25run.hpp"
 
 namespace vardo::cflist {
@@ -62,6 +67,115 @@ std::string TAXIDCHECK(const std::string& header) {
   if (text.empty()) return text;
   ++R.TAXERRORS;
   return rtrim(text);
+}
+
+namespace {
+
+namespace dosfile = platform::dosfile;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The compared value of an account record, empty when it takes no part:
+// 11 characters, a digit at both ends, not all zeros.
+std::string compared(const std::string& rec, long from, long len) {
+  const std::string v = trim(mid(rec, from, len));
+  if (v.size() != 11 || !is_digit(v.front()) || !is_digit(v.back()) || v == std::string(11, '0')) return "";
+  return v;
+}
+
+}  // namespace
+
+void VDODOP() {
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  Run& R = run();
+  if (R.VDODONE) return;
+  R.VDODONE = true;
+  const bool lines7 = L.WMODE == 7;
+  const int src = lines7 ? 7 : 2;
+  const long from = lines7 ? 97 : 81, len = lines7 ? 11 : 16;
+  const int16_t outlen = lines7 ? 95 : 50;
+  std::string letters;
+  if (lines7) {
+    letters = pad(L.WKEY, 4);
+  } else {
+    std::string r2;
+    dosfile::get(2, 2, r2);
+    r2 = pad(r2, 128);
+    letters = {r2[79], r2[80], r2[84], r2[85]};
+  }
+  print_at(S.MSGROW + 1, S.MSGCOL > 0 ? S.MSGCOL : 1, "Controllo partite Iva doppie...", 15, 0);
+  drop_work_file("RWVERDOP");
+  // The side of an account: 1 customer (also when the letter is in both
+  // ranges), 2 supplier, 0 neither.
+  auto side_of = [&](const std::string& rec, std::string& key) {
+    key.clear();
+    if (rec[0] != 'C' || !(rec[1] < 'c') || (lines7 && rec[16] == 'C')) return;
+    const char c = rec[8];
+    const char side = c >= letters[0] && c <= letters[1] ? '1' : c >= letters[2] && c <= letters[3] ? '2' : '0';
+    const std::string v = compared(rec, from, len);
+    if (side != '0' && !v.empty()) key = side + v;
+  };
+  const long n = (dosfile::lof(src) + 64) / 128;
+  std::string rec, key;
+  bool fed = false;
+  for (long r = 1; r <= n && r <= 32767; ++r) {
+    dosfile::get(src, r, rec);
+    rec = pad(rec, 128);
+    side_of(rec, key);
+    if (key.empty()) continue;
+    L.WSKEY = space(6);
+    WTKED036(key);
+    L.WSREC = static_cast<int>(r);
+    WTKED108();
+    fed = true;
+  }
+  int out = 0;
+  auto line_of = [&](const std::string& a) {
+    std::string name = mid(a, 18, 32);
+    const long slash = instr(name, "/");
+    if (slash > 0) mid_assign(name, slash, space(name.size() - static_cast<size_t>(slash) + 1));
+    if (!lines7) return mid(a, 86, 11) + " " + mid(a, 9, 5) + " " + name;
+    std::string l = pad(mid(a, 9, 5) + " " + name, 67);
+    return l + "**p.Iva uguale**" + " " + (a[85] >= 'A' ? mid(a, 97, 11) : mid(a, 86, 11));
+  };
+  auto write = [&](const std::string& l) { dosfile::put(out, dosfile::records(out) + 1, l); };
+  std::string prevkey, first;
+  bool firstdone = false, failed = false;
+  while (fed) {
+    L.WSREC = 0;
+    WTKED108();
+    if (L.WSREC == 0) break;
+    if (failed) continue;
+    dosfile::get(src, L.WSREC, rec);
+    rec = pad(rec, 128);
+    side_of(rec, key);
+    if (key != prevkey) {
+      prevkey = key;
+      first = rec;
+      firstdone = false;
+      continue;
+    }
+    if (out == 0) {
+      std::string name = "RWVERDOP";
+      int16_t mode = 129, ch = 0, reclen = outlen;
+      WTKED004(name, mode, ch, reclen);
+      if (S.SE != 0) {
+        failed = true;  // the check ends: the run goes on as if no duplicate existed
+        S.SE = 0;
+        continue;
+      }
+      out = ch;
+    }
+    if (!firstdone) {
+      if (lines7) write("");
+      write(line_of(first));
+      firstdone = true;
+    }
+    write(line_of(rec));
+  }
+  if (out != 0) dosfile::close(out);
+  print_at(S.MSGROW + 1, S.MSGCOL > 0 ? S.MSGCOL : 1, space(31), 15, 0);
 }
 
 }  // namespace vardo::cflist

@@ -14,4 +14,12 @@ void LISTS();
 // account is in order; a text adds 1 to the run's TAXERRORS.
 std::string TAXIDCHECK(const std::string& header);
 
+// The duplicate-VAT check: WMODE 7 reads the account header lines of
+// RWVCLIFO on channel 7 with the counterparty letters in WKEY (customers
+// from, to, suppliers from, to); WMODE 0 the account records of the general
+// archive on channel 2. Customers (or suppliers) sharing a VAT number are
+// written to RWVERDOP (95-byte lines in mode 7, 50 in mode 0). It works once
+// in a program run; later calls return at once.
+void VDODOP();
+
 }  // namespace vardo::cflist
