@@ -245,6 +245,10 @@ TEST_F(ExtractRun, DamagedRecordsStopTheRun) {
   for (const auto& c : cases) {
     SetUp();  // a fresh installation for each case
     EXPECT_EQ(run_list(c.damage), c.se) << c.name;
+    if (c.se == 213) {
+      EXPECT_EQ(screen_text(2, 1, 8), "SY%=0H%=") << "the diagnostic at row 2";
+      EXPECT_EQ(R().ACCOUNT, "60002");
+    }
     for (int ch : {4, 5, 6, 12}) EXPECT_FALSE(dosfile::is_open(ch)) << c.name << " channel " << ch;
     FNTAE("");
   }
