@@ -489,6 +489,17 @@ void criteria_text() {
   S.SE = 0;
 }
 
+void drop_work_file(const std::string& name) {
+  SharedState& S = state();
+  std::string probe = name;
+  if (DIRE(probe) != 0) {
+    std::string victims = name + ".*";
+    S.SE = -3;
+    WTKKILL(victims);
+  }
+  S.SE = 0;
+}
+
 // --- the program ---------------------------------------------------------------------------------
 
 namespace {
@@ -535,13 +546,7 @@ void start() {
   R.LISTYEAR = two_of(R.LISTYEAR);
   R.NEXTYEAR = two_of(R.NEXTYEAR);
   R.PREVYEAR = two_of(R.PREVYEAR);
-  std::string probe = "RWVERNOP";
-  if (DIRE(probe) != 0) {
-    std::string victims = "RWVERNOP.*";
-    S.SE = -3;
-    WTKKILL(victims);
-  }
-  S.SE = 0;
+  drop_work_file("RWVERNOP");
   FNTAE("#8");
   if (S.SE != 0) fail_with(225);
 }

@@ -3,9 +3,23 @@
 // status above 101 or a status of the list program; GROUPMET when the list
 // met a group document.
 #pragma once
+#include <string>
 
 namespace vardo::cflist {
 
 void LISTS();
+
+// The form check of an account header line's fiscal code (81-96) and VAT
+// number (97-107): an error text of up to 28 characters, empty when the
+// account is in order; a text adds 1 to the run's TAXERRORS.
+std::string TAXIDCHECK(const std::string& header);
+
+// The duplicate-VAT check: WMODE 7 reads the account header lines of
+// RWVCLIFO on channel 7 with the counterparty letters in WKEY (customers
+// from, to, suppliers from, to); WMODE 0 the account records of the general
+// archive on channel 2. Customers (or suppliers) sharing a VAT number are
+// written to RWVERDOP (95-byte lines in mode 7, 50 in mode 0). It works once
+// in a program run; later calls return at once.
+void VDODOP();
 
 }  // namespace vardo::cflist

@@ -49,7 +49,12 @@ struct Run {
   std::string ACCOUNT;        // the account missing in status 213
   std::string DETAIL;         // the numbers of statuses 214 and 216
   std::string FILENAME;       // the register named by status 203
-  bool DOCWRITTEN = false;    // a document line was written (status 205's text)
+  bool DOCWRITTEN = false;    // a document line was written
+  bool ROWSMET = false;       // a firm of the run had rows of the list (status 205's text)
+  bool NOPWRITTEN = false;    // RWVERNOP holds accounts set aside
+  int NOPCOUNT = 0;           // accounts set aside
+  bool VDODONE = false;       // the duplicate-VAT check ran in this program run
+  int TAXERRORS = 0;          // accounts whose fiscal code or VAT number is in error
   bool GROUPMET = false;      // a printed list met a group document
   bool PRINTED = false;       // a line reached the report (the closing line is due)
   std::string P4SAVE, WOUTSAVE;
@@ -82,6 +87,9 @@ void PRINTLINE();
 [[noreturn]] void EXIT();
 // The text of status n (n 200-299) as the exit shows it.
 std::string status_message(int n);
+
+// Deletes the work file `name` with its extensions (name + ".*") when it exists.
+void drop_work_file(const std::string& name);
 
 // The firm list lines of RWV00000: whole 32-byte records only.
 std::vector<std::string> firm_list_lines();

@@ -138,7 +138,7 @@ std::string status_message(int n) {
     case 202: return "*Stampa interrotta";
     case 203: return "*" + R.FILENAME + " inaccessibile: utenti collegati?";
     case 204: return firm + " anomala Archivi da riorganizzare ";
-    case 205: return std::string("*Nessuna fattura") + (R.DOCWRITTEN ? "" : " valida per l'Elenco");
+    case 205: return std::string("*Nessuna fattura") + (R.ROWSMET ? " valida per l'Elenco" : "");
     case 206: return "*Errore di apertura o lettura file RWV00000";
     case 207: return "*Errore di apertura file RWV00001";
     case 208: return "*Errore di apertura file RWV00002";

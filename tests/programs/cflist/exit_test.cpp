@@ -168,6 +168,7 @@ TEST_F(ListExit, StatusTexts) {
   R().DETAIL = " 12";
   R().errcode = 75;
   R().ARCNAME = "RSE00001\\ARCOG";
+  R().ROWSMET = true;
   const std::pair<int, std::string> cases[] = {
       {200, "*Inizializzazione stampa non riuscita"},
       {204, "*Ditta 000.001 anomala Archivi da riorganizzare "},
@@ -190,7 +191,8 @@ TEST_F(ListExit, StatusTexts) {
       {235, "*Errore apertura file RWVCLIFS"},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(status_message(n), text) << n;
-  R().DOCWRITTEN = true;
+  // No firm of the run had a row of the list.
+  R().ROWSMET = false;
   EXPECT_EQ(status_message(205), "*Nessuna fattura");
 }
 
