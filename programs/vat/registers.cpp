@@ -1,7 +1,524 @@
+// Sections: the scan of one row; the register key and line; the headings
+// and totals; the listing (scan, sort, print loop).
 #include "programs/vat/registers.hpp"
 
-namespace vardo::vat {
+#include <cmath>
 
-void register_listing() {}
+#include "library/core/basic.hpp"
+#include "library/core/progswitch.hpp"
+#include "library/core/resets.hpp"
+#include "library/core/state.hpp"
+#include "library/format/stq.hpp"
+#include "library/format/xdate.hpp"
+#include "library/index/vdogtd.hpp"
+#include "library/money/vdoeur.hpp"
+#include "platform/console.hpp"
+#include "platform/dosfile.hpp"
+#include "platform/keyboard.hpp"
+#include "programs/books/books.hpp"
+#include "programs/books/sortrun.hpp"
+#include "programs/frame/frame.hpp"
+#include "programs/vat/recompute.hpp"
+#include "programs/vat/vardo35.hpp"
+
+namespace vardo::vat {
+namespace {
+
+namespace dosfile = platform::dosfile;
+using std::string;
+
+// What one listing run keeps between its rows.
+struct Listing {
+  bool pagrig = true;
+  bool out_of_order = false;
+  string prev_order;           // registration date key of the row offered last
+  bool order_checked = true;   // the order check still runs
+  string prev_regkey;          // register key of the current line
+  string line_row;             // the current line's row
+  string line_key;             // and its register key
+  bool line_deferred = false;  // and whether it is a deferred invoice
+  bool have_line = false;
+  double reg_taxable = 0, reg_vat = 0;
+  string reg_code;             // first three characters of the running register key
+  bool registers_started = false;
+};
+
+Listing g;
+ModuleReset reset_listing{"VARDO35 registers", [] { g = Listing{}; }};
+
+string& firm() { return current_firm_record(); }
+
+char two_digit_char(const string& two) { return static_cast<char>(static_cast<int>(val(two)) & 0xff); }
+
+bool all_blank(const string& s) { return trim(s).empty(); }
+
+// The row's causal text (69 characters) with the "I100" tag's column hint.
+string causal_text(const string& row) {
+  string c = books::causal_entry(row);
+  const string hint = books::causal_code(row);
+  c[4] = hint[4];
+  return c;
+}
+
+// The register kind digit of a causal class.
+char kind_of(char cls) {
+  switch (cls) {
+    case '4': return '1';
+    case '1': return '2';
+    case '3': return '3';
+    case '2': return '4';
+    default: return '0';
+  }
+}
+
+// The first day of the settlement period before the run's.
+string previous_period_start() {
+  const Run35& R = run35();
+  const string digit = mid(firm(), 252, 1);
+  const string before = PREVDAY(R.START);
+  return PERIODSTART(digit + mid(before, 3, 4));
+}
+
+// Register normalisation of a row copy; true when it was a deferred invoice.
+bool normalise_register(string& row) {
+  const char reg = char_at(row, 35);
+  const char d = char_at(row, 36);
+  if (reg == 'F') {
+    int month = static_cast<int>(val(mid(row, 17, 2))) - 1;
+    if (month < 0) month = 0;
+    mid_assign(row, 15, "01" + right("0" + std::to_string(month), 2));
+    mid_assign(row, 35, string("R") + (d == 'D' ? '1' : d));
+    return true;
+  }
+  if (reg == 'N' && (d == 'P' || d == 'R' || d == 'S')) {
+    mid_assign(row, 35, "R1");
+  } else if (reg >= '2' && reg <= '5' && (d == 'P' || d == 'N' || d == 'S')) {
+    mid_assign(row, 35, string("R") + reg);
+  }
+  return false;
+}
+
+// EU registers and the default register.
+void listing_register(string& row) {
+  const string reg = mid(row, 35, 2);
+  if (reg == "CE") mid_assign(row, 35, "R9");
+  else if (reg == "C2") mid_assign(row, 35, "RA");
+  else if (reg == "C3") mid_assign(row, 35, "RB");
+  else if (reg == "C4") mid_assign(row, 35, "RC");
+  else if (all_blank(reg)) mid_assign(row, 35, "R1");
+  else if (reg[0] != 'R') {
+    const string tag = mid(row, 68, 3);
+    const bool tagged = tag.size() == 3 && tag[0] == 'R' && tag[1] >= '1' && tag[1] <= '9' && tag[2] == ' ';
+    mid_assign(row, 35, tagged ? left(tag, 2) : "R1");
+  }
+}
+
+// The three characters of a six-digit number (pairs in order) or DDMMYY date
+// (year, month, day).
+string three_of_number(const string& n) {
+  return string{two_digit_char(mid(n, 1, 2)), two_digit_char(mid(n, 3, 2)), two_digit_char(mid(n, 5, 2))};
+}
+string three_of_date(const string& d) {
+  return string{two_digit_char(mid(d, 5, 2)), two_digit_char(mid(d, 3, 2)), two_digit_char(mid(d, 1, 2))};
+}
+
+string sort_key(const string& row, char kind, char digit) {
+  string k{kind, digit};
+  const string protocol = mid(row, 23, 6);
+  const string invdate = mid(row, 29, 6);
+  if (!all_blank(protocol)) return k + three_of_number(protocol);
+  if (invdate > "000000") return k + three_of_date(invdate);
+  const string reg = books::row_date_key(row);  // YYYYMMDD
+  return k + string{two_digit_char(mid(reg, 3, 2)), two_digit_char(mid(reg, 5, 2)), two_digit_char(mid(reg, 7, 2))};
+}
+
+}  // namespace
+
+// --- the scan of one row ---------------------------------------------------------------------
+
+std::vector<Selected> scan_row(const string& stored, bool& pagrig_off) {
+  const Run35& R = run35();
+  std::vector<Selected> out;
+  string row = pad(stored, 128);
+  const bool deferred = normalise_register(row);
+  string causal = causal_text(row);
+  const char cls = causal[5];
+  const string k = books::row_date_key(row);
+  const string start = DATEKEY(R.START);
+  if (k > DATEKEY(R.END)) return out;
+  if (k < start) {
+    const bool variation = char_at(row, 57) == 'V';
+    const bool eu_previous = cls == '4' && char_at(stored, 35) == 'C' && k >= DATEKEY(previous_period_start());
+    if (!variation && !eu_previous && !deferred) return out;
+  } else if (all_blank(mid(row, 114, 5)) && causal[14] == ' ') {
+    const bool causal_zero = mid(row, 19, 3) == "000";
+    const bool exempt = causal_zero && char_at(firm(), 236) < 'X' && state().REGIME > 0;
+    if (!exempt) pagrig_off = true;
+  }
+  if (cls < '1' || cls > '9') return out;
+  listing_register(row);
+  char listed = cls;
+  const string year = mid(row, 33, 2);
+  if (cls == '2' && (year >= "98" || year <= "50")) listed = '1';
+  const char digit = char_at(row, 36);
+  out.push_back({sort_key(row, kind_of(listed), digit), row, listed, deferred});
+  if (cls == '2' && listed == '1' && run35().deferred_as_sales) out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred});
+  if (cls == '4' && digit >= '9') out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred});
+  return out;
+}
+
+// --- the register key and line ---------------------------------------------------------------
+
+string register_key(const Selected& s) {
+  string k = space(63);
+  mid_assign(k, 1, "0");
+  mid_assign(k, 2, string(1, s.cls));
+  mid_assign(k, 3, string(1, s.key.size() > 1 ? s.key[1] : ' '));
+  mid_assign(k, 4, mid(s.row, 15, 20));
+  mid_assign(k, 24, mid(s.row, 57, 2));
+  const string tag = mid(s.row, 68, 3);
+  if (char_at(s.row, 68) == 'I' && (tag == "I50" || (tag.size() == 3 && tag[1] >= '0' && tag[1] <= '9')))
+    mid_assign(k, 26, tag);
+  mid_assign(k, 29, mid(s.row, 37, 10));
+  return k;
+}
+
+namespace {
+
+string amount_text(double v) {
+  const bool euro = run35().euro;
+  return STQ(v, euro ? "ZZZ.ZZZ.ZZ9,99-" : "ZZ.ZZZ.ZZZ.ZZ9-");
+}
+
+double signed_amount(const string& row, long at, long n) {
+  const double v = val(mid(row, at, n));
+  return char_at(row, 104) == '-' ? -v : v;
+}
+
+// The name of an account (18-48 of its general archive record), "" when not found.
+string account_name(const string& code) {
+  const int rec = ACCFIND(code);
+  if (rec <= 0) return "";
+  string buf;
+  dosfile::get(2, rec, buf);
+  return trim(mid(buf, 18, 31));
+}
+
+}  // namespace
+
+string register_line(const string& row, const string& regkey, bool pagrig) {
+  string line = space(127);
+  const string causal = causal_text(row);
+  const char cls = char_at(regkey, 2);
+  if (pagrig) {
+    mid_assign(line, 1, number_text(val(mid(row, 114, 4))));
+    mid_assign(line, 5, number_text(val(mid(row, 118, 5))));
+  } else {
+    mid_assign(line, 1, mid(row, 9, 2) + "-" + mid(row, 11, 2) + "-" + mid(row, 13, 2));
+  }
+  const string account = causal[7] >= '3' ? mid(row, 42, 5) : mid(row, 37, 5);
+  if (cls == '3') {
+    mid_assign(line, 17, "CORRISPETTIVO");
+  } else if (all_blank(account)) {
+    mid_assign(line, 17, mid(causal_text(row), 20, 30));
+  } else {
+    mid_assign(line, 11, account);
+    mid_assign(line, 17, left(account_name(account), 34));
+  }
+  const string number = number_text(val(mid(row, 23, 6)));
+  if (val(mid(row, 23, 6)) > 0) mid_assign(line, 56 - static_cast<long>(number.size()), number);
+  if (mid(row, 29, 6) > "000000") mid_assign(line, 57, DOTDATE(mid(row, 29, 6)));
+  mid_assign(line, 65, amount_text(signed_amount(row, 47, 10)));
+  const string code = mid(row, 57, 2);
+  mid_assign(line, 81, code);
+  if (code[0] != 'G' && !all_blank(mid(row, 59, 9))) mid_assign(line, 83, right(amount_text(signed_amount(row, 59, 9)), 14));
+  if (causal[2] > '0') mid_assign(line, 97, left(pad(mid(causal_text(row), 20, 30), 31), 31));
+  return line;
+}
+
+// --- the headings and totals -----------------------------------------------------------------
+
+namespace {
+
+const char* register_name(char kind) {
+  switch (kind) {
+    case '1': return "FATTURE DI ACQUISTO";
+    case '2': return "FATTURE DI VENDITA ";
+    case '3': return "DEI CORRISPETTIVI  ";
+    default: return "FATTURE IVA SOSPESA";
+  }
+}
+
+const char* kMonths =
+    "gennaio  febbraio marzo    aprile   maggio   giugno   luglio   agosto   settembreottobre  novembre dicembre ";
+
+// The three parts of the firm's name and address (110-181).
+std::vector<string> name_parts() {
+  const string text = mid(firm(), 110, 72);
+  std::vector<string> parts;
+  if (instr(text, "/") == 0) return {mid(text, 1, 40), mid(text, 41, 31), ""};
+  long from = 1;
+  for (int i = 0; i < 3; ++i) {
+    const long at = instr(from, text, "/");
+    parts.push_back(at == 0 ? mid(text, from, 72) : mid(text, from, at - from));
+    from = at == 0 ? 73 : at + 1;
+  }
+  return parts;
+}
+
+void register_headings(const string& regkey) {
+  const Run35& R = run35();
+  frame::FrameState& fr = frame::frame();
+  const char cls = char_at(regkey, 2);
+  const char kind = kind_of(cls);
+  const char digit = char_at(regkey, 3);
+  fr.HDR.resize(8, "");
+  const std::vector<string> parts = name_parts();
+  string h1 = space(127);
+  mid_assign(h1, 1, mid(firm(), 1, 3) + "." + mid(firm(), 4, 3) + "  " + left(trim(parts[0]), 40));
+  mid_assign(h1, 66, "*");
+  mid_assign(h1, 68, string("REGISTRO ") + register_name(kind) + "    ");
+  if (digit >= '9') mid_assign(h1, 94, "CEE   ");
+  else if (digit >= '2' && digit <= '6') mid_assign(h1, 94, string("N.") + digit);
+  if (digit == 'A') mid_assign(h1, 97, "/2");
+  if (digit == 'B') mid_assign(h1, 97, "/3");
+  if (digit == 'C') mid_assign(h1, 97, "/4");
+  if (R.restricted) {
+    mid_assign(h1, 101, SHOWDATE(R.START) + " - " + SHOWDATE(R.END));
+  } else {
+    mid_assign(h1, 100, " al ");
+    const int month = static_cast<int>(val(mid(R.END, 3, 2)));
+    const string yy = mid(R.END, 5, 2);
+    const string year = (yy <= "50" ? "20" : "19") + yy;
+    if (R.quarterly) {
+      mid_assign(h1, 104, std::to_string(static_cast<int>(month / 3.0 + 0.9)) + ".trimestre " + year);
+    } else {
+      mid_assign(h1, 104, mid(R.END, 1, 2));
+      const string name = trim(mid(kMonths, (month - 1) * 9 + 1, 9));
+      mid_assign(h1, 107, name + " " + year);
+    }
+  }
+  mid_assign(h1, 122, "pag.");
+  string h2 = space(127);
+  mid_assign(h2, 10, left(trim(parts[1]), 32));
+  mid_assign(h2, 66, "* In presenza di Registro Unico bollato questo prospetto puo'");
+  string h3 = space(127);
+  mid_assign(h3, 10, left(trim(parts[2]), 32));
+  const string vat = mid(firm(), 187, 11);
+  if (!(char_at(firm(), 182) >= 'A' && char_at(firm(), 182) <= 'Z') && vat.find_first_not_of("0_ ") != string::npos)
+    mid_assign(h3, 44, "part.Iva " + vat);
+  else
+    mid_assign(h3, 44, "part.Iva ");
+  mid_assign(h3, 66, "* non essere bollato (art.25 e art.39 comma 2 d.p.r. 633/72)");
+  mid_assign(h3, 92, kind == '1' ? "25" : kind == '3' ? "24" : "23");
+  string h4(127, '-');
+  mid_assign(h4, 2, "numero");
+  string h5 = space(127);
+  mid_assign(h5, 1, g.pagrig ? "pag/riga " : "primanota   Codice e nominativo");
+  mid_assign(h5, 13, kind == '1'   ? "Conto e nominativo Fornitore   "
+                     : kind == '3' ? "Conto di registrazione         "
+                                   : "Conto e nominativo Cliente     ");
+  mid_assign(h5, 50, "numero   data      Imponibile  Aliq.   Imposta");
+  mid_assign(h5, 98, "           Note");
+  string h6(127, '-');
+  mid_assign(h6, 1, "su Bollato");
+  mid_assign(h6, 49, "fattura");
+  mid_assign(h6, 58, "fattura");
+  mid_assign(h6, 81, "Iva");
+  string h7 = space(127);
+  if (g.out_of_order && !R.collective) mid_assign(h7, 1, "**********Stesura con primanota non cronologica********");
+  fr.HDR[1] = h1;
+  fr.HDR[2] = h2;
+  fr.HDR[3] = h3;
+  fr.HDR[4] = h4;
+  fr.HDR[5] = h5;
+  fr.HDR[6] = h6;
+  fr.HDR[7] = h7;
+  fr.heading_count = 8;
+  fr.PAGENO = 0;
+  fr.LINECNT = fr.BODYLEN;
+}
+
+void print(const string& line) {
+  lib().WLINE = line;
+  frame::PAGEBREAK();
+}
+
+void register_totals() {
+  string rule = space(66) + string(29, '-');
+  if (g.reg_code.size() > 1 && g.reg_code[1] == '3') rule = left(rule, 82);
+  print(rule);
+  string total = space(127);
+  mid_assign(total, 65, amount_text(g.reg_taxable) + "*");
+  if (!(g.reg_code.size() > 1 && g.reg_code[1] == '3')) mid_assign(total, 83, right(amount_text(g.reg_vat), 14) + "*");
+  print(rtrim(total));
+  g.reg_taxable = g.reg_vat = 0;
+}
+
+}  // namespace
+
+// --- the listing -----------------------------------------------------------------------------
+
+namespace {
+
+// Esc waiting in the keyboard buffer (taken); other keys stay for the
+// messages of the end.
+bool escape_waiting() {
+  platform::peek_input();
+  auto k = platform::keyboard::front();
+  if (!k || k->ch != 27) return false;
+  platform::keyboard::take();
+  return true;
+}
+
+// Each row once, with its registration date as stored: the first date earlier
+// than the previous one inside the fiscal year marks the journal out of order.
+void order_check(const string& row) {
+  if (!g.order_checked) return;
+  const string k = books::row_date_key(row);
+  if (!g.prev_order.empty() && k < g.prev_order) {
+    g.order_checked = false;
+    g.out_of_order = true;
+    SharedState& S = state();
+    if (S.FIRM.size() > 1 && char_at(S.FIRM[1], 237) == 'E') {
+      mid_assign(S.FIRM[1], 237, "D");
+      string rec;
+      dosfile::get(2, 2, rec);
+      if (rec.size() >= 119) {
+        mid_assign(rec, 119, "D");
+        dosfile::put(2, 2, rec);
+      }
+    }
+    return;
+  }
+  g.prev_order = k;
+}
+
+// Euro amounts into the taxable and VAT fields, the causal's sign at 104.
+void print_amounts(string& row) {
+  if (run35().euro) {
+    mid_assign(row, 47, mid(row, 94, 10));
+    mid_assign(row, 59, mid(row, 105, 9));
+  }
+  if (causal_text(row)[6] == '2') mid_assign(row, 104, "-");
+}
+
+// The note of a deferred invoice: moved from the run's first month or from
+// the month after.
+void deferred_note(string& line, const string& row) {
+  const Run35& R = run35();
+  const bool previous = books::row_date_key(row) < DATEKEY(R.START);
+  mid_assign(line, 97, previous ? "Fattura differita al mese prec." : "Fattura differita al mese att. ");
+  if (R.quarterly) mid_assign(line, 118, "trim.");
+}
+
+void flush_line() {
+  if (!g.have_line) return;
+  const string& row = g.line_row;
+  const bool before = !g.line_deferred && books::row_date_key(row) < DATEKEY(run35().START);
+  const char cls = causal_text(row)[5];
+  const bool settlement = (cls >= '6' && cls <= '9') || causal_text(row)[16] != ' ';
+  if (!before && !settlement) {
+    string line = register_line(row, g.line_key, g.pagrig);
+    if (g.line_deferred) deferred_note(line, row);
+    print(line);
+    g.reg_taxable += signed_amount(row, 47, 10);
+    if (char_at(row, 57) != 'G') g.reg_vat += signed_amount(row, 59, 9);
+  }
+  g.have_line = false;
+}
+
+// Merges a row into the current line: taxable and, when the line has VAT, VAT.
+void merge(const string& row) {
+  auto add = [&](long at, long n) {
+    const double sum = val(mid(g.line_row, at, n)) + val(mid(row, at, n));
+    string digits = number_text(std::fabs(sum));
+    if (static_cast<long>(digits.size()) > n) return;
+    mid_assign(g.line_row, at, string(static_cast<size_t>(n) - digits.size(), '0') + digits);
+  };
+  add(47, 10);
+  if (!all_blank(mid(g.line_row, 59, 9))) add(59, 9);
+}
+
+}  // namespace
+
+void register_listing() {
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  Run35& R = run35();
+  g = Listing{};
+  // Dates that are not six digits select no row.
+  auto is_date = [](const string& d) { return d.size() == 6 && d.find_first_not_of("0123456789") == string::npos; };
+  if (!is_date(R.START) || !is_date(R.END)) return;
+  frame::FrameState& fr = frame::frame();
+  fr.BODYLEN = static_cast<int16_t>(S.PAGELEN - 15);
+  // The scan.
+  L.WMASK.clear();
+  L.WPKEY.clear();
+  L.WSKEY.clear();
+  L.WSORD = 0;
+  L.WSREC = -1;
+  books::SORTRUN();
+  const long n = dosfile::records(1);
+  bool pagrig_off = false;
+  for (long rec = 1; rec <= n; ++rec) {
+    if (escape_waiting()) {
+      S.SE = 103;
+      L.WMASK = L.P4 + " Stampa interrotta";
+      return;
+    }
+    string row;
+    dosfile::get(1, rec, row);
+    row = pad(row, 128);
+    const string kind = mid(row, 1, 2);
+    if (kind < "F " || kind > "FC" || mid(row, 13, 2) < "01") continue;
+    VDOEUR(row);
+    order_check(row);
+    for (const Selected& s : scan_row(row, pagrig_off)) {
+      L.WSKEY = s.key;
+      L.WSREC = static_cast<int>(rec);
+      books::SORTRUN();
+    }
+  }
+  g.pagrig = !pagrig_off;
+  R.pagrig = g.pagrig;
+  // The print loop.
+  L.WSREC = 0;
+  for (;;) {
+    L.WSREC = 0;
+    books::SORTRUN();
+    if (L.WSREC == 0) break;
+    const string key = L.WSKEY;
+    string row;
+    dosfile::get(1, L.WSREC, row);
+    row = pad(row, 128);
+    VDOEUR(row);
+    bool ignored = false;
+    Selected chosen;
+    for (const Selected& s : scan_row(row, ignored))
+      if (s.key == key.substr(0, s.key.size())) chosen = s;
+    if (chosen.row.empty()) continue;
+    print_amounts(chosen.row);
+    const string regkey = register_key(chosen);
+    if (g.have_line && regkey == g.line_key && !(char_at(chosen.row, 47) > '0')) {
+      merge(chosen.row);
+      continue;
+    }
+    flush_line();
+    if (S.SE > 101) return;
+    if (left(regkey, 3) != g.reg_code) {
+      if (g.registers_started) register_totals();
+      g.registers_started = true;
+      g.reg_code = left(regkey, 3);
+      register_headings(regkey);
+    }
+    g.line_row = chosen.row;
+    g.line_key = regkey;
+    g.line_deferred = chosen.deferred;
+    g.have_line = true;
+  }
+  flush_line();
+  if (g.registers_started) register_totals();
+}
 
 }  // namespace vardo::vat

@@ -1,10 +1,37 @@
 // The VAT register summaries of the periodic VAT program: the journal scan,
-// the print loop in register order and the recaps after each block.
+// the sort in register order, the print loop with its register lines,
+// register totals and headings.
 //
-// Until the listing lands the call reads and prints nothing.
+// The recap and settlement page after each block is not printed yet.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace vardo::vat {
+
+// One row the scan keeps: the 5-character sort key (register kind, register
+// digit, year, month and day of the protocol number or date as one character
+// each) and the normalised row image.
+struct Selected {
+  std::string key;
+  std::string row;
+  char cls = ' ';         // the causal class it is listed under
+  bool deferred = false;  // a deferred invoice, moved to the month before its registration
+};
+
+// The scan of one journal row as stored (after the Euro completion): the
+// register normalisation, the selection by the run's dates and the entries it
+// goes into the sort with (none, one, or two for rows listed in two
+// registers). `pagrig_off` is set when a selected row of the period has no
+// journal-book page.
+std::vector<Selected> scan_row(const std::string& stored, bool& pagrig_off);
+
+// The register key (63 characters) of a normalised row for the entry `key`.
+std::string register_key(const Selected& s);
+
+// The 127-column line of a row (normalised, amounts in the run's currency)
+// with its register key; `pagrig` the journal-book page mode.
+std::string register_line(const std::string& row, const std::string& regkey, bool pagrig);
 
 // The listing of the run set up by VARDO35 (journal on channel 1, the causal
 // table, the headings). SE above 101: the print stopped; above 200: a VAT

@@ -1,0 +1,132 @@
+// The register summaries of program 35: the scan of single rows against
+// selection, sort key and normalised row; the register line; the listing of
+// demo firm 1 against its golden file.
+//
+// The golden files beside this test were made with
+//   VARDO_GOLDEN=rewrite ctest --preset default -R VatRegisters
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "programs/vat/registers.hpp"
+#include "tests/programs/vat/vat35fixture.hpp"
+#include "tests/support/golden.hpp"
+
+namespace vardo {
+namespace {
+
+using std::string;
+
+std::filesystem::path golden(const string& name) {
+  return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+}
+
+class VatRegisters : public test::Vat35Test {
+ protected:
+  string listing(const string& firm, const string& from, const string& to) {
+    run35(firm, ' ', test::vat_options(from, to, ' ', ' ', 'E'));
+    string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
+    if (!text.empty() && text.back() == '\x1a') text.pop_back();
+    return text;
+  }
+};
+
+// A journal row: kind, page row, day and month, causal, protocol, invoice
+// date, register, accounts, taxable, VAT code, VAT, description.
+string row(const string& kind, const string& pagerow, const string& ddmm, const string& causal,
+           const string& protocol, const string& invdate, const string& reg, const string& vatcode,
+           const string& desc = "") {
+  string r(128, ' ');
+  mid_assign(r, 1, kind);
+  mid_assign(r, 9, "0101" + pagerow);
+  mid_assign(r, 15, ddmm);
+  mid_assign(r, 19, causal);
+  mid_assign(r, 23, protocol);
+  mid_assign(r, 29, invdate);
+  mid_assign(r, 35, reg);
+  mid_assign(r, 37, "3010140101");
+  mid_assign(r, 47, "0000100000");
+  mid_assign(r, 57, vatcode);
+  mid_assign(r, 59, "000022000");
+  mid_assign(r, 68, desc);
+  mid_assign(r, 114, "0001    01");
+  return r;
+}
+
+TEST_F(VatRegisters, TheScanSelectsNormalisesAndKeysEachRow) {
+  open("000001");
+  SharedState& S = state();
+  // Causal texts: class at 6, sign at 7.
+  S.CAUSAL.assign(10, string(69, ' '));
+  mid_assign(S.CAUSAL[1], 1, "0000041");  // purchase invoice
+  mid_assign(S.CAUSAL[2], 1, "0000011");  // sales invoice
+  mid_assign(S.CAUSAL[3], 1, "0000021");  // deferred VAT
+  mid_assign(S.CAUSAL[4], 1, "0000001");  // no VAT row
+  mid_assign(S.CAUSAL[5], 1, "0000031");  // receipts
+  vat::Run35& R = vat::run35();
+  R.START = "010226";
+  R.END = "280226";
+  R.deferred_as_sales = false;
+  struct Case {
+    const char* name;
+    string stored;
+    std::vector<string> keys;  // the sort keys, "" none
+    string reg;                // register of the normalised row
+    string ddmm;               // its registration day and month
+  };
+  const string k26 = string(1, '\x1a');
+  const Case cases[] = {
+      {"purchase inside, protocol number", row("F ", "01", "1002", "001", "000012", "050226", "  ", "22"),
+       {string("11") + '\0' + '\0' + '\x0c'}, "R1", "1002"},
+      {"sale, invoice date only", row("F ", "02", "1502", "002", "      ", "150226", "R2", "22"),
+       {string("22") + k26 + '\x02' + '\x0f'}, "R2", "1502"},
+      {"after the end", row("F ", "01", "0103", "002", "000001", "010326", "R1", "22"), {}, "", ""},
+      {"before the start, not a variation", row("F ", "01", "2001", "002", "000001", "200126", "R1", "22"), {}, "",
+       ""},
+      {"before the start, variation", row("F ", "01", "2001", "002", "000001", "200126", "R1", "V2"),
+       {string("21") + '\0' + '\0' + '\x01'}, "R1", "2001"},
+      {"EU purchase listed twice", row("F ", "01", "1002", "001", "000003", "050226", "CE", "22"),
+       {string("19") + '\0' + '\0' + '\x03', string("29") + '\0' + '\0' + '\x03'}, "R9", "1002"},
+      {"deferred invoice moves to the previous month", row("F ", "01", "1003", "001", "000004", "280226", "FD", "22"),
+       {string("11") + '\0' + '\0' + '\x04'}, "R1", "0102"},
+      {"deferred VAT listed as a sale", row("F ", "01", "1002", "003", "000005", "100226", "R1", "22"),
+       {string("21") + '\0' + '\0' + '\x05'}, "R1", "1002"},
+      {"not a VAT row", row("F ", "01", "1002", "004", "000006", "100226", "R1", "22"), {}, "", ""},
+      {"register taken from the description tag", row("F ", "01", "1002", "005", "000007", "100226", "X1", "22",
+                                                      "R3 incasso"),
+       {string("33") + '\0' + '\0' + '\x07'}, "R3", "1002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool off = false;
+    const std::vector<vat::Selected> got = vat::scan_row(c.stored, off);
+    ASSERT_EQ(got.size(), c.keys.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].key, c.keys[i]) << i;
+    if (!got.empty()) {
+      EXPECT_EQ(mid(got[0].row, 35, 2), c.reg);
+      EXPECT_EQ(mid(got[0].row, 15, 4), c.ddmm);
+    }
+    EXPECT_FALSE(off);
+  }
+  // A selected row of the period without its journal-book page turns the
+  // page and line column off; a row of causal 0 does not count.
+  string bare = row("F ", "01", "1002", "002", "000001", "100226", "R1", "22");
+  mid_assign(bare, 114, string(9, ' '));
+  bool off = false;
+  vat::scan_row(bare, off);
+  EXPECT_TRUE(off);
+}
+
+TEST_F(VatRegisters, ListingOfFirm1) {
+  const string out = listing("000001", "010126", "310126");
+  test::expect_golden(golden("registers-00001.txt"), out);
+  EXPECT_NE(out.find("REGISTRO FATTURE DI ACQUISTO"), string::npos);
+  EXPECT_NE(out.find("REGISTRO FATTURE DI VENDITA"), string::npos);
+}
+
+}  // namespace
+}  // namespace vardo
