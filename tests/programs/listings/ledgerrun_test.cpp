@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "library/core/basic.hpp"
@@ -21,6 +19,7 @@
 #include "platform/dospath.hpp"
 #include "platform/headless.hpp"
 #include "suite/dispatcher.hpp"
+#include "tests/programs/listings/menurun.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/golden.hpp"
 
@@ -36,21 +35,7 @@ class LedgerRun : public test::SuiteTest {
     SuiteTest::TearDown();
   }
   // Runs the menu with `keys`; the screens it showed.
-  std::string run(const std::string& keys) {
-    std::ostringstream screens;
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens);
-    backend->separate_screens = true;
-    platform::set_backend(std::move(backend));
-    program_table().clear();
-    install_programs();
-    try {
-      run_suite(kMenuProgram);
-      ADD_FAILURE() << "the menu ended the run";
-    } catch (const platform::RunEnded&) {
-    }
-    return screens.str();
-  }
+  static std::string run(const std::string& keys) { return test::run_from_menu(keys); }
 };
 
 // The firm, the 15th print of the menu, Enter on the first 13 fields of its form.
