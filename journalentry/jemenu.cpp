@@ -275,15 +275,7 @@ void JELEOPT() {
   bool store = false;
   for (;;) {
     print_at(15, 76, cur, kWhite, kBlack);
-    S.FLDROW = 15;
-    S.FLDCOL = 76;
-    S.FLDLEN = 1;
-    S.FLDTYPE = 331;
-    S.FLDAUX = 1500;
-    S.CURPOS = 0;
-    S.KEY = 0;
-    L.WMASK.clear();
-    WTKED602();
+    edit_plain_field(15, 76, 1);
     const int key = S.KEY;
     // The editor tells a changed text (SE 1) from one left as it stood.
     const std::string text = S.SE == 1 ? pad(ucase(L.WFIELD), 1) : cur;

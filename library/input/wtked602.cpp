@@ -617,4 +617,17 @@ void WTKED602() {
   }
 }
 
+void edit_plain_field(int row, int col, int len) {
+  SharedState& S = state();
+  S.FLDROW = row;
+  S.FLDCOL = col;
+  S.FLDLEN = len;
+  S.FLDTYPE = 331;
+  S.FLDAUX = 1500;
+  S.CURPOS = 0;
+  lib().WMASK.clear();
+  S.KEY = 0;
+  WTKED602();
+}
+
 }  // namespace vardo

@@ -27,4 +27,9 @@ namespace vardo {
 
 void WTKED602();
 
+// Edits the plain text field of `len` characters at (row, col): type 331,
+// colours 1500 (white on black), the cursor at its start, no mask and no
+// key on entry. WTKED602 leaves the result in WFIELD and KEY as usual.
+void edit_plain_field(int row, int col, int len);
+
 }  // namespace vardo

@@ -336,15 +336,7 @@ char answer(int row, int col, char initial) {
   string value(1, initial);
   for (;;) {
     print_at(row, col, value, 15, 0);
-    S.FLDROW = row;
-    S.FLDCOL = col;
-    S.FLDLEN = 1;
-    S.FLDTYPE = 331;
-    S.FLDAUX = 1500;
-    S.CURPOS = 0;
-    L.WMASK.clear();
-    S.KEY = 0;
-    WTKED602();
+    edit_plain_field(row, col, 1);
     if (S.KEY == 11 || S.KEY == 5) return 0;
     const string v = ucase(left(L.WFIELD, 1));
     if (v != "S" && v != "N") continue;

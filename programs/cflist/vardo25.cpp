@@ -150,15 +150,7 @@ char year_answer(int row, int col) {
   LibraryBlock& L = lib();
   for (;;) {
     print_at(row, col, " ", 15, 0);
-    S.FLDROW = row;
-    S.FLDCOL = col;
-    S.FLDLEN = 1;
-    S.FLDTYPE = 331;
-    S.FLDAUX = 1500;
-    S.CURPOS = 0;
-    L.WMASK.clear();
-    S.KEY = 0;
-    WTKED602();
+    edit_plain_field(row, col, 1);
     if (S.KEY == kF5 || S.KEY == kEsc) return 'N';
     const std::string v = ucase(left(L.WFIELD, 1));
     if (v == "S" || v == "N") return v[0];
