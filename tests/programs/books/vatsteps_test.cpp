@@ -77,5 +77,53 @@ TEST_F(BookVatSteps, AFailedStepEndsTheRunWithItsMessage) {
   EXPECT_EQ(state().MSG, "*Errore margine");
 }
 
+// The ventilation: set up (the codes of the period, the year and the month)
+// and fed every row of the ordering pass when the firm has registers to
+// ventilate and the book closes its VAT period; not for a book ending inside
+// it. The fakes print nothing, so the book is the one without ventilation.
+TEST_F(BookVatSteps, AFirmWithVentilationGroupsFeedsTheRowsToTheVentilation) {
+  struct Case {
+    const char* name;
+    const char* firm;
+    const char* from;
+    const char* to;
+    const char* groups;  // position 253 put in, or "" as the demo has it
+    std::vector<int> setup;  // the codes before the rows; empty: no ventilation
+  };
+  const Case cases[] = {
+      {"quarterly, the quarter's book", "000002", "010726", "300926", "", {0, 1, 11, 6, -2026, -9, 90}},
+      {"quarterly, a month inside the quarter", "000002", "010726", "310726", "", {}},
+      {"monthly, the month's book", "000006", "011126", "301126", "1", {0, 0, 11, 6, -2026, -11, 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string groups = c.groups;
+    auto change = [&](std::string& f) {
+      if (!groups.empty()) mid_assign(f, 253, groups);
+    };
+    regcnt = 0;
+    ivi.clear();
+    const std::string plain = run_book(c.firm, test::book_options(c.from, c.to), change);
+    ASSERT_TRUE(ivi.empty());
+    regcnt = 1;
+    const std::string out = run_book(c.firm, test::book_options(c.from, c.to), change);
+    EXPECT_EQ(out, plain);
+    const size_t n = c.setup.size();
+    ASSERT_GE(ivi.size(), n);
+    EXPECT_EQ(std::vector<int>(ivi.begin(), ivi.begin() + static_cast<long>(n)), c.setup);
+    EXPECT_EQ(count_of(ivi, 19), static_cast<long>(ivi.size() - n));
+    if (n > 0) {
+      EXPECT_GT(count_of(ivi, 19), 0);
+    }
+  }
+  // Firm 1's demo journal is out of date order (12/01 after 31/01): with
+  // ventilation groups its own VAT computation refuses the book.
+  regcnt = 0;
+  const std::string out =
+      run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 253, "1"); });
+  EXPECT_EQ(state().MSG, "*Iva in ventilazione e primanota fuori ordine");
+  EXPECT_EQ(out, "\x12");
+}
+
 }  // namespace
 }  // namespace vardo
