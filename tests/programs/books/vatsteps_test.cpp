@@ -58,9 +58,14 @@ TEST_F(BookVatSteps, TheUsedGoodsSchemeIsSetUpAndFedTheRowsBeforeTheBook) {
   EXPECT_TRUE(ivi.empty());  // a firm without ventilation groups (253 "0") ventilates nothing
 }
 
-TEST_F(BookVatSteps, TheFlatRateSchemeAloneTakesNoRows) {
+// The flat-rate scheme alone takes no row of the ordering pass; the print
+// pass hands it, as every used-goods scheme, each row of the book.
+TEST_F(BookVatSteps, TheFlatRateSchemeTakesOnlyTheRowsOfTheBook) {
   run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "3"); });
-  EXPECT_EQ(ibu, (std::vector<int>{0, 3, 90}));  // a Euro book
+  ASSERT_GE(ibu.size(), 3u);
+  EXPECT_EQ(std::vector<int>(ibu.begin(), ibu.begin() + 3), (std::vector<int>{0, 3, 90}));  // a Euro book
+  EXPECT_EQ(count_of(ibu, 11), static_cast<long>(ibu.size() - 3));
+  EXPECT_GT(count_of(ibu, 11), 0);  // July's rows
   EXPECT_TRUE(ivi.empty());  // no registers to ventilate
 }
 
