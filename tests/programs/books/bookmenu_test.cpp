@@ -66,8 +66,10 @@ TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001", "--print", "3101"});
   };
-  // The destination "S" (a printer), then Enter at the printer prompt.
-  auto r = bound_book("310726", 13, " \"S\" Enter Wait 0.5 Enter Wait 5");
+  // The end date, the sheets' year left blank (its warning, "-Stampa su fogli
+  // pre-intestati", holds the field once), the destination "S" (a printer),
+  // then Enter at the printer prompt.
+  auto r = bound_book("310726", 14, " \"S\" Enter Wait 0.5 Enter Wait 5");
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   const std::string out = test::slurp(root_ / "output" / "LPT1.PRN");
   const auto places = test::printed_places(out);
