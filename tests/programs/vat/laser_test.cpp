@@ -48,11 +48,14 @@ class Laser : public test::SuiteTest {
     SuiteTest::SetUp();
     script("");
     g_budget = -1;
-    // Every overlay of the form table: its name in a frame.
+    // The demo has every overlay of the form table; the tests' own show
+    // just their names.
     for (const char* n : {"IVA15_1", "IVA15_2", "IVA15_3", "IVA15_4", "IVA15_5", "IVA15_6", "IVA15_7", "IVA15_8",
                           "IVA15_9", "IVA15_A", "IVA15_B", "IVA15_C", "IVA15FR", "IVA11CD", "F2412_1", "F2412_2",
-                          "F2412_3", "F23E", "F23E_1", "F23E_2", "RIMBI_1", "RIMBI_2", "RIMBI_3"})
+                          "F2412_3", "F23E", "F23E_1", "F23E_2", "RIMBI_1", "RIMBI_2", "RIMBI_3"}) {
+      EXPECT_TRUE(fs::exists(host("C:\\VARDO\\VARDOLAS\\" + string(n) + ".PCL"))) << n;
       overlay(n);
+    }
     test::put_file(host("C:\\VARDO\\VARDOLAS\\SFP01300.SFP"), "<font 1300>");
     test::put_file(host("C:\\VARDO\\VARDOLAS\\SFP01200.SFP"), "<font 1200>");
   }
