@@ -632,11 +632,14 @@ void start_mass_print() {
 }
 
 // The next firm of a mass print, with the mass cells as the last print left
-// them; the run ends after the last firm or once a print stopped the mass
-// print (MASSCNT made negative).
+// them; the run ends after the last firm, or stops with a message once a
+// print stopped the mass print (MASSCNT made negative).
 [[noreturn]] void next_mass_firm() {
   SharedState& S = state();
-  if (S.MASSCNT <= 0 || g_mass_next >= g_options.mass.size()) end_suite(0);
+  if (S.MASSCNT < 0)
+    stop("Stampa massiva interrotta alla ditta " + g_options.mass[g_mass_next - 1] +
+         (S.MSG.empty() ? "" : ": " + S.MSG));
+  if (S.MASSCNT == 0 || g_mass_next >= g_options.mass.size()) end_suite(0);
   for (int ch : {1, 2})
     if (dosfile::is_open(ch)) dosfile::close(ch);
   const FirmYear f = named_firm(read_firm_table(), g_options.mass[g_mass_next++]);

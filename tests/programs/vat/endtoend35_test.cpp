@@ -34,6 +34,14 @@ class Run35 : public test::SuiteTest {
     return k + " Wait 1 Screen";
   }
   fs::path work(const string& name) const { return platform::dospath::workdir() / name; }
+  // The periodic print is offered by a parameter file of year "00" or "01" only.
+  void periodic_print_offered() {
+    const fs::path par = root_ / "C" / "VARDOPAR";
+    string bytes = test::slurp(par);
+    ASSERT_GT(bytes.size(), 80u);
+    bytes.replace(27, 2, "01");
+    test::put_file(par, bytes);
+  }
 };
 
 TEST_F(Run35, TheRegistersOfFirm1ToAFile) {
@@ -74,12 +82,7 @@ TEST_F(Run35, APreview) {
 }
 
 TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {
-  // The periodic print is offered by a parameter file of year "01" only.
-  const fs::path par = root_ / "C" / "VARDOPAR";
-  string bytes = test::slurp(par);
-  ASSERT_GT(bytes.size(), 80u);
-  bytes.replace(27, 2, "01");
-  test::put_file(par, bytes);
+  periodic_print_offered();
   // The mass run's job state: the first job of a run to port 2.
   const string head = pad("Modulo=1 Port=0 Port=0", 38);
   test::put_file(work("VARDOUPP.TMP"), head + " 0");
@@ -94,6 +97,13 @@ TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {
   EXPECT_EQ(test::slurp(work("VARDOUPP.TMP")), pad("Modulo=1 Port=2 Port=2", 38) + " 0");
   // Nothing reached the port: the laser job has no model, the state stays.
   EXPECT_EQ(test::slurp(root_ / "output" / "LPT2.PRN"), "");
+}
+
+TEST_F(Run35, EscOnTheFirstFirmStopsTheMassRun) {
+  periodic_print_offered();
+  auto r = vardo("Wait 0.5 Esc Wait 2 Screen", {"--mass", "1,2", "--print", "3502", "--period", "011126301126"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Stampa massiva interrotta alla ditta 000001: *Stampa interrotta"), string::npos) << r.err;
 }
 
 TEST_F(Run35, MassOptionsAreChecked) {
