@@ -304,6 +304,14 @@ TEST_F(LaserJob, FailuresKeepTheFile) {
   EXPECT_FALSE(job("IVA6001", 2));
   platform::sys::restore();
   EXPECT_TRUE(fs::exists(host("C:\\VARDO\\STAMPA.PRN")));
+  // A print queue that refuses the job.
+  platform::installation().values["printer.lpt3"] = "queue:false";
+  print_file(1, 1);
+  EXPECT_FALSE(job("IVA6001", 3));
+  EXPECT_TRUE(fs::exists(host("C:\\VARDO\\STAMPA.PRN")));
+  platform::installation().values["printer.lpt3"] = "queue:true";
+  EXPECT_TRUE(job("IVA6001", 3));
+  EXPECT_FALSE(fs::exists(host("C:\\VARDO\\STAMPA.PRN")));
   // The empty model of a periodic run: nothing reaches the sink, the job
   // state stays, and with no file nothing is deleted.
   fs::remove(root_ / "output" / "LPT2.PRN");
