@@ -181,7 +181,7 @@ std::string folder() { return g_folder.empty() ? "GOLMALAS\\" : g_folder; }
 const std::string kEsc = "\x1b";
 
 // Writes one item to the device and keeps the first failed status.
-struct Device {
+struct Printer {
   int handle = -1;
   int status = 0;
   void send(const std::string& bytes) {
@@ -191,7 +191,7 @@ struct Device {
   }
 };
 
-void setup_sequence(Device& d) {
+void setup_sequence(Printer& d) {
   for (const char* item : {"E", "&l26A", "&a0P", "&l0E", "&a0L", "&k12H", "&l8C", "*t300R", "&l0L"})
     d.send(kEsc + item);
 }
@@ -214,7 +214,7 @@ std::string cursor_move(float c, float l) {
 
 // Copies the file `name` of the overlay folder to the device in blocks of
 // 4096 bytes; a file that is missing or cannot be read sends nothing.
-void copy_file(Device& d, const std::string& name) {
+void copy_file(Printer& d, const std::string& name) {
   const std::string path = folder() + name;
   std::vector<std::string> blocks;
   try {
@@ -240,7 +240,7 @@ void copy_file(Device& d, const std::string& name) {
 
 // The soft fonts of the overlay folder, in name order: each shown on row 1,
 // assigned its ID (characters 4-8 of its name) and copied.
-void send_fonts(Device& d) {
+void send_fonts(Printer& d) {
   std::vector<dospath::Resolved> fonts;
   try {
     fonts = dospath::find_files(folder() + "*.SFP");
@@ -271,7 +271,7 @@ std::vector<std::string> read_page(int ch) {
   return lines;
 }
 
-void send_page(Device& d, const std::string& overlay, const std::vector<std::string>& lines) {
+void send_page(Printer& d, const std::string& overlay, const std::vector<std::string>& lines) {
   if (!overlay.empty()) copy_file(d, overlay);
   d.send(kEsc + "(1200X");
   d.send(cursor_move(1.0f, 1.0f));
@@ -279,7 +279,7 @@ void send_page(Device& d, const std::string& overlay, const std::vector<std::str
   for (const std::string& l : lines) d.send(l + "\r\n");
 }
 
-void print_file(Device& d, const Form& form, const std::string& file, LaserResult& r) {
+void print_file(Printer& d, const Form& form, const std::string& file, LaserResult& r) {
   int ch = 0;
   try {
     if (!dospath::file_exists(file)) return;
@@ -336,7 +336,7 @@ LaserResult LASER(const std::string& model_text, const std::string& file, const 
   if (!form) return r;
   if (model_text.size() >= 7) apply_modules(*form, modules);
   // 4. The device.
-  Device d;
+  Printer d;
   HANDLEOPEN(device, d.handle);
   if (setup) {
     // 5. The page set-up, the fonts, the set-up again.
