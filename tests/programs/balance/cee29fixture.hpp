@@ -37,7 +37,7 @@ class CeeTest : public BalanceTest {
     return t;
   }
   // Print 2901 of the firm open with `o`: the bytes of its output.
-  std::string cee_print(const Cee& o) { return print(29, 2901, cee_text(o), o.dest, VARDO29); }
+  std::string cee_print(const Cee& o, void (*entry)() = VARDO29) { return print(29, 2901, cee_text(o), o.dest, entry); }
 };
 
 }  // namespace vardo::test
