@@ -12,6 +12,7 @@
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "tests/programs/balance/cee29fixture.hpp"
+#include "tests/programs/balance/ceetablefixture.hpp"
 
 namespace vardo {
 namespace {
@@ -37,6 +38,8 @@ TEST_F(CeeTest, GoldenPrintsOfFirm1) {
       {.golden = "cee-f1-notes.txt", .o = {.notes = '1'}},
       {.golden = "cee-f1-detail-S.txt", .o = {.detail = 'S'}},
       {.golden = "cee-f1-group.txt", .o = {.group = 'S'}},
+      // Registry mode drops the notes' blank lines and cuts the long one.
+      {.golden = "cee-f1-registry-notes.txt", .o = {.notes = '1', .registry = 'B'}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -134,6 +137,29 @@ TEST_F(CeeTest, FlowOutcomes) {
     }
     platform::dosfile::close_all();
   }
+}
+
+// Two heading rows on a page less than half used print in place after three
+// blank lines and head the following pages as heading lines 7 and 8.
+TEST_F(CeeTest, HeadingRowsInPlaceThenInTheHeadings) {
+  using balance::row;
+  string t;
+  for (int i = 0; i < 3; ++i) t += row("   voce " + std::to_string(i), "B.II.2", '0', ' ', "+122");
+  t += row(" PRIMA INTESTAZIONE", "", '0', 'H', "");
+  t += row(" SECONDA INTESTAZIONE", "", '0', 'H', "");
+  for (int i = 0; i < 60; ++i) t += row("   riga " + std::to_string(i), "B.II.2", '0', ' ', "+122");
+  open_year("000001");
+  test::put_file(host("C:\\VARDO\\VARDOTCE"), t);
+  const string bytes = cee_print({});
+  EXPECT_EQ(state().MSG, "BIL-CEE Stampa terminata");
+  EXPECT_NE(bytes.find("0,00\r\r\r\r PRIMA INTESTAZIONE\r SECONDA INTESTAZIONE\r\r   riga 0"), string::npos) << bytes;
+  const long second = instr(bytes, "\x0c");
+  ASSERT_GT(second, 0);
+  EXPECT_NE(mid(bytes, second)
+                .find(string(80, '-') + "\r" + pad(" PRIMA INTESTAZIONE", 74) + "\r" + pad(" SECONDA INTESTAZIONE", 74) +
+                      "\r   riga"),
+            string::npos)
+      << mid(bytes, second, 800);
 }
 
 }  // namespace
