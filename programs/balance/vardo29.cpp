@@ -232,6 +232,7 @@ void after_report() {
   S.SE = 0;
   registry_header();
   if (S.SE != 0) frame::refuse("*Errore di accesso all'archivio GOLMA");
+  publish_headings();
   f.extra_lines.clear();
   if (!R.REGISTRY && !R.REGLINE1.empty()) f.extra_lines = {R.REGLINE1, R.REGLINE2};
   for (size_t i = 0; i < R.H.size(); ++i) R.SAVED[i] = R.H[i];

@@ -47,8 +47,10 @@ std::string part(const std::string& field, int n) {
 
 std::vector<std::string> read_rows() { return balance::cee_rows(); }
 
+}  // namespace
+
 // The heading set handed to the frame (the condensed layout's " *" lines widened).
-void publish() {
+void publish_headings() {
   const Run& R = run();
   frame::FrameState& f = frame::frame();
   std::vector<std::string> hdr(R.H.begin(), R.H.end());
@@ -58,8 +60,6 @@ void publish() {
       if (left(hdr[i], 2) == " *") hdr[i] = " ****" + mid(hdr[i], 3);
   f.HDR = hdr;
 }
-
-}  // namespace
 
 // --- headings --------------------------------------------------------------------------
 
@@ -104,7 +104,7 @@ void build_headings() {
   if (!C.HDR2.empty()) mid_assign(h2, 1, C.HDR2);
   if (!C.HDR3.empty()) mid_assign(h3, 1, C.HDR3);
   f.HDR.clear();
-  publish();
+  publish_headings();
 }
 
 // --- marking ------------------------------------------------------------------------------
@@ -330,10 +330,8 @@ std::string with_page_number(std::string line, long width = 0) {
 }  // namespace
 
 bool print_rows() {
-  SharedState& S = state();
-  const Run& R = run();
+  Run& R = run();
   frame::FrameState& f = frame::frame();
-  Run& W = run();
   const int V = base_variant();
   if (!f.HEADDONE && !driver_empty_line()) return false;
   const std::vector<std::string> rows = read_rows();
@@ -358,8 +356,8 @@ bool print_rows() {
         in_place = f.HEADDONE && !page_full() && std::abs(f.LINECNT) < f.BODYLEN / 2;
         if (!in_place) f.LINECNT = f.BODYLEN;
       }
-      if (heading_slot <= 8) W.H[static_cast<size_t>(heading_slot++)] = left(row, 74);
-      publish();
+      if (heading_slot <= 8) R.H[static_cast<size_t>(heading_slot++)] = left(row, 74);
+      publish_headings();
       if (in_place) {
         std::string text = char_at(row, 83) == 'S' ? "" : R.CONDENSED ? built_line(row, false) : plain_line(row);
         if (heading_slot == 8) f.GAPBEFORE = 3;
@@ -395,24 +393,22 @@ bool print_rows() {
       text = plain_line(row);
     if (!send(text)) return false;
   }
-  (void)S;
   return true;
 }
 
 // --- signature ------------------------------------------------------------------------------
 
 bool signature() {
-  const Run& R = run();
+  Run& R = run();
   frame::FrameState& f = frame::frame();
-  Run& W = run();
   if (R.REGISTRY || !f.HEADDONE) return true;
   if (f.BODYLEN - std::abs(f.LINECNT) < 4) {
     f.LINECNT = f.BODYLEN;
-    W.H[5] = space(80);
-    W.H[6] = space(80);
-    W.H[7] = "";
-    W.H[8] = "";
-    publish();
+    R.H[5] = space(80);
+    R.H[6] = space(80);
+    R.H[7] = "";
+    R.H[8] = "";
+    publish_headings();
   }
   f.GAPBEFORE = 1;
   for (const std::string& line :
@@ -450,7 +446,7 @@ bool print_notes() {
     R.H[5] = space(32) + "NOTA INTEGRATIVA" + space(32);
     R.H[7] = "";
     R.H[8] = "";
-    publish();
+    publish_headings();
     f.LINECNT = f.BODYLEN;
   } else if (f.HEADDONE) {
     while (std::abs(f.LINECNT) < f.BODYLEN && f.LINECNT != 0) {
@@ -491,7 +487,7 @@ bool print_notes() {
           f.BODYLEN = static_cast<int16_t>(f.BODYLEN + 2);
           R.H[5] = space(15) + string_of(10, '-') + "Nota integrativa" + string_of(10, '-');
         }
-        publish();
+        publish_headings();
       }
     }
   } catch (const platform::RuntimeError& e) {

@@ -42,14 +42,18 @@ struct Run {
 Run& run();
 
 // --- the registry header (vardo29.cpp) -----------------------------------------------
-// The registry header's work on the built headings: the registry block in
-// registry mode and the two registry lines of the first page. Its routine is
-// shared with the balance sheet program and is wired in with VARDO29's
-// profile; until then this leaves the headings as built and SE 0.
+// The registry header's work on the built headings H: the registry block in
+// registry mode and the two registry lines of the first page (REGLINE1 and
+// REGLINE2); SE not 0 refuses the print. Its routine is shared with the
+// balance sheet program and is wired in with VARDO29's profile; until then
+// this leaves the headings as built and SE 0.
 void registry_header();
 
 // --- print (vardo29prt.cpp) --------------------------------------------------------------
+// The heading lines 1-8 built once after the report start (and handed to the frame).
 void build_headings();
+// The heading lines H handed to the frame's page heading set.
+void publish_headings();
 // The rows of the work file (channel 3) marked for printing.
 void mark_rows();
 // The variant a row is read in (option "2": "E" rows 4, "F" rows 2; "5" is 4).
