@@ -235,5 +235,16 @@ TEST_F(Cee29Detail, EscLeavesTheWorkFileAsItWas) {
   EXPECT_EQ(dosfile::records(3), 3);
 }
 
+// More accounts than the list's first room of 300: it grows.
+TEST_F(Cee29Detail, TheListGrowsPastItsFirstRoom) {
+  std::vector<string> many;
+  for (int i = 0; i < 301; ++i)
+    many.push_back(account(std::to_string(16000 + i), ' ', "BREVETTO " + std::to_string(i) + "/160", 100, 0));
+  compute({rows[0]}, many);
+  ASSERT_TRUE(balance29::account_detail()) << state().MSG;
+  EXPECT_EQ(dosfile::records(3), 302);
+  EXPECT_EQ(trim(mid(rows_now()[301], 51, 15)), "1,00");
+}
+
 }  // namespace
 }  // namespace vardo::balance
