@@ -172,6 +172,8 @@ TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrects
   const auto p = std::find_if(all.begin(), all.end(), [](const Print& q) { return q.code == 2901; });
   ASSERT_NE(p, all.end());
   open_firm(test::firm_year("000001"));
+  // Without the firm's own notes the notes field goes through their editing first.
+  std::filesystem::remove(host("C:\\VARDO\\RSE00001\\VARDOTNI"));
   ExitTable t = default_exit_table();
   for (int c : placeholder_exits())
     if (c == 3001) t[c] = load_text;
