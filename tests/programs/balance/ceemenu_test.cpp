@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 class CeeMenu : public test::SuiteTest {
  protected:
   // The menu's eleventh print; variant 4, `heading` in field 41 and `dest`
-  // typed into the form (a full field moves on by itself); Enter through
+  // typed into the form (past the page length and the layout letter) (a full field moves on by itself); Enter through
   // the heading form.
   test::RunResult choose(const std::string& heading, const std::string& dest, const std::string& after) {
-    const std::string keys = "Wait 0.5 Down*10 Enter Wait 0.5 Enter*7 \"4\" Enter \"" + heading + "\" Enter*2 \"" +
+    const std::string keys = "Wait 0.5 Down*10 Enter Wait 0.5 Enter*7 \"4\" Enter \"" + heading + "\" Enter*3 \"" +
                              dest + "\" Enter Wait 0.5 Enter*6 Wait 2 " + after;
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001"});

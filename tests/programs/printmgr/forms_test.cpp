@@ -183,7 +183,7 @@ TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrects
   // registry field (5): the street corrected in field 6, Enter through fields
   // 7, 9 and 10 (8 is shown only) accepts the heading.
   std::string keys = "Wait 0.1";
-  for (int i = 0; i < 14; ++i) keys += " Enter";
+  for (int i = 0; i < 15; ++i) keys += " Enter";
   keys += " Wait 0.1 Enter Wait 0.1 Screen Enter \"VIA DELLE INDUSTRIE 99\" Enter Enter Enter Wait 0.1 Screen Enter";
   std::ostringstream screens;
   platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
