@@ -49,6 +49,110 @@ TEST_F(LedgerTest, CardsOfTheDemoFirms) {
   }
 }
 
+// A journal row of the open firm changed in place: `change` gets the row of
+// journal position `pos`.
+void change_row(const string& pos, const std::function<void(string&)>& change) {
+  const long rows = platform::dosfile::lof(1) / 128;
+  for (long r = 1; r <= rows; ++r) {
+    string row;
+    platform::dosfile::get(1, r, row);
+    if (row.substr(8, 6) != pos) continue;
+    change(row);
+    platform::dosfile::put(1, r, row);
+    return;
+  }
+  ADD_FAILURE() << "no journal row " << pos;
+}
+
+// The firm's print request letter: "M" asks for the pre-printed forms.
+void form_mode() { mid_assign(state().FIRM[1], 241, "M"); }
+
+TEST_F(LedgerTest, FormsSheetsAndYearNumbers) {
+  struct Case {
+    string golden;
+    Card c;
+    std::function<void()> before;
+    string keys;  // the answer to the test form
+  } cases[] = {
+      {"32-form.txt", {.first = "60000", .last = "79999"}, form_mode, "Wait 0.5 Enter"},
+      {"32-form-by-group.txt", {.first = "30000", .last = "79999", .master = 'M'}, form_mode, "Wait 0.5 Enter"},
+      {"32-sheet.txt", {.first = "60000", .last = "70001", .balance = 'S', .dest = 'D'}, {}, ""},
+      {"32-compressed.txt", {.first = "60001", .last = "60002", .density = 'C'}, {}, ""},
+      // A period from 2012: neither the year form nor the register suffix.
+      {"32-from-2012.txt", {.from = "010112", .first = "60002", .last = "60002"}, {}, ""},
+      // One invoice dated 2012 among those of 2026 keeps its plain number.
+      {"32-document-2012.txt", {.first = "60002", .last = "60002"},
+       [] { change_row("010105", [](string& row) { mid_assign(row, 33, "12"); }); }, ""},
+      // A credit note of 15 million Euro: in form mode the period and the
+      // progressive totals each go on a debit line and a credit line.
+      {"32-form-split.txt", {.from = "010226", .first = "60002", .last = "60002"},
+       [] {
+         form_mode();
+         change_row("010202", [](string& row) { mid_assign(row, 94, "1500000000"); });
+       },
+       "Wait 0.5 Enter"},
+  };
+  for (const auto& k : cases) {
+    open_year("000001");
+    script(k.keys);
+    const string bytes = ledger(k.c, k.before);
+    EXPECT_GT(bytes.size(), 100u) << k.golden << " " << state().MSG;
+    test::expect_golden(golden(k.golden), bytes);
+    EXPECT_FALSE(index_left()) << k.golden;
+  }
+}
+
+TEST_F(LedgerTest, TheTestForm) {
+  namespace fs = std::filesystem;
+  const string prompt = "Tasto X stampa modulo di prova";
+  const string first_test_line = "  XXX.XXX  " + string(32, 'X');
+  struct Case {
+    string name, keys;
+    bool test_lines, printed;
+    int se = 0;  // the status the run ends with, when not 0
+  } cases[] = {
+      {"Enter prints at once", "Wait 0.5 Enter", false, true},
+      {"X prints the test lines, then Enter the print", "Wait 0.5 \"X\" Enter Wait 0.5 Enter", true, true},
+      {"another answer is asked again", "Wait 0.5 \"Q\" Enter Wait 0.5 Enter", false, true},
+      {"F5 stops the print", "Wait 0.5 F5", false, false, 103},
+      {"Esc stops the print", "Wait 0.5 Esc", false, false, 103},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    open_year("000001");
+    script(k.keys);
+    const string bytes = ledger({.first = "10401", .last = "10401"}, form_mode);
+    EXPECT_EQ(bytes.find(first_test_line) != string::npos, k.test_lines) << k.name;
+    EXPECT_EQ(bytes.find("Totali progressivi") != string::npos, k.printed) << k.name << " " << state().MSG;
+    if (k.se) EXPECT_EQ(state().MSG, "*PARTITARIO Stampa interrotta") << k.name;
+    EXPECT_FALSE(index_left()) << k.name;
+  }
+
+  // A mass run asks once: the marker file records it, and the second firm
+  // prints without the question.
+  const fs::path marker = work("VARDOUPP.TMP");
+  for (const char* firm : {"000001", "000003"}) {
+    open_year(firm);
+    test::put_file(marker, fs::exists(marker) ? test::slurp(marker) : "Modulo=1 Port=0");
+    state().MASSCNT = 1;
+    state().MASSPAR = "3202" + string(11, ' ');
+    script(string(firm) == "000001" ? "Wait 0.5 Enter" : "");
+    const string bytes = ledger({.first = "10401", .last = "10401"}, form_mode);
+    EXPECT_NE(bytes.find("Totali progressivi"), string::npos) << firm << " " << state().MSG;
+  }
+  EXPECT_EQ(test::slurp(marker).substr(0, 8), "Modulo=X");
+  fs::remove(marker);
+
+  // A run of a code above 20000 without the marker file is never asked.
+  open_year("000001");
+  script("");
+  const string bytes = ledger({.first = "10401", .last = "10401"}, [] {
+    form_mode();
+    state().PRTCODE += 20000;
+  });
+  EXPECT_NE(bytes.find("Totali progressivi"), string::npos) << state().MSG;
+}
+
 TEST_F(LedgerTest, NothingToPrint) {
   struct Case {
     string name;
