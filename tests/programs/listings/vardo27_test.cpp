@@ -114,6 +114,12 @@ TEST_F(StatsTest, RowsCountedAndRefusals) {
   EXPECT_NE(state().MSG.find("STATISTICA Stampa terminata"), string::npos) << state().MSG;
   EXPECT_NE(state().MSG.find("righe elaborate"), string::npos) << state().MSG;
 
+  // A group that no account of the key table carries, and an account
+  // missing from it: no row is kept.
+  open_year("000001");
+  stats({.accounts = "999,99999"});
+  EXPECT_EQ(state().MSG.substr(0, 29), "STATISTICA Nulla da stampare ") << state().MSG;
+
   // The table file missing.
   open_year("000001");
   state().CODETAB[0] = "97";
