@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "accounting/archives/vardotab.hpp"
 #include "library/core/basic.hpp"
@@ -82,6 +83,7 @@ struct Stats {
 };
 
 Stats g;
+std::function<void()> g_between;
 ModuleReset reset_stats{"VARDO27", [] { g = Stats{}; }};
 
 const std::string& firm() { return frame::frame().FIRMREC; }
@@ -556,6 +558,9 @@ void closing_line() {
 }
 
 }  // namespace
+
+std::function<void()>& between_passes() { return g_between; }
+
 }  // namespace vardo::stats
 
 namespace vardo {
@@ -577,6 +582,7 @@ void VARDO27() {
   table.own(3);
   frame::frame_start(27, hooks);
   selection_pass();
+  if (g_between) std::exchange(g_between, nullptr)();
   main_pass();
   frame::frame_end();
 }

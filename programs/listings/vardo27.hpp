@@ -6,6 +6,7 @@
 // outer group and a final total; the detail form also prints every row with
 // its journal position, description and customer or supplier name.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,10 @@ struct AccountList {
 // The account list as the option gives it: items of characters not below
 // "0", "," or "/" between them, "-" joining a range; the first blank ends it.
 AccountList parse_accounts(const std::string& list);
+
+// Run once between the selection pass and the main pass of the next print
+// when set (for tests: a journal changed by another workstation meanwhile).
+std::function<void()>& between_passes();
 
 }  // namespace stats
 }  // namespace vardo

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/dosfile.hpp"
 #include "programs/listings/vardo27.hpp"
 #include "tests/programs/listings/listfixture.hpp"
 
@@ -119,6 +120,17 @@ TEST_F(StatsTest, RowsCountedAndRefusals) {
   open_year("000001");
   stats({.accounts = "999,99999"});
   EXPECT_EQ(state().MSG.substr(0, 29), "STATISTICA Nulla da stampare ") << state().MSG;
+
+  // A row cancelled between the passes ends the print.
+  open_year("000001");
+  stats::between_passes() = [] {
+    string row;
+    platform::dosfile::get(1, 5, row);
+    row[1] = 'D';
+    platform::dosfile::put(1, 5, row);
+  };
+  stats({.kind = 'A'});
+  EXPECT_EQ(state().MSG, "*Errore di elaborazione");
 
   // The table file missing.
   open_year("000001");
