@@ -206,6 +206,11 @@ bool CARDLINE(std::string line) {
   f.GAPBEFORE = static_cast<int16_t>(G.blanks);
   f.GAPAFTER = 1;
   L.WLINE = rtrim(line);
+  // From page 100 the number takes a third digit: room for it after the slot.
+  if (heading && f.PAGENO + 1 >= 100) {
+    for (std::string& h : f.HDR)
+      if (const long s = instr(h, " pag."); s > 0 && static_cast<long>(h.size()) < s + 8) h = pad(h, s + 8);
+  }
   // The year/number form changes the headings of this page only.
   std::vector<std::string> kept;
   if (heading && G.NUM2013) {

@@ -49,6 +49,9 @@ TEST_F(LedgerTest, CardsOfTheDemoFirms) {
   }
 }
 
+// The journal rows changed by change_row, as they were, for restore_rows.
+std::vector<std::pair<long, string>> g_changed;
+
 // A journal row of the open firm changed in place: `change` gets the row of
 // journal position `pos`.
 void change_row(const string& pos, const std::function<void(string&)>& change) {
@@ -57,11 +60,18 @@ void change_row(const string& pos, const std::function<void(string&)>& change) {
     string row;
     platform::dosfile::get(1, r, row);
     if (row.substr(8, 6) != pos) continue;
+    g_changed.emplace_back(r, row);
     change(row);
     platform::dosfile::put(1, r, row);
     return;
   }
   ADD_FAILURE() << "no journal row " << pos;
+}
+
+// The firm's journal as it was before change_row.
+void restore_rows() {
+  for (const auto& [r, row] : g_changed) platform::dosfile::put(1, r, row);
+  g_changed.clear();
 }
 
 // The firm's print request letter: "M" asks for the pre-printed forms.
@@ -80,9 +90,6 @@ TEST_F(LedgerTest, FormsSheetsAndYearNumbers) {
       {"32-compressed.txt", {.first = "60001", .last = "60002", .density = 'C'}, {}, ""},
       // A period from 2012: neither the year form nor the register suffix.
       {"32-from-2012.txt", {.from = "010112", .first = "60002", .last = "60002"}, {}, ""},
-      // One invoice dated 2012 among those of 2026 keeps its plain number.
-      {"32-document-2012.txt", {.first = "60002", .last = "60002"},
-       [] { change_row("010105", [](string& row) { mid_assign(row, 33, "12"); }); }, ""},
       // A credit note of 15 million Euro: in form mode the period and the
       // progressive totals each go on a debit line and a credit line.
       {"32-form-split.txt", {.from = "010226", .first = "60002", .last = "60002"},
@@ -91,15 +98,48 @@ TEST_F(LedgerTest, FormsSheetsAndYearNumbers) {
          change_row("010202", [](string& row) { mid_assign(row, 94, "1500000000"); });
        },
        "Wait 0.5 Enter"},
+      // An invoice dated 2012 keeps its plain number and no suffix, one of
+      // 2013 takes the year form.
+      {"32-document-2012.txt", {.first = "60002", .last = "60002"},
+       [] {
+         change_row("010105", [](string& row) { mid_assign(row, 33, "12"); });
+         change_row("010210", [](string& row) { mid_assign(row, 33, "13"); });
+       },
+       ""},
   };
   for (const auto& k : cases) {
     open_year("000001");
     script(k.keys);
     const string bytes = ledger(k.c, k.before);
+    restore_rows();
     EXPECT_GT(bytes.size(), 100u) << k.golden << " " << state().MSG;
     test::expect_golden(golden(k.golden), bytes);
     EXPECT_FALSE(index_left()) << k.golden;
   }
+}
+
+TEST_F(LedgerTest, PageOneHundredOfAForm) {
+  // 2150 more collections on the bank account: its form reaches page 100,
+  // whose number takes three digits.
+  open_year("000001");
+  script("Wait 0.5 Enter");
+  const string bytes = ledger({.first = "10502", .last = "10502"}, [] {
+    form_mode();
+    string row;
+    const long rows = platform::dosfile::lof(1) / 128;
+    for (long r = 1; r <= rows; ++r) {
+      platform::dosfile::get(1, r, row);
+      if (row.substr(8, 6) == "010122") break;
+    }
+    for (long k = 1; k <= 2150; ++k) platform::dosfile::put(1, rows + k, row);
+  });
+  const size_t at = bytes.find(" pag.100 ");
+  ASSERT_NE(at, string::npos) << state().MSG;
+  EXPECT_NE(bytes.find(" pag.99 "), string::npos);
+  // The heading line of page 100 and the first lines under it.
+  const size_t from = bytes.rfind('\x0c', at);
+  ASSERT_NE(from, string::npos);
+  test::expect_golden(golden("32-form-page100.txt"), bytes.substr(from, 1400));
 }
 
 TEST_F(LedgerTest, TheTestForm) {
@@ -124,7 +164,9 @@ TEST_F(LedgerTest, TheTestForm) {
     const string bytes = ledger({.first = "10401", .last = "10401"}, form_mode);
     EXPECT_EQ(bytes.find(first_test_line) != string::npos, k.test_lines) << k.name;
     EXPECT_EQ(bytes.find("Totali progressivi") != string::npos, k.printed) << k.name << " " << state().MSG;
-    if (k.se) EXPECT_EQ(state().MSG, "*PARTITARIO Stampa interrotta") << k.name;
+    if (k.se) {
+      EXPECT_EQ(state().MSG, "*PARTITARIO Stampa interrotta") << k.name;
+    }
     EXPECT_FALSE(index_left()) << k.name;
   }
 
@@ -247,6 +289,13 @@ TEST_F(LedgerTest, MassRun) {
   S.MASSPAR = "3201" + string(17, ' ') + "300626";
   const string next = ledger({.from = "010126", .to = "311226"});
   EXPECT_NE(next.find("al 30/06/26"), string::npos);
+
+  // Firm 2 keeps its ledger forms to the fiscal-year end in a mass run.
+  open_year("000002");
+  S.MASSCNT = 1;
+  S.MASSPAR = "3202" + string(17, ' ') + "300626";
+  EXPECT_TRUE(ledger({}, form_mode).empty());
+  EXPECT_EQ(S.MSG, "*PARTIT.Stampa solo fine anno");
 
   // A print stopped with status 103 stops the mass run.
   open_year("000001");
