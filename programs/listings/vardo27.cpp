@@ -353,7 +353,7 @@ bool outer_total(bool at_end, bool next_has_vat) {
     mid_assign(line, static_cast<long>(g.OUTERLBL.size()) + 1, g.outer_total);
     put_amounts(line, l, true);
     if (!g.DETAIL) mid_assign(line, 90, count_text(l.rows));
-    ok = out(line, false, at_end ? 1 : 3);
+    ok = out(line, false, at_end ? 1 : 2);
     g.quiet_empty = false;
   } else if (!g.quiet_empty) {
     ok = out("");

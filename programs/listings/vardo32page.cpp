@@ -206,6 +206,13 @@ bool CARDLINE(std::string line) {
   f.GAPBEFORE = static_cast<int16_t>(G.blanks);
   f.GAPAFTER = 1;
   L.WLINE = rtrim(line);
+  // Blank lines asked for before a line that starts a page go under its
+  // heading (the page break forgets GAPBEFORE): they travel in the line.
+  const int carried = heading ? G.blanks : 0;
+  if (carried > 0) {
+    L.WLINE = string_of(carried, '\r') + L.WLINE;
+    f.GAPBEFORE = 0;
+  }
   // From page 100 the number takes a third digit: room for it after the slot.
   if (heading && f.PAGENO + 1 >= 100) {
     for (std::string& h : f.HDR)
@@ -218,6 +225,7 @@ bool CARDLINE(std::string line) {
     f.HDR = NUM2013(kept);
   }
   frame::PAGEBREAK();
+  if (carried > 0) f.LINECNT = static_cast<int16_t>(f.LINECNT + carried);
   if (!kept.empty()) {
     kept[0] = f.HDR[0];  // the form feed of the later pages
     f.HDR = kept;

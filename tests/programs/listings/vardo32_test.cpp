@@ -5,6 +5,8 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='LedgerTest.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounting/balance/vdobil.hpp"
 #include "library/index/vdogtd.hpp"
 #include "platform/dosfile.hpp"
@@ -118,6 +120,18 @@ TEST_F(LedgerTest, FormsSheetsAndYearNumbers) {
   }
 }
 
+// `n` more copies of the collection 010122 (bank 10502 and customer 60002)
+// at the end of the journal.
+void more_collections(long n) {
+  string row;
+  const long rows = platform::dosfile::lof(1) / 128;
+  for (long r = 1; r <= rows; ++r) {
+    platform::dosfile::get(1, r, row);
+    if (row.substr(8, 6) == "010122") break;
+  }
+  for (long k = 1; k <= n; ++k) platform::dosfile::put(1, rows + k, row);
+}
+
 TEST_F(LedgerTest, PageOneHundredOfAForm) {
   // 2150 more collections on the bank account: its form reaches page 100,
   // whose number takes three digits.
@@ -125,13 +139,7 @@ TEST_F(LedgerTest, PageOneHundredOfAForm) {
   script("Wait 0.5 Enter");
   const string bytes = ledger({.first = "10502", .last = "10502"}, [] {
     form_mode();
-    string row;
-    const long rows = platform::dosfile::lof(1) / 128;
-    for (long r = 1; r <= rows; ++r) {
-      platform::dosfile::get(1, r, row);
-      if (row.substr(8, 6) == "010122") break;
-    }
-    for (long k = 1; k <= 2150; ++k) platform::dosfile::put(1, rows + k, row);
+    more_collections(2150);
   });
   const size_t at = bytes.find(" pag.100 ");
   ASSERT_NE(at, string::npos) << state().MSG;
@@ -140,6 +148,28 @@ TEST_F(LedgerTest, PageOneHundredOfAForm) {
   const size_t from = bytes.rfind('\x0c', at);
   ASSERT_NE(from, string::npos);
   test::expect_golden(golden("32-form-page100.txt"), bytes.substr(from, 1400));
+}
+
+TEST_F(LedgerTest, FormTotalsEndOnBodyLine21) {
+  // With more and more rows on the bank account, the totals of its form end
+  // on body line 21: after blank lines, or at the top of a new page when
+  // the page has no room for them.
+  for (int extra : {0, 1, 14, 17, 18, 19, 20, 21, 40}) {
+    SCOPED_TRACE(extra);
+    open_year("000001");
+    script("Wait 0.5 Enter");
+    const string bytes = ledger({.first = "10502", .last = "10502"}, [extra] {
+      form_mode();
+      more_collections(extra);
+    });
+    const size_t saldo = bytes.rfind("Saldo---");
+    ASSERT_NE(saldo, string::npos) << state().MSG;
+    const size_t page = bytes.rfind('\x0c', saldo);
+    const size_t from = page == string::npos ? 0 : page;
+    const size_t end = bytes.find('\r', saldo);
+    // 11 heading lines, 21 body lines.
+    EXPECT_EQ(std::count(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(end) + 1, '\r'), 32);
+  }
 }
 
 TEST_F(LedgerTest, TheTestForm) {
