@@ -2,8 +2,8 @@
 // pass; the lines and the group breaks; the main pass; the program.
 #include "programs/listings/vardo27.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -233,11 +233,9 @@ bool selected(std::string& row) {
   if (char_at(row, 1) != 'F' || char_at(row, 2) == 'D') return false;
   if (!g.pairs.accounts.empty() || !g.pairs.groups.empty()) {
     if (S.REGIME != 0) {
-      const std::string arrec = S.ARREC;
       S.JRREC = row;
       CAUSFILL(LookupVariant::Statistics);
       row = S.JRREC;
-      S.ARREC = arrec;
     }
     if (!account_kept(mid(row, 37, 5)) && !account_kept(mid(row, 42, 5))) return false;
   }

@@ -88,6 +88,8 @@ TEST_F(StatsTest, StatisticsOfTheDemoFirms) {
       {"27-firm2-accounts.txt", "000002", {.kind = 'A', .accounts = "60001-69999"}},
       {"27-year-start.txt", "000001", {.from = "010326", .kind = 'C'}},
       {"27-lire.txt", "000001", {.currency = 'L'}},
+      // Rows without a rate count as the range's lowest rate.
+      {"27-rates-10-22.txt", "000001", {.ratefrom = "10", .rateto = "22", .order = 'A'}},
       {"27-r.txt", "000001", {.causfrom = "010", .causto = "010", .kind = 'R'}},
   };
   for (const auto& k : cases) {
