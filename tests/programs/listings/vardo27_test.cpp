@@ -134,6 +134,15 @@ TEST_F(StatsTest, RowsCountedAndRefusals) {
   stats({.kind = 'A'});
   EXPECT_EQ(state().MSG, "*Errore di elaborazione");
 
+  // An exemption code whose record number lies outside the table file: no
+  // text beside the code.
+  open_year("000001");
+  for (string& e : state().CODETAB)
+    if (e.substr(0, 2) == "N6") e.replace(7, 2, mki(9999));
+  const string blank_text = stats({.order = 'A'});
+  EXPECT_NE(blank_text.find("\rN6                 "), string::npos);
+  EXPECT_EQ(blank_text.find("INVERSIONE"), string::npos);
+
   // The table file missing.
   open_year("000001");
   state().CODETAB[0] = "97";
