@@ -30,6 +30,7 @@
 #include "programs/cflist/vardo25.hpp"
 #include "programs/costrev/vardo38.hpp"
 #include "programs/listings/vardo21.hpp"
+#include "programs/listings/vardo27.hpp"
 #include "programs/listings/vardo32.hpp"
 #include "programs/listings/vardo33.hpp"
 #include "programs/listings/vardo34.hpp"
@@ -836,6 +837,7 @@ void install_programs() {
   t[21] = VARDO21;
   t[25] = VARDO25;
   t[26] = VARDO26;
+  t[27] = VARDO27;
   t[29] = VARDO29;
   t[30] = VARDO30;
   t[31] = VARDO31;

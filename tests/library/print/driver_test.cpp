@@ -8,6 +8,7 @@
 #include "library/core/state.hpp"
 #include "library/print/wtked141.hpp"
 #include "library/print/wtked142.hpp"
+#include "platform/dospath.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/dospath.hpp"
 #include "platform/install.hpp"
