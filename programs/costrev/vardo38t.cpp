@@ -9,5 +9,7 @@ void cash_basis_pass() {}
 void print_sheets() {}
 void close_sheet_file() {}
 bool invoice_excluded() { return false; }
+void record_cash_row(const std::string&, const std::string&, const std::string&, const std::string&, long, double) {}
+void write_detail(const std::string&, const std::string&, double, const std::string&, long) {}
 
 }  // namespace vardo::costrev

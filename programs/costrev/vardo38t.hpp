@@ -18,6 +18,12 @@ void cash_basis_pass();
 void print_sheets();
 // Channel 8 closed and the detail file removed.
 void close_sheet_file();
+// A professional's invoice or payment met by the scan, with its signed amount.
+void record_cash_row(const std::string& row, const std::string& causal, const std::string& code, const std::string& line,
+                     long counterpart, double amount);
+// The detail record of a row matched to `definition` (the sheets asked for).
+void write_detail(const std::string& row, const std::string& definition, double amount, const std::string& code,
+                  long counterpart);
 // An invoice was excluded from the cash-basis imputation.
 bool invoice_excluded();
 

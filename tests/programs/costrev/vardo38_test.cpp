@@ -29,6 +29,7 @@ TEST_F(CostrevTest, GoldenPrintsOfTheDemoFirms) {
     char collective = 'N';
   } cases[] = {
       {"38-firm2-euro.txt", "000002", true, 'E'},
+      {"38-firm3-euro.txt", "000003", true, 'E'},  // regime 6: invoices outside payment registers at once
       {"38-firm4-lire.txt", "000004", false, ' '},
       {"38-group1-euro.txt", "000001", true, 'E', 'S'},  // with firms 5 and 6
   };
