@@ -226,6 +226,7 @@ void VARDO38() {
   setup.sheet = frame::frame().SHEETOUT;
   setup.frame_b = g.FRAMEB && !g.PROFESSIONAL;
   setup.fiscal_year = static_cast<int>(val(g.YEAR));
+  costrev::print_excluded_notes();
   costrev::print_statement(*g.LINES, g.TABLE, setup);
   if (g.SHEETS && S.SE <= 101) costrev::print_sheets();
   frame::frame_end();

@@ -232,7 +232,7 @@ bool select_row(std::string& row, std::string& line) {
 
 // --- the imputation code --------------------------------------------------------------------
 
-RowCode imputation_code(std::string& row, const std::string& causal) {
+RowCode imputation_code(std::string& row, const std::string& causal, bool professional_codes) {
   const Statement& g = statement();
   RowCode r;
   const long n = causal_number(row);
@@ -260,7 +260,7 @@ RowCode imputation_code(std::string& row, const std::string& causal) {
       r.code = c;
     }
   }
-  if (g.PROFESSIONAL) {
+  if (g.PROFESSIONAL && professional_codes) {
     if (r.code < "100") {
       const char kind = char_at(causal, 6), mark = char_at(causal, 13);
       if (g.REGIME != 6) {
@@ -456,8 +456,9 @@ void accumulate(const Match& m, int position) {
   const std::string& d = (*g.LINES)[static_cast<size_t>(position - 1)];
   const char kind = char_at(m.causal, 6);
   const RowAmount a = signed_amount(m.row, m.causal);
-  write_detail(m.row, d, a.amount, m.code, m.counterpart);
-  if (g.PROFESSIONAL && g.CASHROWS && (in(kind, "124") || char_at(m.code, 1) == '3')) {
+  const bool cash = g.PROFESSIONAL && g.CASHROWS && (in(kind, "124") || char_at(m.code, 1) == '3');
+  write_detail(m.row, d, a.amount, m.code, m.counterpart, cash);
+  if (cash) {
     record_cash_row(m.row, m.causal, m.code, m.line, m.counterpart, a.amount);
     return;
   }

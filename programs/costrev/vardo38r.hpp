@@ -44,8 +44,9 @@ struct RowCode {
   std::string code;       // the imputation code ("" none; "1**", "2**" provisional)
   long counterpart = 37;  // column of the customer or supplier account
 };
-// The imputation code of a row; the row's blank accounts are filled.
-RowCode imputation_code(std::string& row, const std::string& causal);
+// The imputation code of a row; the row's blank accounts are filled. Without
+// `professional_codes` the codes of a professional's causal are not added.
+RowCode imputation_code(std::string& row, const std::string& causal, bool professional_codes = true);
 
 // The deduction code "Dnn" of the row's description, "" when none.
 std::string deduction_code(const std::string& row);

@@ -45,6 +45,30 @@ TEST_F(CostrevTest, GoldenPrintsOfTheDemoFirms) {
   }
 }
 
+TEST_F(CostrevTest, GoldenPrintsWithTheSheets) {
+  struct Case {
+    string golden, firm;
+    int regime;  // 0: the firm's own
+    string first, last;
+  } cases[] = {
+      {"38-firm2-sheets.txt", "000002", 0, "G01", "G99"},
+      // Firm 3 as a professional of regime 4: the cash-basis pass runs.
+      {"38-firm3-cash-sheets.txt", "000003", 4, "E01", "E99"},
+  };
+  for (const auto& c : cases) {
+    open_year(c.firm);
+    if (c.regime) state().REGIME = c.regime;
+    Options o;
+    o.sheets = 'S';
+    o.first = c.first;
+    o.last = c.last;
+    const string bytes = print(o);
+    EXPECT_NE(bytes.find("Scheda di imputazione"), string::npos) << c.golden << " " << state().MSG;
+    test::expect_golden(golden(c.golden), bytes);
+    EXPECT_FALSE(std::filesystem::exists(host("C:\\VARDO\\RWY0000" + c.firm.substr(5)))) << c.golden;
+  }
+}
+
 TEST_F(CostrevTest, StartRefusalsAndTheOldYearWarning) {
   struct Case {
     string what, status237, period, keys, msg;
