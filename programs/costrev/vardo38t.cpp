@@ -133,10 +133,12 @@ double earlier_year_vat(const std::string& row, const std::string& causal, const
       std::string digits;
       for (char c : field)
         if (digit(c)) digits += c;
-      if (!digits.empty()) found = true;
-      const double v = digits.empty() ? 0 : val(digits);
-      if (instr(field, ",")) euro = v;
-      else lire = v;
+      // A field without digits leaves the amounts as they are, so that a
+      // Lire amount alone in the first field is not lost to an empty second.
+      if (digits.empty()) continue;
+      found = true;
+      if (instr(field, ",")) euro = val(digits);
+      else lire = val(digits);
     }
     if (found) {
       if (lire > 0 && euro == 0) euro = EURO(lire);

@@ -20,37 +20,11 @@ namespace {
 
 using std::string;
 using test::CostrevTest;
+using test::causal;
+using test::journal_row;
+using test::RowSpec;
 namespace dosfile = platform::dosfile;
 using Cells = std::map<std::pair<int, int>, double>;
-
-// A causal text: columns 1-13 as given, its description, its own accounts.
-string causal(const string& flags, const string& debit = "", const string& credit = "") {
-  return pad(flags, 13) + space(6) + pad("CAUSALE DI PROVA", 30) + pad(debit, 5) + pad(credit, 5);
-}
-
-struct RowSpec {
-  string causal = "700";
-  double amount = 0, vat = 0;
-  string rate = "", desc = "", debit = "", credit = "", reg = "  ", doc = "", docdate = "150326";
-};
-
-string journal_row(const RowSpec& r) {
-  string x = space(128);
-  mid_assign(x, 1, "F ");
-  mid_assign(x, 9, "010203");
-  mid_assign(x, 15, "1503");
-  mid_assign(x, 19, pad(r.causal, 3));
-  if (!r.doc.empty()) mid_assign(x, 24, right("00000" + r.doc, 5));
-  mid_assign(x, 29, r.docdate);
-  mid_assign(x, 35, pad(r.reg, 2));
-  mid_assign(x, 37, pad(r.debit, 5));
-  mid_assign(x, 42, pad(r.credit, 5));
-  mid_assign(x, 47, STZ(r.amount, 110));
-  mid_assign(x, 57, pad(r.rate, 2));
-  if (r.vat != 0) mid_assign(x, 59, STZ(r.vat, 109));
-  mid_assign(x, 68, pad(r.desc, 26));
-  return x;
-}
 
 // The statement cells that are not 0.
 Cells filled() {
