@@ -20,6 +20,7 @@
 #include "platform/dospath.hpp"
 #include "programs/costrev/vardo38r.hpp"
 #include "programs/costrev/vardo38t.hpp"
+#include "programs/costrev/vardo38u.hpp"
 #include "programs/frame/collective.hpp"
 #include "programs/frame/frame.hpp"
 
@@ -151,7 +152,8 @@ void closing() {
   const int se = S.SE;
   costrev::close_sheet_file();
   if (g.COLLECTIVE) own_files_back();
-  frame::frame().errors_found = costrev::invoice_excluded();
+  // Excluded invoices keep a spreadsheet from the office program.
+  frame::frame().errors_found = costrev::invoice_excluded() && frame::frame().SHEETOUT;
   S.SE = se;
 }
 
@@ -226,9 +228,11 @@ void VARDO38() {
   setup.sheet = frame::frame().SHEETOUT;
   setup.frame_b = g.FRAMEB && !g.PROFESSIONAL;
   setup.fiscal_year = static_cast<int>(val(g.YEAR));
+  costrev::handover_checks();
   costrev::print_excluded_notes();
   costrev::print_statement(*g.LINES, g.TABLE, setup);
   if (g.SHEETS && S.SE <= 101) costrev::print_sheets();
+  costrev::handover_write();
   frame::frame_end();
 }
 
