@@ -538,8 +538,10 @@ bool match_lines(Match& m, const std::string& line) {
     }
     accumulate(use, static_cast<int>(i + 1));
     register_tag(m.row);
+    // An invoice or payment parked on the first line is matched there alone.
+    const bool parked = g.PROFESSIONAL && (char_at(m.code, 1) == '3' || right(m.code, 1) == "*");
     const bool more = line.empty() && ((!g.PROFESSIONAL && g.REGIME == 1) || (g.PROFESSIONAL && g.REGIME == 3));
-    if (!more) break;
+    if (parked || !more) break;
   }
   return matched;
 }

@@ -148,6 +148,8 @@ TEST_F(ClassifyTest, RowsIntoLines) {
        {{{15, 0}, 10000}, {{15, 4}, 10000}, {{15, 6}, 7500}}},
       {"a negative property expense: FIX(x + 0.5)", 4, "2026", causal("0000000000", "30601"), {.causal = "600", .amount = 1003},
        "26", "47190", {{{10, 0}, -200}, {{10, 1}, -803}, {{10, 4}, -1003}}},
+      {"regime 3: a collection parked on the first line alone", 3, "2026", causal("0000000000001"), {.amount = 5000},
+       "26", "47190", {{{1, 0}, 5000}, {{1, 4}, 5000}}},
       {"a professional's causal 2 at 6: no line", 4, "2026", causal("0000020000000", "", "40101"), {.amount = 10000}, "26",
        "47190", {}},
   };
