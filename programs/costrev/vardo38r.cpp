@@ -22,6 +22,7 @@
 #include "programs/costrev/vardo38.hpp"
 #include "programs/costrev/vardo38t.hpp"
 #include "programs/frame/frame.hpp"
+#include "programs/schedule/vdoconto.hpp"
 
 namespace vardo::costrev {
 namespace {
@@ -68,21 +69,38 @@ double amount_of(const std::string& row) { return val(mid(row, 47, 10)); }
 
 AccountLookup account_lookup(const std::string& account) {
   SharedState& S = state();
+  LibraryBlock& L = lib();
   AccountLookup r;
   const std::string code = rtrim(account);
   const bool letter = char_at(code, 1) >= 'A';
-  const double firm = static_cast<float>(S.FIRMX * 200000.0);
   std::string digits = letter ? "0001" : "00000";
   mid_assign(digits, 1, letter ? mid(code, 2) : code);
-  const float key = static_cast<float>(letter ? firm - 100000.0 + val(digits) : firm + val(digits));
-  r.index = letter ? index_search(key, S.KEYA, S.KEYB) : index_search(key, S.KEYB, S.KEYC + 1);
-  const std::string e = DE(r.index);
+  std::string e;
+  if (letter) {
+    // Customers and suppliers by their letter.
+    const double firm = static_cast<float>(S.FIRMX * 200000.0);
+    r.index = index_search(static_cast<float>(firm - 100000.0 + val(digits)), S.KEYA, S.KEYB);
+    e = DE(r.index);
+    r.record = cvi(mid(e, 5, 2));
+  } else {
+    // The shared account search, its cells kept as they were.
+    const int se = S.SE, wk6 = S.WK6, wk12 = S.WK12;
+    const std::string field = L.WFIELD, path = L.WPATH;
+    L.WFIELD = digits;
+    S.WK6 = 0;
+    VDOCONTO();
+    r.index = lookup_cells().ACCIX;
+    r.record = S.WK12;
+    S.SE = se, S.WK6 = wk6, S.WK12 = wk12;
+    L.WFIELD = field, L.WPATH = path;
+    e = DE(r.index);
+  }
+  // The code matches the start of the entry's digits (after the letter).
   const std::string five = right(str(cvs(left(e, 4))), 5);
   const std::string wanted = letter ? mid(code, 2) : code;
   const std::string have = letter ? mid(five, 2) : five;
   r.se = !code.empty() && left(have, static_cast<long>(wanted.size())) == wanted ? 0 : 99;
   if (static_cast<unsigned char>(char_at(e, 9)) >= 'c') --r.se;
-  r.record = cvi(mid(e, 5, 2));
   return r;
 }
 
