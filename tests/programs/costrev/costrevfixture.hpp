@@ -18,14 +18,14 @@ inline std::string causal(const std::string& flags, const std::string& debit = "
   return pad(flags, 13) + space(6) + pad("CAUSALE DI PROVA", 30) + pad(debit, 5) + pad(credit, 5);
 }
 
-struct RowSpec {
+struct RowData {
   std::string causal = "700";
   double amount = 0, vat = 0;
   std::string rate = "", desc = "", debit = "", credit = "", reg = "  ", doc = "", docdate = "150326";
   bool euro = false;  // the amounts in the Euro fields
 };
 
-inline std::string journal_row(const RowSpec& r) {
+inline std::string journal_row(const RowData& r) {
   std::string x = space(128);
   mid_assign(x, 1, "F ");
   mid_assign(x, 9, "010203");

@@ -21,7 +21,7 @@ namespace {
 using std::string;
 using test::causal;
 using test::journal_row;
-using test::RowSpec;
+using test::RowData;
 
 // The first 60 bytes are the causal text of causal 700, the rest the row.
 // (The signature of a libFuzzer target; the name is the binary's own, which holds others.)

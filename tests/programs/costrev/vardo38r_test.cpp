@@ -22,7 +22,7 @@ using std::string;
 using test::CostrevTest;
 using test::causal;
 using test::journal_row;
-using test::RowSpec;
+using test::RowData;
 namespace dosfile = platform::dosfile;
 using Cells = std::map<std::pair<int, int>, double>;
 
@@ -73,7 +73,7 @@ TEST_F(ClassifyTest, RowsIntoLines) {
     string what;
     int regime;
     string year, causal;
-    RowSpec row;
+    RowData row;
     string code0 = "26";
     string activity = "47190";
     Cells expect;
@@ -173,7 +173,7 @@ TEST_F(ClassifyTest, ImputationCodesAndExplicitLines) {
     string what;
     int regime;
     string year, causal;
-    RowSpec row;
+    RowData row;
     string code, line;
     long counterpart;
   } cases[] = {
@@ -221,7 +221,7 @@ TEST_F(ClassifyTest, SelectionRewritesTheCopyOnly) {
   set_causal(701, causal("009"));
   struct Case {
     string what;
-    RowSpec row;
+    RowData row;
     bool taken;
     long col;
     string expect;

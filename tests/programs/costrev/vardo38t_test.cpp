@@ -19,7 +19,7 @@ namespace {
 using std::string;
 using test::CostrevTest;
 using test::journal_row;
-using test::RowSpec;
+using test::RowData;
 namespace dosfile = platform::dosfile;
 
 TEST_F(CostrevTest, InvoiceIndex) {
@@ -126,10 +126,10 @@ TEST_F(CostrevTest, VatOfAnEarlierYearsPayment) {
 // Firm 3 printed as a professional of regime 4 with rows added to its journal.
 class CashBasisTest : public CostrevTest {
  protected:
-  string run_with(const std::vector<RowSpec>& rows, bool sheets = false) {
+  string run_with(const std::vector<RowData>& rows, bool sheets = false) {
     open_year("000003");
     state().REGIME = 4;
-    for (RowSpec r : rows) {
+    for (RowData r : rows) {
       r.euro = true;
       dosfile::put(1, dosfile::records(1) + 1, journal_row(r));
     }
@@ -152,10 +152,10 @@ class CashBasisTest : public CostrevTest {
   }
 };
 
-RowSpec sale(const string& doc, double amount, const string& docdate = "150326", const string& desc = "") {
+RowData sale(const string& doc, double amount, const string& docdate = "150326", const string& desc = "") {
   return {.causal = "540", .amount = amount, .desc = desc, .debit = "60001", .doc = doc, .docdate = docdate};
 }
-RowSpec collection(const string& doc, double amount, const string& customer = "60001", const string& docdate = "150326",
+RowData collection(const string& doc, double amount, const string& customer = "60001", const string& docdate = "150326",
                    const string& desc = "") {
   return {.causal = "510", .amount = amount, .desc = desc, .debit = "10502", .credit = customer, .doc = doc,
           .docdate = docdate};
@@ -166,7 +166,7 @@ TEST_F(CashBasisTest, RecordingAndThePass) {
   const double e2 = booked(base, "RE2 "), e3 = booked(base, "RE3 "), e4 = booked(base, "RE4 "), e5 = booked(base, "RE5 ");
   struct Case {
     string what;
-    std::vector<RowSpec> rows;
+    std::vector<RowData> rows;
     double d2, d3 = 0, d4 = 0;
     string listed = "";  // "" no list
     bool error_note = false, advance_note = false;
@@ -204,7 +204,7 @@ TEST_F(CashBasisTest, RecordingAndThePass) {
 }
 
 TEST_F(CashBasisTest, ExcludedListLines) {
-  std::vector<RowSpec> rows;
+  std::vector<RowData> rows;
   for (int i = 0; i < 16; ++i) rows.push_back(collection(std::to_string(601 + i), 1000));
   rows.push_back(collection("0", 1000));  // number 0 is not listed
   const string out = run_with(rows);
