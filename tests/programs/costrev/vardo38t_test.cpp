@@ -264,3 +264,21 @@ TEST_F(CostrevTest, DetailFileHeldElsewhere) {
 
 }  // namespace
 }  // namespace vardo
+
+namespace vardo {
+namespace {
+
+// Esc waiting when the pass starts stops the print before the statement.
+TEST_F(CashBasisTest, EscStopsThePass) {
+  open_year("000003");
+  state().REGIME = 4;
+  script("Esc");
+  Options o;
+  const string out = print(o);
+  EXPECT_EQ(out, "");  // the headings go out with the first line
+  EXPECT_EQ(state().SE, 103);
+  EXPECT_EQ(state().MSG, "*BILANCIO Stampa interrotta");
+}
+
+}  // namespace
+}  // namespace vardo
