@@ -262,12 +262,6 @@ TEST_F(CostrevTest, DetailFileHeldElsewhere) {
   EXPECT_TRUE(std::filesystem::is_directory(host("RWY00002")));
 }
 
-}  // namespace
-}  // namespace vardo
-
-namespace vardo {
-namespace {
-
 // Esc waiting when the pass starts stops the print before the statement.
 TEST_F(CashBasisTest, EscStopsThePass) {
   open_year("000003");
