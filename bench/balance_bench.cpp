@@ -43,16 +43,7 @@ using bench::kRows;
 
 Firm& firm() { return bench::big_install(); }
 
-void open_big_firm() {
-  if (!dosfile::is_open(1)) open_firm(firm().fy);
-}
-
-// The firm open for one benchmark and closed after it, so that the
-// benchmarks after it find their channels free.
-struct OpenFirm {
-  OpenFirm() { open_big_firm(); }
-  ~OpenFirm() { dosfile::close_all(); }
-};
+using bench::OpenFirm;
 
 // The floor: the whole journal in one pread, then VAL of the four amount
 // fields of every row.

@@ -81,6 +81,16 @@ inline BigFirmInstall& big_install() {
   return f;
 }
 
+// The large firm open on channels 1 and 2 (as the menu opens it) for one
+// benchmark and closed after it, so that the benchmarks after it find their
+// channels free.
+struct OpenFirm {
+  OpenFirm() {
+    if (!platform::dosfile::is_open(1)) open_firm(big_install().fy);
+  }
+  ~OpenFirm() { platform::dosfile::close_all(); }
+};
+
 // One run of a printing program as the print manager leaves it for print
 // `code` with the parameter text `text` (its destination a printer port,
 // channel 10 open on C:\\VARDO\\OUT.TXT), from the menu's opening of the

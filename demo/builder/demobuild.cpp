@@ -629,7 +629,10 @@ void build_installation(const fs::path& src, const fs::path& out) {
   for (const auto& ff : firm_files) {
     FirmSource firm = parse_firm(read_text(ff), ff.filename().string());
     if (!seen.insert(firm.code).second) throw BuildError(ff.filename().string() + ": firm code used twice");
-    if (fs::path cee = dos_to_path(datadir + "VARDOTCE", ff.string()); fs::exists(cee))
+    // The EU-format balance is an ordinary firm's (regime 0): their coded
+    // accounts must reach the table; in the simplified and professional
+    // firms the "/nnn" codes serve the cost/revenue statement's lines.
+    if (fs::path cee = dos_to_path(datadir + "VARDOTCE", ff.string()); firm.regime == 0 && fs::exists(cee))
       check_cee_codes(read_text(cee), firm, ff.filename().string());
     vardocod += pad(firm.code + firm.folder + std::to_string(firm.regime), 20);
     for (const YearSource& y : firm.years) {

@@ -20,6 +20,7 @@
 #include "platform/dospath.hpp"
 #include "programs/costrev/vardo38r.hpp"
 #include "programs/costrev/vardo38t.hpp"
+#include "programs/costrev/vardo38u.hpp"
 #include "programs/frame/collective.hpp"
 #include "programs/frame/frame.hpp"
 
@@ -105,12 +106,7 @@ void read_statement_options() {
   const SharedState& S = state();
   const std::string code0 = S.CODETAB.empty() ? std::string() : S.CODETAB[0];
   g.FRAMEB = g.MODEL750 && code0 > "50" && code0 < "99";
-  double fraction = val(mid(r, 296, 3)) / 100;
-  if (g.YEAR >= "1998") {
-    fraction = 1 - fraction;
-    if (fraction == 1) fraction = 0;
-  }
-  g.NONDEDUCTIBLE = fraction;
+  g.NONDEDUCTIBLE = costrev::vat_fraction(mid(r, 296, 3), g.YEAR);
   if (g.EURO) {
     g.UNIT = 100, g.ADDEND = 0.5, g.THRESHOLD = 2582;
   } else {
@@ -156,7 +152,8 @@ void closing() {
   const int se = S.SE;
   costrev::close_sheet_file();
   if (g.COLLECTIVE) own_files_back();
-  frame::frame().errors_found = costrev::invoice_excluded();
+  // Excluded invoices keep a spreadsheet from the office program.
+  frame::frame().errors_found = costrev::invoice_excluded() && frame::frame().SHEETOUT;
   S.SE = se;
 }
 
@@ -187,6 +184,15 @@ Statement& statement() { return g; }
 
 namespace costrev {
 
+double vat_fraction(const std::string& field, const std::string& year) {
+  double fraction = val(field) / 100;
+  if (year >= "1998") {
+    fraction = 1 - fraction;
+    if (fraction == 1) fraction = 0;
+  }
+  return fraction;
+}
+
 std::string sheet_code(const std::string& option) {
   std::string code = pad(option, 3);
   if (code[2] == ' ') code = code.substr(0, 1) + "0" + code.substr(1, 1);
@@ -213,16 +219,20 @@ void VARDO38() {
     g.SHEETS = false;
   }
   costrev::scan_journal();
-  costrev::compute_totals();
   if (g.PROFESSIONAL) costrev::cash_basis_pass();
+  if (S.SE == 103) frame::frame_end();
+  costrev::compute_totals();
   S.SE = 0;
   costrev::PrintSetup setup;
   setup.euro = g.EURO;
   setup.sheet = frame::frame().SHEETOUT;
   setup.frame_b = g.FRAMEB && !g.PROFESSIONAL;
   setup.fiscal_year = static_cast<int>(val(g.YEAR));
+  costrev::handover_checks();
+  costrev::print_excluded_notes();
   costrev::print_statement(*g.LINES, g.TABLE, setup);
   if (g.SHEETS && S.SE <= 101) costrev::print_sheets();
+  costrev::handover_write();
   frame::frame_end();
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programs/costrev/vardo38l.hpp"
@@ -43,6 +44,10 @@ struct Statement {
   const std::vector<std::string>* LINES = nullptr;
   costrev::RoleMap ROLES{};
   costrev::StatementTable TABLE{};
+  // the journal scan
+  std::vector<std::pair<std::string, std::string>> CODES;  // account (5) and its imputation code (3)
+  bool CASHROWS = false;      // professionals' invoices and payments go to the cash-basis table
+  std::string ACTIVITY;       // status positions 182-186
   // the member texts kept for the imputation-sheet heading (lines 1-3)
   std::array<std::string, 3> MEMBERTEXT;
   int MEMBERTEXTS = 0;
@@ -53,6 +58,11 @@ Statement& statement();
 void VARDO38();
 
 namespace costrev {
+
+// The non-deductible VAT fraction of the pro-rata field (status 296-298):
+// the field / 100 before 1998; from 1998 the field is the deductible part,
+// and no pro-rata (a result of exactly 1) is 0.
+double vat_fraction(const std::string& field, const std::string& year);
 
 // The line code of an imputation-sheet option: a blank third character puts
 // a "0" before the digit ("G2 " becomes "G02").

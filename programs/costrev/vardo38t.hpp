@@ -1,7 +1,7 @@
 // The work tables of the cost/revenue statement: the cash-basis table of
 // professionals (RWX + firm number) and the detail file of the imputation
 // sheets (RWY + firm number, channel 8). The statement's flow calls these at
-// its fixed points; until the tables are built they do nothing.
+// its fixed points.
 #pragma once
 #include <string>
 
@@ -18,6 +18,18 @@ void cash_basis_pass();
 void print_sheets();
 // Channel 8 closed and the detail file removed.
 void close_sheet_file();
+// A professional's invoice or payment met by the scan, with its signed amount.
+void record_cash_row(const std::string& row, const std::string& causal, const std::string& code, const std::string& line,
+                     long counterpart, double amount);
+// The detail record of a row matched to `definition` (the sheets asked for).
+void write_detail(const std::string& row, const std::string& definition, double amount, const std::string& code,
+                  long counterpart, bool cash);
+// The notes under the excluded-invoice list, at the start of the statement.
+void print_excluded_notes();
+// The amount of a payment of an earlier year's invoice without its VAT: the
+// amounts its description writes, else the row's rate or the ordinary rate of
+// the document date (a cost payment keeps its non-deductible part).
+double earlier_year_vat(const std::string& row, const std::string& causal, const std::string& code, double amount);
 // An invoice was excluded from the cash-basis imputation.
 bool invoice_excluded();
 

@@ -111,7 +111,9 @@ TEST_F(CeeTest, FlowOutcomes) {
        .o = {.notes = '1', .dest = 'V'},
        .prep = [] { platform::dosfile::kill("C:RSE00001\\VARDOTNI"); },
        .msg = "*Errore di accesso alla Nota Integrativa", .se = 119, .letter = 'C', .shown = "TOTALE ATTIVO"},
-      {.name = "uncoded year", .firm = "000002", .o = {.dest = 'V'}, .msg = "*BIL-CEE  manca codifica mastri CEE",
+      // Firm 2's 2025 chart carries no code (its 2026 codes serve the cost/revenue statement).
+      {.name = "uncoded year", .firm = "000002", .current = false, .o = {.from = "010125", .to = "311225", .dest = 'V'},
+       .msg = "*BIL-CEE  manca codifica mastri CEE",
        .se = 102, .letter = 'C'},
   };
   for (const auto& c : cases) {

@@ -6,11 +6,42 @@
 #include <string>
 
 #include "library/core/basic.hpp"
+#include "library/format/stz.hpp"
 #include "programs/costrev/vardo38.hpp"
 #include "tests/programs/frame/framefixture.hpp"
 #include "tests/support/golden.hpp"
 
 namespace vardo::test {
+
+// A causal text: columns 1-13 as given, its description, its own accounts.
+inline std::string causal(const std::string& flags, const std::string& debit = "", const std::string& credit = "") {
+  return pad(flags, 13) + space(6) + pad("CAUSALE DI PROVA", 30) + pad(debit, 5) + pad(credit, 5);
+}
+
+struct RowData {
+  std::string causal = "700";
+  double amount = 0, vat = 0;
+  std::string rate = "", desc = "", debit = "", credit = "", reg = "  ", doc = "", docdate = "150326";
+  bool euro = false;  // the amounts in the Euro fields
+};
+
+inline std::string journal_row(const RowData& r) {
+  std::string x = space(128);
+  mid_assign(x, 1, "F ");
+  mid_assign(x, 9, "010203");
+  mid_assign(x, 15, "1503");
+  mid_assign(x, 19, pad(r.causal, 3));
+  if (!r.doc.empty()) mid_assign(x, 24, right("00000" + r.doc, 5));
+  mid_assign(x, 29, r.docdate);
+  mid_assign(x, 35, pad(r.reg, 2));
+  mid_assign(x, 37, pad(r.debit, 5));
+  mid_assign(x, 42, pad(r.credit, 5));
+  mid_assign(x, r.euro ? 94 : 47, STZ(r.amount, 110));
+  mid_assign(x, 57, pad(r.rate, 2));
+  if (r.vat != 0) mid_assign(x, r.euro ? 104 : 59, STZ(r.vat, r.euro ? 110 : 109));
+  mid_assign(x, 68, pad(r.desc, 26));
+  return x;
+}
 
 class CostrevTest : public FrameTest {
  public:

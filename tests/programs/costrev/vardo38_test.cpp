@@ -29,6 +29,7 @@ TEST_F(CostrevTest, GoldenPrintsOfTheDemoFirms) {
     char collective = 'N';
   } cases[] = {
       {"38-firm2-euro.txt", "000002", true, 'E'},
+      {"38-firm3-euro.txt", "000003", true, 'E'},  // regime 6: invoices outside payment registers at once
       {"38-firm4-lire.txt", "000004", false, ' '},
       {"38-group1-euro.txt", "000001", true, 'E', 'S'},  // with firms 5 and 6
   };
@@ -41,6 +42,30 @@ TEST_F(CostrevTest, GoldenPrintsOfTheDemoFirms) {
     EXPECT_GT(bytes.size(), 500u) << c.golden << " " << state().MSG;
     test::expect_golden(golden(c.golden), bytes);
     EXPECT_EQ(state().CALLPGM, 38) << c.golden;
+  }
+}
+
+TEST_F(CostrevTest, GoldenPrintsWithTheSheets) {
+  struct Case {
+    string golden, firm;
+    int regime;  // 0: the firm's own
+    string first, last;
+  } cases[] = {
+      {"38-firm2-sheets.txt", "000002", 0, "G01", "G99"},
+      // Firm 3 as a professional of regime 4: the cash-basis pass runs.
+      {"38-firm3-cash-sheets.txt", "000003", 4, "E01", "E99"},
+  };
+  for (const auto& c : cases) {
+    open_year(c.firm);
+    if (c.regime) state().REGIME = c.regime;
+    Options o;
+    o.sheets = 'S';
+    o.first = c.first;
+    o.last = c.last;
+    const string bytes = print(o);
+    EXPECT_NE(bytes.find("Scheda di imputazione"), string::npos) << c.golden << " " << state().MSG;
+    test::expect_golden(golden(c.golden), bytes);
+    EXPECT_FALSE(std::filesystem::exists(host("C:\\VARDO\\RWY0000" + c.firm.substr(5)))) << c.golden;
   }
 }
 
