@@ -18,6 +18,7 @@
 #include "programs/books/books.hpp"
 #include "programs/books/sortrun.hpp"
 #include "programs/frame/frame.hpp"
+#include "programs/vat/recap.hpp"
 #include "programs/vat/recompute.hpp"
 #include "programs/vat/vardo35.hpp"
 
@@ -38,9 +39,12 @@ struct Listing {
   string line_key;             // and its register key
   bool line_deferred = false;  // and whether it is a deferred invoice
   bool have_line = false;
-  double reg_taxable = 0, reg_vat = 0;
   string reg_code;             // first three characters of the running register key
   bool registers_started = false;
+  double split = 0;            // the register's split-payment or reverse-charge VAT
+  bool split_seen = false;     // a "G" row whose VAT field holds digits
+  string split_code;           // the code of the last such row
+  Pair business;               // sales taken out of the volume of business
 };
 
 Listing g;
@@ -91,7 +95,8 @@ bool normalise_register(string& row) {
     return true;
   }
   if (reg == 'N' && (d == 'P' || d == 'R' || d == 'S')) {
-    mid_assign(row, 35, "R1");
+    const int n = state().REGCNT;
+    mid_assign(row, 35, "R" + std::to_string(n >= 1 && n <= 4 ? n + 1 : 1));
   } else if (reg >= '2' && reg <= '5' && (d == 'P' || d == 'N' || d == 'S')) {
     mid_assign(row, 35, string("R") + reg);
   }
@@ -161,9 +166,13 @@ std::vector<Selected> scan_row(const string& stored, bool& pagrig_off) {
   const string year = mid(row, 33, 2);
   if (cls == '2' && (year >= "98" || year <= "50")) listed = '1';
   const char digit = char_at(row, 36);
-  out.push_back({sort_key(row, kind_of(listed), digit), row, listed, deferred});
-  if (cls == '2' && listed == '1' && run35().deferred_as_sales) out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred});
-  if (cls == '4' && digit >= '9') out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred});
+  out.push_back({sort_key(row, kind_of(listed), digit), row, listed, deferred, true});
+  // The second listings: the suspended-VAT copy of deferred VAT listed among
+  // the sales, and the sales copy of an EU purchase (of this period only: one
+  // of the previous period counts once, in sales column 4).
+  if (cls == '2' && listed == '1' && run35().deferred_as_sales)
+    out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred, false});
+  if (cls == '4' && digit >= '9') out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred, k >= start});
   return out;
 }
 
@@ -230,9 +239,17 @@ string register_line(const string& row, const string& regkey, bool pagrig) {
   if (mid(row, 29, 6) > "000000") mid_assign(line, 57, DOTDATE(mid(row, 29, 6)));
   mid_assign(line, 65, amount_text(signed_amount(row, 47, 10)));
   const string code = mid(row, 57, 2);
-  mid_assign(line, 81, code);
+  string& rl = RATELINE();
+  rate_lookup(code, rl);
+  const bool own = left(rl, 2) == code && rl.size() == 45;
+  if (!own || frame::frame().SHEETOUT) mid_assign(line, 81, code);
+  else if (mid(rl, 3, 2) > "00" && rl[44] != '+') mid_assign(line, 81, mid(rl, 3, 2));
+  else if (!all_blank(mid(rl, 5, 16))) mid_assign(line, 81, mid(rl, 5, 16));
+  else mid_assign(line, 81, code);
   if (code[0] != 'G' && !all_blank(mid(row, 59, 9))) mid_assign(line, 83, right(amount_text(signed_amount(row, 59, 9)), 14));
-  if (causal[2] > '0') mid_assign(line, 97, left(pad(mid(causal_text(row), 20, 30), 31), 31));
+  // The notes: the rate line's further text, then the document label.
+  if (own) mid_assign(line, 97, mid(rl, 21, 24));
+  if (causal[2] > '0' && !(own && rl[0] == 'V')) mid_assign(line, 97, left(pad(mid(causal_text(row), 20, 30), 31), 31));
   return line;
 }
 
@@ -344,15 +361,86 @@ void print(const string& line) {
   frame::PAGEBREAK();
 }
 
+// A totals line: the label at 1 (or `at`), the taxable at 65 and, outside
+// the receipts registers, the VAT at 83; "*" after each amount when `star`.
+string totals_line(const string& label, long at, double taxable, double vat, bool receipts, bool star = true) {
+  string line = space(127);
+  mid_assign(line, at, label);
+  mid_assign(line, 65, amount_text(taxable) + (star ? "*" : ""));
+  if (!receipts) mid_assign(line, 83, right(amount_text(vat), 14) + (star ? "*" : ""));
+  return line;
+}
+
 void register_totals() {
+  const Run35& R = run35();
+  Recap& P = recap();
+  const bool receipts = g.reg_code.size() > 1 && g.reg_code[1] == '3';
+  // 1. The rule.
   string rule = space(66) + string(29, '-');
-  if (g.reg_code.size() > 1 && g.reg_code[1] == '3') rule = left(rule, 82);
+  if (g.split_seen) rule += string(32, '-');
+  if (receipts) rule = left(rule, 82);
   print(rule);
-  string total = space(127);
-  mid_assign(total, 65, amount_text(g.reg_taxable) + "*");
-  if (!(g.reg_code.size() > 1 && g.reg_code[1] == '3')) mid_assign(total, 83, right(amount_text(g.reg_vat), 14) + "*");
+  // 2. The register's total.
+  const bool deferred_lines =
+      !P.deferred_previous.zero() || P.collected != 0 || P.unsettled != 0;
+  const double taxable = P.block.taxable - P.deferred_next.taxable;
+  const double vat = P.block.vat - P.deferred_next.vat;
+  string total = totals_line("", 1, taxable, vat, receipts);
+  if (deferred_lines) {
+    mid_assign(total, 1, "Fatture rientranti nella liquidazione Iva del mese attuale");
+    if (R.quarterly) mid_assign(total, 47, "trim.");
+  }
+  if (g.split_seen) {
+    mid_assign(total, 99, right(amount_text(g.split), 14) + "*");
+    mid_assign(total, 114, g.split_code == "G9" ? "Iva Split Pay." : "Iva Rev.Charge");
+  }
   print(rtrim(total));
-  g.reg_taxable = g.reg_vat = 0;
+  // 3. The deferred-VAT lines.
+  Pair period{taxable, vat};
+  if (!P.deferred_previous.zero()) {
+    string l = totals_line("Fatture con Iva differita dal mese attuale al mese precedente  ", 1,
+                           P.deferred_previous.taxable, P.deferred_previous.vat, receipts);
+    if (R.quarterly) {
+      mid_assign(l, 31, "trim.");
+      mid_assign(l, 47, "trim.");
+    }
+    print(rtrim(l));
+  }
+  if (P.collected != 0) {
+    string l = totals_line("Totale imponibile fatture ad esigibilita' differita incassate", 1, P.collected, 0, true);
+    print(rtrim(l));
+  }
+  if (P.unsettled != 0) {
+    string l = space(127);
+    mid_assign(l, 1, "Totale IVA fatture ad esigibilita' differita non liquidata   ");
+    mid_assign(l, 83, right(amount_text(P.unsettled), 14) + "*");
+    print(rtrim(l));
+  }
+  if (deferred_lines) {
+    period.taxable += P.deferred_previous.taxable + P.collected;
+    period.vat += P.deferred_previous.vat + P.unsettled;
+    print(rtrim(totals_line("Totale fatture di vendita del periodo", 1, period.taxable, period.vat, receipts)));
+  }
+  if (!P.deferred_next.zero()) {
+    string l = totals_line("Fatture con Iva differita dal mese successivo al mese attuale  ", 1, P.deferred_next.taxable,
+                           P.deferred_next.vat, receipts);
+    if (R.quarterly) {
+      mid_assign(l, 31, "trim.");
+      mid_assign(l, 50, "trim.");
+    }
+    print(rtrim(l));
+  }
+  // 4. The volume of business.
+  if (!R.periodic && !g.business.zero()) {
+    print(rtrim(totals_line("di cui Volume d'Affari", 17, period.taxable - g.business.taxable,
+                            period.vat - g.business.vat, receipts, false)));
+  }
+  // 6. The register's accumulators.
+  register_done();
+  g.split = 0;
+  g.split_seen = false;
+  g.split_code.clear();
+  g.business = Pair{};
 }
 
 }  // namespace
@@ -422,10 +510,47 @@ void flush_line() {
     string line = register_line(row, g.line_key, g.pagrig);
     if (g.line_deferred) deferred_note(line, row);
     print(line);
-    g.reg_taxable += signed_amount(row, 47, 10);
-    if (char_at(row, 57) != 'G') g.reg_vat += signed_amount(row, 59, 9);
   }
   g.have_line = false;
+}
+
+// The row into the recap, with its causal text adjusted as the line shows it.
+void accumulate_row(const Selected& s, const string& row, const string& regkey) {
+  const Run35& R = run35();
+  string c = causal_text(row);
+  if (char_at(row, 57) == 'V') {
+    if (c[4] == '1') c[4] = '5';
+    else if (c[4] == '4') c[4] = '2';
+  }
+  if (!R.forfait && c[4] == '8') c[4] = '0';
+  // Split-payment and reverse-charge VAT is summed apart.
+  string r = row;
+  if (char_at(row, 57) == 'G') {
+    if (!all_blank(mid(row, 59, 9)) && trim(mid(row, 59, 9)).find_first_not_of("0123456789") == string::npos) {
+      g.split += signed_amount(row, 59, 9);
+      g.split_seen = true;
+      g.split_code = mid(row, 57, 2);
+    }
+    mid_assign(r, 59, space(9));
+  }
+  if (s.cls == '1' && c[3] == '5' && c[5] == '1') {
+    const double sign = c[6] == '2' ? -1 : 1;
+    g.business.taxable += val(mid(r, 47, 10)) * sign;
+    g.business.vat += val(mid(r, 59, 9)) * sign;
+  }
+  if (!s.accumulate || c[14] == '0') return;
+  const bool before = books::row_date_key(row) < DATEKEY(R.START);
+  AccRow a;
+  a.row = r;
+  a.causal = c;
+  a.regkey = regkey;
+  a.deferred = s.deferred ? (before ? 1 : 2) : 0;
+  a.eu_previous = !s.deferred && before && c[5] == '4' && char_at(row, 57) != 'V';
+  a.eu_as_sale = s.cls == '1' && c[5] == '4';
+  if (!accumulate(a)) {
+    state().SE = 102;
+    lib().WMASK = "*" + lib().P4 + " oltre 120 codici Iva nel riepilogo";
+  }
 }
 
 // Merges a row into the current line: taxable and, when the line has VAT, VAT.
@@ -450,6 +575,17 @@ void register_listing() {
   // Dates that are not six digits select no row.
   auto is_date = [](const string& d) { return d.size() == 6 && d.find_first_not_of("0123456789") == string::npos; };
   if (!is_date(R.START) || !is_date(R.END)) return;
+  if (!open_causal_table()) frame::refuse("*Tabella causali inaccessibile");
+  RecapRun rr;
+  rr.euro = R.euro;
+  rr.START = R.START;
+  rr.END = R.END;
+  rr.restricted = R.restricted;
+  rr.recompute = R.recompute;
+  rr.periodic = R.periodic;
+  rr.spreadsheet = frame::frame().SHEETOUT;
+  rr.firm = &current_firm_record();
+  recap_start(rr);
   frame::FrameState& fr = frame::frame();
   fr.BODYLEN = static_cast<int16_t>(S.PAGELEN - 15);
   // The scan.
@@ -502,23 +638,38 @@ void register_listing() {
     const string regkey = register_key(chosen);
     if (g.have_line && regkey == g.line_key && !(char_at(chosen.row, 47) > '0')) {
       merge(chosen.row);
+      accumulate_row(chosen, chosen.row, regkey);
+      if (S.SE > 101) return;
       continue;
     }
     flush_line();
     if (S.SE > 101) return;
     if (left(regkey, 3) != g.reg_code) {
       if (g.registers_started) register_totals();
+      if (S.SE > 101) return;
+      // A new activity closes the block of the one before.
+      if (g.registers_started && regkey[0] != g.reg_code[0]) {
+        print_recap(1, g.reg_code[0]);
+        if (S.SE > 101) return;
+      }
       g.registers_started = true;
       g.reg_code = left(regkey, 3);
       register_headings(regkey);
     }
+    accumulate_row(chosen, chosen.row, regkey);
+    if (S.SE > 101) return;
     g.line_row = chosen.row;
     g.line_key = regkey;
     g.line_deferred = chosen.deferred;
     g.have_line = true;
   }
   flush_line();
+  if (S.SE > 101) return;
   if (g.registers_started) register_totals();
+  if (S.SE > 101) return;
+  // The firm's recap and settlement.
+  if (!g.registers_started) register_headings("01" + space(61));
+  print_recap(2, '0');
 }
 
 }  // namespace vardo::vat

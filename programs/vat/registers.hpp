@@ -2,7 +2,8 @@
 // the sort in register order, the print loop with its register lines,
 // register totals and headings.
 //
-// The recap and settlement page after each block is not printed yet.
+// The recap and settlement page (programs/vat/recap) follows the firm's
+// registers.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct Selected {
   std::string row;
   char cls = ' ';         // the causal class it is listed under
   bool deferred = false;  // a deferred invoice, moved to the month before its registration
+  bool accumulate = true; // the entry goes into the recap (a row counts once)
 };
 
 // The scan of one journal row as stored (after the Euro completion): the

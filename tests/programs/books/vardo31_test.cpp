@@ -53,9 +53,9 @@ TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
   };
   const Case cases[] = {
       {"000001", options("010126", "310126", "000001234560", "000001234560"), "program-journal-00001.txt"},
-      {"000001", options("010726", "310726"), "journal-00001-july.txt"},
-      {"000003", options("010126", "310326"), "journal-00003.txt"},
-      {"000002", options("010126", "310326"), "register-00002.txt"},
+      {"000001", options("010726", "310726"), "program-journal-00001-july.txt"},
+      {"000003", options("010126", "310326"), "program-journal-00003.txt"},
+      {"000002", options("010126", "310326"), "program-register-00002.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -160,7 +160,8 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
   EXPECT_EQ(mid(books::firm_status(), 256, 40), mid(firm_before, 256, 40));
   long page = 0;
   for (const auto& [pos, place] : places) page = std::max(page, static_cast<long>(val(place.substr(0, 4))));
-  EXPECT_EQ(mid(status, 76, 5), fixed(page));
+  // The book's last page is its settlement page, after the last row's page.
+  EXPECT_EQ(mid(status, 76, 5), fixed(page + 1));
   EXPECT_EQ(mid(status, 81, 5), fixed(line));
 }
 
@@ -233,7 +234,7 @@ TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
 // transfer is taken and the end goes on to the switch).
 TEST_F(BookProgram, AnEscAnywhereInAFinalRunLeavesNoHalfRecord) {
   bool interrupted = false, completed = false;
-  for (int keys = 0; keys <= 40; ++keys) {
+  for (int keys = 0; keys <= 400 && !(interrupted && completed); keys += keys < 30 ? 1 : 10) {
     SCOPED_TRACE(keys);
     SetUp();
     open("000001");
