@@ -10,6 +10,7 @@
 #include "library/core/state.hpp"
 #include "library/format/stq.hpp"
 #include "library/format/xdate.hpp"
+#include "accounting/journal/wtkedffr.hpp"
 #include "library/index/vdogtd.hpp"
 #include "library/money/vdoeur.hpp"
 #include "platform/console.hpp"
@@ -45,6 +46,7 @@ struct Listing {
   bool split_seen = false;     // a "G" row whose VAT field holds digits
   string split_code;           // the code of the last such row
   Pair business;               // sales taken out of the volume of business
+  string deferred_invoice;     // invoice (23-34) of the last "<" row
 };
 
 Listing g;
@@ -127,8 +129,11 @@ string three_of_date(const string& d) {
   return string{two_digit_char(mid(d, 5, 2)), two_digit_char(mid(d, 3, 2)), two_digit_char(mid(d, 1, 2))};
 }
 
+// Firms with several activities or used goods sort by register digit first.
+bool digit_first() { return run35().several_activities || used_goods_regime(firm()) > 0; }
+
 string sort_key(const string& row, char kind, char digit) {
-  string k{kind, digit};
+  string k = digit_first() ? string{digit, kind} : string{kind, digit};
   const string protocol = mid(row, 23, 6);
   const string invdate = mid(row, 29, 6);
   if (!all_blank(protocol)) return k + three_of_number(protocol);
@@ -180,9 +185,11 @@ std::vector<Selected> scan_row(const string& stored, bool& pagrig_off) {
 
 string register_key(const Selected& s) {
   string k = space(63);
-  mid_assign(k, 1, "0");
+  const char digit = s.key.size() > 1 ? s.key[digit_first() ? 0 : 1] : ' ';
+  // The activity of a firm with several activities is its register digit.
+  mid_assign(k, 1, run35().several_activities ? string(1, digit) : "0");
   mid_assign(k, 2, string(1, s.cls));
-  mid_assign(k, 3, string(1, s.key.size() > 1 ? s.key[1] : ' '));
+  mid_assign(k, 3, string(1, digit));
   mid_assign(k, 4, mid(s.row, 15, 20));
   mid_assign(k, 24, mid(s.row, 57, 2));
   const string tag = mid(s.row, 68, 3);
@@ -215,9 +222,58 @@ string account_name(const string& code) {
 
 }  // namespace
 
-string register_line(const string& row, const string& regkey, bool pagrig) {
+namespace {
+
+// The row's causal text as the print loop adjusts it before the line: a
+// variation counts as non-deductible, the "8" hint only for forfait firms.
+string adjusted_causal(const string& row) {
+  string c = causal_text(row);
+  if (char_at(row, 57) == 'V') {
+    if (c[4] == '1') c[4] = '5';
+    else if (c[4] == '4') c[4] = '2';
+  }
+  if (!run35().forfait && c[4] == '8') c[4] = '0';
+  return c;
+}
+
+// The supplier's invoice number of a purchase row ("" none): the "FT" token
+// without its first two characters and a dot after them.
+string supplier_number(const string& row) {
+  int pos = 0, len = 0;
+  string r = row;
+  WTKEDFFR(pos, len, r);
+  if (pos == 0 || len < 3) return "";
+  string n = mid(r, pos + 2, len - 2);
+  if (!n.empty() && n[0] == '.') n = mid(n, 2);
+  return n;
+}
+
+// The foreign currency and amount of an EU purchase ("" none).
+string foreign_currency(const string& row) {
+  static const char* kCodes = "ATSDEMFRFGBPBEFNLGPTEESADKKIEPGRDLUFSEKFIMECU";
+  const string d = mid(row, 68, 13);
+  for (int i = 0; i < 15; ++i) {
+    const string code = mid(kCodes, 3 * i + 1, 3);
+    const long at = instr(d, code);
+    if (at == 0) continue;
+    long p = at + 3;
+    while (p <= static_cast<long>(d.size()) && !(d[static_cast<size_t>(p - 1)] >= '0' && d[static_cast<size_t>(p - 1)] <= '9')) ++p;
+    long e = p;
+    while (e <= static_cast<long>(d.size()) &&
+           ((d[static_cast<size_t>(e - 1)] >= '0' && d[static_cast<size_t>(e - 1)] <= '9') || d[static_cast<size_t>(e - 1)] == '.'))
+      ++e;
+    if (e == p) continue;
+    return code + " " + mid(d, p, e - p);
+  }
+  return "";
+}
+
+}  // namespace
+
+string register_line(const string& row, const string& regkey, bool pagrig, int deferred) {
+  const Run35& R = run35();
   string line = space(127);
-  const string causal = causal_text(row);
+  const string causal = adjusted_causal(row);
   const char cls = char_at(regkey, 2);
   if (pagrig) {
     mid_assign(line, 1, number_text(val(mid(row, 114, 4))));
@@ -229,7 +285,7 @@ string register_line(const string& row, const string& regkey, bool pagrig) {
   if (cls == '3') {
     mid_assign(line, 17, "CORRISPETTIVO");
   } else if (all_blank(account)) {
-    mid_assign(line, 17, mid(causal_text(row), 20, 30));
+    mid_assign(line, 17, mid(causal, 20, 30));
   } else {
     mid_assign(line, 11, account);
     mid_assign(line, 17, left(account_name(account), 34));
@@ -247,9 +303,56 @@ string register_line(const string& row, const string& regkey, bool pagrig) {
   else if (!all_blank(mid(rl, 5, 16))) mid_assign(line, 81, mid(rl, 5, 16));
   else mid_assign(line, 81, code);
   if (code[0] != 'G' && !all_blank(mid(row, 59, 9))) mid_assign(line, 83, right(amount_text(signed_amount(row, 59, 9)), 14));
-  // The notes: the rate line's further text, then the document label.
-  if (own) mid_assign(line, 97, mid(rl, 21, 24));
-  if (causal[2] > '0' && !(own && rl[0] == 'V')) mid_assign(line, 97, left(pad(mid(causal_text(row), 20, 30), 31), 31));
+  // The notes from 97, each step writing over the one before.
+  string note = space(31);
+  // 1-2. The rate line's further text, the document label.
+  if (own) mid_assign(note, 1, mid(rl, 21, 24));
+  if (causal[2] > '0' && !(own && rl[0] == 'V')) note = left(pad(mid(causal, 20, 30), 31), 31);
+  // 4. Deferred VAT listed among the sales.
+  if (cls == '1' && causal[5] == '2')
+    note = char_at(regkey, 26) == '=' ? "IVA AD ESIG.DIFFERITA RISCOSSA " : "IVA AD ESIGIBILITA'DIFFERITA   ";
+  // 5. The supplier's invoice number of a purchase.
+  if (cls == '4') {
+    const string n = supplier_number(row);
+    string prefix;
+    if (R.supplier_numbers) prefix = right(space(5) + n, 5) + " ";
+    else if (!n.empty()) prefix = "FT." + rpad(n, 5) + " ";
+    if (!n.empty()) {
+      if (left(note, 8) == "FATTURA ") note = mid(note, 9);
+      else if (left(note, 15) == "NOTA ACCREDITO ") note = left(note, 8) + "." + mid(note, 16);
+    }
+    note = prefix + note;
+  }
+  // 6. Non-deductible purchases.
+  if (cls == '4') {
+    const string tag = mid(regkey, 26, 3);
+    if (causal[4] == '5') {
+      note = "BENI RIVENDIBILI IVA INDETR.   ";
+    } else if (tag.size() == 3 && tag[0] == 'I' && tag[1] >= '0' && tag[1] <= '9') {
+      const string text = rtrim(note);
+      long at = instr(static_cast<long>(text.size()) + 1, note + "  ", "  ");
+      if (at == 0 || at > 19) at = 19;
+      note = left(pad(note, at - 1), at - 1) + " IVA DETR." + mid(tag, 2, 2) + "%";
+    }
+  }
+  // 9. An EU purchase in foreign currency.
+  if (cls == '4' && mid(row, 35, 2) >= "R9") {
+    const string f = foreign_currency(row);
+    if (!f.empty()) note = "F.ACQUISTO CEE " + f;
+  }
+  // 10. Deferred invoices.
+  if (deferred != 0) {
+    note = deferred == 1 ? "Fattura differita al mese prec." : "Fattura differita al mese att. ";
+    if (R.quarterly) mid_assign(note = pad(note, 31), 22, "trim.");
+  }
+  // 11. Non-deductible kinds.
+  if (causal[4] == '2' || causal[4] == '3' || causal[4] == '5') {
+    const long at = instr(note, " DET");
+    if (at > 0) note = left(note, at) + "IN" + mid(note, at + 1);
+  }
+  // 12. Split-payment or reverse-charge VAT in front.
+  if (code[0] == 'G' && !all_blank(mid(row, 59, 9))) note = "Iva:" + right(amount_text(signed_amount(row, 59, 9)), 12) + note;
+  mid_assign(line, 97, left(pad(note, 31), 31));
   return line;
 }
 
@@ -491,15 +594,6 @@ void print_amounts(string& row) {
   if (causal_text(row)[6] == '2') mid_assign(row, 104, "-");
 }
 
-// The note of a deferred invoice: moved from the run's first month or from
-// the month after.
-void deferred_note(string& line, const string& row) {
-  const Run35& R = run35();
-  const bool previous = books::row_date_key(row) < DATEKEY(R.START);
-  mid_assign(line, 97, previous ? "Fattura differita al mese prec." : "Fattura differita al mese att. ");
-  if (R.quarterly) mid_assign(line, 118, "trim.");
-}
-
 void flush_line() {
   if (!g.have_line) return;
   const string& row = g.line_row;
@@ -507,9 +601,16 @@ void flush_line() {
   const char cls = causal_text(row)[5];
   const bool settlement = (cls >= '6' && cls <= '9') || causal_text(row)[16] != ' ';
   if (!before && !settlement) {
-    string line = register_line(row, g.line_key, g.pagrig);
-    if (g.line_deferred) deferred_note(line, row);
-    print(line);
+    const int deferred = !g.line_deferred ? 0 : books::row_date_key(row) < DATEKEY(run35().START) ? 1 : 2;
+    print(register_line(row, g.line_key, g.pagrig, deferred));
+    // The purchase rows, with and without the supplier's invoice number.
+    if (char_at(g.line_key, 2) == '4') {
+      Run35& R = run35();
+      const string d = mid(row, 67, 27);
+      const bool credit_note = instr(d, "$NA") > 0 || (instr(d, "$N") > 0 && mid(d, instr(d, "$N") + 2, 2) == ".A");
+      if (!supplier_number(row).empty() || credit_note) ++R.rows_with_number;
+      else ++R.rows_without_number;
+    }
   }
   g.have_line = false;
 }
@@ -517,12 +618,7 @@ void flush_line() {
 // The row into the recap, with its causal text adjusted as the line shows it.
 void accumulate_row(const Selected& s, const string& row, const string& regkey) {
   const Run35& R = run35();
-  string c = causal_text(row);
-  if (char_at(row, 57) == 'V') {
-    if (c[4] == '1') c[4] = '5';
-    else if (c[4] == '4') c[4] = '2';
-  }
-  if (!R.forfait && c[4] == '8') c[4] = '0';
+  const string c = adjusted_causal(row);
   // Split-payment and reverse-charge VAT is summed apart.
   string r = row;
   if (char_at(row, 57) == 'G') {
@@ -635,7 +731,21 @@ void register_listing() {
       if (s.key == key.substr(0, s.key.size())) chosen = s;
     if (chosen.row.empty()) continue;
     print_amounts(chosen.row);
-    const string regkey = register_key(chosen);
+    string regkey = register_key(chosen);
+    // Deferred VAT listed among the sales: "<" on the invoice, "=" on the
+    // row after it of the same invoice (collected).
+    const string invoice = mid(chosen.row, 23, 12);
+    const string cz = causal_text(chosen.row);
+    if (!g.deferred_invoice.empty() && chosen.cls == '1' && invoice == g.deferred_invoice) {
+      mid_assign(regkey, 26, "=");
+      g.deferred_invoice.clear();
+    } else {
+      g.deferred_invoice.clear();
+      if (chosen.cls == '1' && cz[5] == '2' && cz[2] == '4') {
+        mid_assign(regkey, 26, "<");
+        g.deferred_invoice = invoice;
+      }
+    }
     if (g.have_line && regkey == g.line_key && !(char_at(chosen.row, 47) > '0')) {
       merge(chosen.row);
       accumulate_row(chosen, chosen.row, regkey);
@@ -667,8 +777,12 @@ void register_listing() {
   if (S.SE > 101) return;
   if (g.registers_started) register_totals();
   if (S.SE > 101) return;
-  // The firm's recap and settlement.
+  // The last activity's recap, then the firm's recap and settlement.
   if (!g.registers_started) register_headings("01" + space(61));
+  if (run35().several_activities && g.registers_started) {
+    print_recap(1, g.reg_code[0]);
+    if (S.SE > 101) return;
+  }
   print_recap(2, '0');
 }
 

@@ -32,8 +32,9 @@ std::vector<Selected> scan_row(const std::string& stored, bool& pagrig_off);
 std::string register_key(const Selected& s);
 
 // The 127-column line of a row (normalised, amounts in the run's currency)
-// with its register key; `pagrig` the journal-book page mode.
-std::string register_line(const std::string& row, const std::string& regkey, bool pagrig);
+// with its register key; `pagrig` the journal-book page mode; `deferred` 1
+// for an invoice deferred to the previous month, 2 from the next one.
+std::string register_line(const std::string& row, const std::string& regkey, bool pagrig, int deferred = 0);
 
 // The listing of the run set up by VARDO35 (journal on channel 1, the causal
 // table, the headings). SE above 101: the print stopped; above 200: a VAT
