@@ -643,10 +643,13 @@ Settlement settlement_of(int n) {
   auto emit = [&](int row, const string& l) { s.lines.push_back({row, l}); };
   // 1-2. Heading and rule.
   {
-    string l = base(1);
-    if (g.run.restricted && !k.books)
+    emit(1, base(1));
+    // A run restricted to part of the period says so under the title.
+    if (g.run.restricted && !k.books) {
+      string l = space(127);
       mid_assign(l, 25, "limitato al periodo dal " + SHOWDATE(g.run.START) + " al " + SHOWDATE(g.run.END));
-    emit(1, l);
+      emit(1, l);
+    }
     emit(2, kRule);
   }
   // 3. Sales VAT, less the VAT of invoices deferred from the next month.

@@ -316,7 +316,7 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
     const string n = supplier_number(row);
     string prefix;
     if (R.supplier_numbers) prefix = right(space(5) + n, 5) + " ";
-    else if (!n.empty()) prefix = "FT." + rpad(n, 5) + " ";
+    else if (!n.empty()) prefix = "FT." + pad(n, 5) + " ";
     if (!n.empty()) {
       if (left(note, 8) == "FATTURA ") note = mid(note, 9);
       else if (left(note, 15) == "NOTA ACCREDITO ") note = left(note, 8) + "." + mid(note, 16);

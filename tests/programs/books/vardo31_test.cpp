@@ -117,6 +117,23 @@ TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
   EXPECT_EQ(books::firm_status(), firm_before);
 }
 
+// The book's settlement page leaves its two movement totals in 260-283 of
+// the firm record on a final book whose VAT data was current (no VAT
+// computation for the run): 660,00 of sales VAT and 22,00 of variations.
+TEST_F(BookProgram, TheSettlementTotalsOfAFinalBook) {
+  const string out = run_book("000001", options("010726", "310726"), [](string& f) {
+    mid_assign(f, 256, "0726");
+    mid_assign(f, 241, "B");
+  });
+  ASSERT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  ASSERT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
+  const string totals = " 00000068200 00000000000";
+  EXPECT_EQ(mid(books::firm_status(), 260, 24), totals);
+  const auto head = test::records(test::slurp(host(state().FIRMDIR + "ARCOG")), 128);
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(mid(status_from_header("000001", {head[0], head[1], head[2]}), 260, 24), totals);
+}
+
 // A final book done on firm 1: every row it printed carries in 114-122 the
 // page and line where the output shows it, the rows up to the last one are
 // bound ("A"), the firm header on disk holds the new book, AUX3 tells the
