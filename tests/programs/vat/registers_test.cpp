@@ -28,8 +28,11 @@ std::filesystem::path golden(const string& name) {
 
 class VatRegisters : public test::Vat35Test {
  protected:
-  string listing(const string& firm, const string& from, const string& to) {
-    run35(firm, ' ', test::vat_options(from, to, ' ', ' ', 'E'));
+  // `keys`: the answers the run waits for (message 1330).
+  string listing(const string& firm, const string& from, const string& to, const string& keys = "") {
+    run35(firm, ' ', test::vat_options(from, to, ' ', ' ', 'E'), [&] {
+      if (!keys.empty()) script(keys);
+    });
     string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
     if (!text.empty() && text.back() == '\x1a') text.pop_back();
     return text;
@@ -127,6 +130,14 @@ TEST_F(VatRegisters, ListingOfFirm1) {
   test::expect_golden(golden("registers-00001.txt"), out);
   EXPECT_NE(out.find("REGISTRO FATTURE DI ACQUISTO"), string::npos);
   EXPECT_NE(out.find("REGISTRO FATTURE DI VENDITA"), string::npos);
+}
+
+// Firm 2's first quarter: its registers, the recap with the ventilated
+// takings and the quarterly settlement with its surcharge.
+TEST_F(VatRegisters, ListingOfFirm2) {
+  const string out = listing("000002", "010126", "310326", "Wait 5 Enter Wait 5 Enter");
+  test::expect_golden(golden("registers-00002.txt"), out);
+  EXPECT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
 }
 
 // Whether the recap and settlement page prints: a whole period, a part of
