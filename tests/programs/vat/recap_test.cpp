@@ -8,8 +8,11 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "programs/frame/frame.hpp"
 #include "programs/vat/recap.hpp"
+#include "programs/vat/recompute.hpp"
 #include "tests/programs/vat/vat35fixture.hpp"
+#include "tests/support/programs.hpp"
 
 namespace vardo {
 namespace {
@@ -253,6 +256,123 @@ TEST_F(VatRecap, TheRateLineOfACode) {
   EXPECT_EQ(trim(rl), "N1");
   vat::rate_lookup("N1", rl);
   EXPECT_EQ(trim(rl), "N1");
+}
+
+// --- the recap print ------------------------------------------------------------------------
+
+// The recap of hand-made tables printed with the periodic VAT program's page
+// values; the ventilation step answers with fixed totals.
+class VatRecapPrint : public VatRecap {
+ protected:
+  std::vector<int> codes;  // the VDOIVI operation codes called
+  std::vector<string> print(int n, char activity, const std::function<void()>& fill) {
+    return test::printed_lines("C:\\VARDO\\RECAP.TXT", [&] {
+      frame::FrameState& f = frame::frame();
+      f = frame::FrameState{};
+      f.profile = frame::profile(35);
+      f.BODYLEN = 51;
+      f.LINECNT = f.BODYLEN;
+      f.HDR.assign(8, string(127, ' '));
+      f.HDR[0].clear();
+      mid_assign(f.HDR[1], 122, "pag.");
+      codes.clear();
+      vat::vat_steps().vdoivi = [this] {
+        codes.push_back(lib().WVATOP);
+        state().TOTL = 50000;
+        state().TOTE = 9000;
+        if (lib().WVATOP < 30) lib().WVATOP = 0;
+      };
+      fill();
+      vat::print_recap(n, activity);
+    });
+  }
+  static bool has(const std::vector<string>& lines, const string& text) {
+    for (const string& l : lines)
+      if (l.find(text) != string::npos) return true;
+    return false;
+  }
+  void code_row(int table, const string& key, int slot, double v) {
+    vat::recap().table[static_cast<size_t>(table)].rows.push_back({key, {}});
+    vat::recap().table[static_cast<size_t>(table)].rows.back().amount[static_cast<size_t>(slot)].add(v);
+  }
+};
+
+TEST_F(VatRecapPrint, KindsHeadingsAndTotals) {
+  start();
+  const auto lines = print(2, '0', [&] {
+    code_row(2, "122", 0, 100000);
+    vat::recap().table[2].rows.back().amount[1].add(22000);
+    code_row(2, "210", 0, 50000);
+    vat::recap().table[2].rows.back().amount[1].add(5000);
+  });
+  EXPECT_TRUE(has(lines, "RIEPILOGO REGISTRI IVA           al "));
+  EXPECT_TRUE(has(lines, "********************* ACQUISTI **********************"));
+  EXPECT_FALSE(has(lines, "ACQUISTI COMPRESI QUELLI NELLA CEE"));
+  // Without EU rows the sales headings stop at 71.
+  EXPECT_FALSE(has(lines, "ACQUISTI NELLA CEE"));
+  EXPECT_TRUE(has(lines, "   22                1.000,00        220,00"));
+  EXPECT_TRUE(has(lines, "   10                  500,00         50,00"));
+  EXPECT_TRUE(has(lines, "IVA SULLE VENDITE DEL PERIODO                                  50,00+"));
+  EXPECT_TRUE(has(lines, "IVA SUGLI ACQUISTI DETRAIBILI DEL PERIODO                     220,00-"));
+  EXPECT_TRUE(vat::recap().settled);
+  EXPECT_EQ(mid(firm, 260, 24), " 00000005000 00000022000");
+}
+
+TEST_F(VatRecapPrint, EuRowsAnd1993) {
+  start("310193", false);
+  const auto lines = print(2, '0', [&] {
+    vat::recap().eu_rows = true;
+    code_row(2, "122", 0, 1000000);
+    code_row(2, "222", 6, 1000000);  // sales column 4: EU purchases of the previous period
+  });
+  EXPECT_TRUE(has(lines, " ACQUISTI COMPRESI QUELLI NELLA CEE"));
+  EXPECT_TRUE(has(lines, "a Registro Vendite"));
+  EXPECT_TRUE(has(lines, "del periodo precedente"));  // 1993 keeps the fourth sales column
+  EXPECT_TRUE(has(lines, "1.000.000"));
+}
+
+TEST_F(VatRecapPrint, TheVentilatedTakings) {
+  start("311226");
+  mid_assign(firm, 253, "1");
+  // A "**" row takes its column 2 from the ventilation; December adds the
+  // ventilated VAT when no "**" row was met.
+  auto lines = print(2, '0', [&] { code_row(2, "2**", 2, 1); });
+  EXPECT_EQ(codes, (std::vector<int>{30, 20}));
+  EXPECT_TRUE(has(lines, "VENTILAZIONE                                       500,00         90,00"));
+  start("311226");
+  mid_assign(firm, 253, "1");
+  lines = print(2, '0', [&] { code_row(2, "222", 0, 10000); });
+  EXPECT_EQ(codes, (std::vector<int>{20, 30}));
+  EXPECT_TRUE(has(lines, "IVA SULLE VENDITE DEL PERIODO                                  90,00+"));
+}
+
+TEST_F(VatRecapPrint, ABlockRecapStartsAFreshTableAndPage) {
+  start();
+  mid_assign(firm, 245, "A");
+  const auto lines = print(1, '9', [&] { code_row(1, "122", 0, 1000); });
+  EXPECT_TRUE(has(lines, "RIEPILOGO REGISTRI ATTIVITA' CEE al "));
+  // The block settlement: no difference, credit or cells rows, cut to 74.
+  EXPECT_FALSE(has(lines, "DIFFERENZA"));
+  EXPECT_FALSE(has(lines, "IVA A CREDITO PERIODO PRECEDENTE"));
+  for (const string& l : lines) EXPECT_LE(l.size(), 127u);
+  EXPECT_TRUE(vat::recap().table[1].rows.empty());
+  EXPECT_EQ(frame::frame().PAGENO, 0);
+  EXPECT_EQ(frame::frame().LINECNT, frame::frame().BODYLEN);
+  EXPECT_FALSE(vat::recap().settled);  // the firm record is written by the firm settlement only
+}
+
+TEST_F(VatRecapPrint, RunsThatPrintNoPage) {
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind);
+    start();
+    vat::recap().run.recompute = kind != 0;
+    vat::recap().run.spreadsheet = kind != 0;
+    const auto lines = print(2, '0', [&] { code_row(2, "122", 0, 1000); });
+    EXPECT_TRUE(lines.empty());
+  }
+  // An empty firm table prints nothing either.
+  start();
+  EXPECT_TRUE(print(2, '0', [] {}).empty());
 }
 
 // --- the settlement -------------------------------------------------------------------------
