@@ -361,6 +361,27 @@ TEST_F(VatRecapPrint, ABlockRecapStartsAFreshTableAndPage) {
   EXPECT_FALSE(vat::recap().settled);  // the firm record is written by the firm settlement only
 }
 
+TEST_F(VatRecapPrint, ForfaitLabelsAndTheOutsideOffice) {
+  start();
+  mid_assign(firm, 301, "04  10  ");
+  auto lines = print(2, '0', [&] { code_row(2, "2NA", 0, 10000); });
+  // The rate, a blank and the description, up to the first amount.
+  EXPECT_TRUE(has(lines, "10 AGRICOLI FOR        100,00"));
+  struct Case {
+    char office;
+    string end, month;
+  };
+  for (const Case& c : {Case{'1', "310126", "01/2026"}, Case{'2', "310126", "02/2026"}, Case{'1', "311226", "01/2027"}}) {
+    SCOPED_TRACE(c.end + c.office);
+    start(c.end);
+    mid_assign(state().FIRM[1], 233, string(1, c.office));
+    lines = print(2, '0', [&] { code_row(2, "122", 0, 1000); });
+    EXPECT_TRUE(has(lines, " Contribuente con contabilita' presso terzi, art.1 comma 3 DPR 100/1998:"));
+    EXPECT_TRUE(has(lines, " -mese di registrazione " + mid(c.end, 3, 2) + "/20" + mid(c.end, 5, 2)));
+    EXPECT_TRUE(has(lines, " -mese di liquidazione  " + c.month));
+  }
+}
+
 TEST_F(VatRecapPrint, RunsThatPrintNoPage) {
   for (int kind = 0; kind < 2; ++kind) {
     SCOPED_TRACE(kind);
