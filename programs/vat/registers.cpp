@@ -39,6 +39,7 @@ struct Listing {
   string line_row;             // the current line's row
   string line_key;             // and its register key
   bool line_deferred = false;  // and whether it is a deferred invoice
+  double line_forfait = 0;     // and the forfait VAT the recap computed for it
   bool have_line = false;
   string reg_code;             // first three characters of the running register key
   bool registers_started = false;
@@ -270,7 +271,7 @@ string foreign_currency(const string& row) {
 
 }  // namespace
 
-string register_line(const string& row, const string& regkey, bool pagrig, int deferred) {
+string register_line(const string& row, const string& regkey, bool pagrig, int deferred, double forfait) {
   const Run35& R = run35();
   string line = space(127);
   const string causal = adjusted_causal(row);
@@ -335,6 +336,9 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
       note = left(pad(note, at - 1), at - 1) + " IVA DETR." + mid(tag, 2, 2) + "%";
     }
   }
+  // 7. A forfait code without VAT: the VAT the recap computed for it.
+  if (own && rl[44] == '+' && val(mid(row, 59, 9)) == 0)
+    note = mid(rl, 3, 2) + " forfetizzabile " + right(amount_text(forfait), 14);
   // 9. An EU purchase in foreign currency.
   if (cls == '4' && mid(row, 35, 2) >= "R9") {
     const string f = foreign_currency(row);
@@ -602,7 +606,7 @@ void flush_line() {
   const bool settlement = (cls >= '6' && cls <= '9') || causal_text(row)[16] != ' ';
   if (!before && !settlement) {
     const int deferred = !g.line_deferred ? 0 : books::row_date_key(row) < DATEKEY(run35().START) ? 1 : 2;
-    print(register_line(row, g.line_key, g.pagrig, deferred));
+    print(register_line(row, g.line_key, g.pagrig, deferred, g.line_forfait));
     // The purchase rows, with and without the supplier's invoice number.
     if (char_at(g.line_key, 2) == '4') {
       Run35& R = run35();
@@ -619,6 +623,7 @@ void flush_line() {
 void accumulate_row(const Selected& s, const string& row, const string& regkey) {
   const Run35& R = run35();
   const string c = adjusted_causal(row);
+  recap().forfait_vat = 0;
   // Split-payment and reverse-charge VAT is summed apart.
   string r = row;
   if (char_at(row, 57) == 'G') {
@@ -749,6 +754,7 @@ void register_listing() {
     if (g.have_line && regkey == g.line_key && !(char_at(chosen.row, 47) > '0')) {
       merge(chosen.row);
       accumulate_row(chosen, chosen.row, regkey);
+      g.line_forfait += recap().forfait_vat;
       if (S.SE > 101) return;
       continue;
     }
@@ -771,6 +777,7 @@ void register_listing() {
     g.line_row = chosen.row;
     g.line_key = regkey;
     g.line_deferred = chosen.deferred;
+    g.line_forfait = recap().forfait_vat;
     g.have_line = true;
   }
   flush_line();

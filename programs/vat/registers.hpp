@@ -33,8 +33,10 @@ std::string register_key(const Selected& s);
 
 // The 127-column line of a row (normalised, amounts in the run's currency)
 // with its register key; `pagrig` the journal-book page mode; `deferred` 1
-// for an invoice deferred to the previous month, 2 from the next one.
-std::string register_line(const std::string& row, const std::string& regkey, bool pagrig, int deferred = 0);
+// for an invoice deferred to the previous month, 2 from the next one;
+// `forfait` the forfait VAT the recap computed for a forfait code's row.
+std::string register_line(const std::string& row, const std::string& regkey, bool pagrig, int deferred = 0,
+                          double forfait = 0);
 
 // The listing of the run set up by VARDO35 (journal on channel 1, the causal
 // table, the headings). SE above 101: the print stopped; above 200: a VAT

@@ -213,6 +213,10 @@ TEST_F(VatRegisters, TheNotesOfARegisterLine) {
     mid_assign(x, 37, "70001");
     return x;
   };
+  auto no_vat = [](string x) {
+    mid_assign(x, 59, space(9));
+    return x;
+  };
   const std::vector<Case> cases = {
       {"a rate code", r("001", "R1", "22", ""), '4', ' ', "", false, 0,
        "22       220,00                                "},
@@ -238,6 +242,8 @@ TEST_F(VatRegisters, TheNotesOfARegisterLine) {
        "22       220,00 Fattura differita al mese att. "},
       {"reverse charge: its VAT in front", r("001", "R1", "G ", ""), '4', ' ', "", false, 0,
        "G               Iva:     220,00                "},
+      {"a forfait code without VAT: the recap's forfait VAT", no_vat(r("001", "R1", "NA", "")), '1', ' ', "", false, 0,
+       "AGRICOLI FORFAIT10 forfetizzabile         10,00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +253,7 @@ TEST_F(VatRegisters, TheNotesOfARegisterLine) {
     if (!c.tag.empty()) mid_assign(key, 26, c.tag);
     if (c.flag != ' ') mid_assign(key, 26, string(1, c.flag));
     vat::RATELINE().clear();
-    const string line = vat::register_line(c.row, key, true, c.deferred);
+    const string line = vat::register_line(c.row, key, true, c.deferred, 1000);
     EXPECT_EQ(mid(line, 81, 47), c.cols);
   }
 }
