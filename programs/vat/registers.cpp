@@ -711,6 +711,16 @@ void register_listing() {
     if (kind < "F " || kind > "FC" || mid(row, 13, 2) < "01") continue;
     VDOEUR(row);
     order_check(row);
+    // The ventilation takes every row, its register normalised.
+    if (R.ventilated) {
+      const string saved = S.JRREC;
+      S.JRREC = row;
+      normalise_register(S.JRREC);
+      L.WVATOP = 19;
+      vat_steps().vdoivi();
+      S.JRREC = saved;
+      if (S.SE > 200) return;
+    }
     for (const Selected& s : scan_row(row, pagrig_off)) {
       L.WSKEY = s.key;
       L.WSREC = static_cast<int>(rec);

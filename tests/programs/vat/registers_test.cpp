@@ -6,6 +6,7 @@
 //   VARDO_GOLDEN=rewrite ctest --preset default -R VatRegisters
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,6 +139,17 @@ TEST_F(VatRegisters, ListingOfFirm2) {
   const string out = listing("000002", "010126", "310326", "Wait 5 Enter Wait 5 Enter");
   test::expect_golden(golden("registers-00002.txt"), out);
   EXPECT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
+  // The ventilation took the rows of the scan (code 19), then gave the firm
+  // table its ventilation report (20) and totals (30).
+  EXPECT_GT(std::count(ivi.begin(), ivi.end(), 19), 10);
+  EXPECT_NE(std::find(ivi.begin(), ivi.end(), 20), ivi.end());
+}
+
+// Esc during the journal scan stops the run.
+TEST_F(VatRegisters, EscDuringTheScan) {
+  const string msg = run35("000001", ' ', test::vat_options("010126", "310126", ' ', ' ', 'E'), [this] { script("Esc"); });
+  EXPECT_EQ(msg, "*REGISTRI Stampa interrotta");
+  EXPECT_EQ(test::slurp(host("C:\\VARDO\\OUT.TXT")).find("RIEPILOGO"), string::npos);
 }
 
 // Whether the recap and settlement page prints: a whole period, a part of
