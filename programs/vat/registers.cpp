@@ -2,6 +2,7 @@
 // and totals; the listing (scan, sort, print loop).
 #include "programs/vat/registers.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/core/basic.hpp"
@@ -313,9 +314,10 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
   if (cls == '1' && causal[5] == '2')
     note = char_at(regkey, 26) == '=' ? "IVA AD ESIG.DIFFERITA RISCOSSA " : "IVA AD ESIGIBILITA'DIFFERITA   ";
   // 5. The supplier's invoice number of a purchase.
+  string prefix;
+  const string supplier = cls == '4' ? supplier_number(row) : "";
   if (cls == '4') {
-    const string n = supplier_number(row);
-    string prefix;
+    const string& n = supplier;
     if (R.supplier_numbers) prefix = right(space(5) + n, 5) + " ";
     else if (!n.empty()) prefix = "FT." + pad(n, 5) + " ";
     if (!n.empty()) {
@@ -339,6 +341,37 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
   // 7. A forfait code without VAT: the VAT the recap computed for it.
   if (own && rl[44] == '+' && val(mid(row, 59, 9)) == 0)
     note = mid(rl, 3, 2) + " forfetizzabile " + right(amount_text(forfait), 14);
+  // 8. A description tag after "$": a credit-note tag reads "NOTA ACCR.", a
+  // bare two-digit tag adds nothing, any other text goes into the note at its
+  // first double blank after the supplier-number prefix, or ends at 127.
+  {
+    string desc = mid(row, 68, 26);
+    const long d = instr(desc, "$");
+    if (d > 0) {
+      desc[static_cast<size_t>(d - 1)] = ' ';
+      if (mid(desc, d + 1, 2) == "NA") desc = left(desc, d) + "NOTA ACCR." + mid(desc, d + 3);
+      else if (mid(desc, d + 1, 4) == "N.A " || mid(desc, d + 1, 4) == "N.A.") desc = left(desc, d) + "NOTA ACCR." + mid(desc, d + 5);
+      const string t = mid(desc, d + 1);
+      const bool two_digits = t.size() >= 2 && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9' &&
+                              (t.size() == 2 || static_cast<unsigned char>(t[2]) < '0');
+      string text = trim(t);
+      if (R.supplier_numbers && !supplier.empty()) {
+        const long ft = instr(text, " FT");
+        if (ft > 0) text = rtrim(left(text, ft - 1));
+      }
+      if (!two_digits && !text.empty()) {
+        const long from = static_cast<long>(prefix.size()) + 1;
+        const string area = pad(note, 31);
+        long at = instr(from, area + "  ", "  ");
+        if (at == 0) at = from;
+        if (at + static_cast<long>(text.size()) - 1 > 31) {
+          note = pad(left(area, from - 1), 31);
+          at = std::max(1L, 32 - static_cast<long>(text.size()));
+        }
+        note = left(pad(note, 31), at - 1) + text;
+      }
+    }
+  }
   // 9. An EU purchase in foreign currency.
   if (cls == '4' && mid(row, 35, 2) >= "R9") {
     const string f = foreign_currency(row);

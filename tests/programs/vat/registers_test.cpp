@@ -254,6 +254,12 @@ TEST_F(VatRegisters, TheNotesOfARegisterLine) {
        "22       220,00 Fattura differita al mese att. "},
       {"reverse charge: its VAT in front", r("001", "R1", "G ", ""), '4', ' ', "", false, 0,
        "G               Iva:     220,00                "},
+      {"a credit-note tag", r("001", "R1", "22", "$NA25 Reso fatt.55/25"), '4', ' ', "", false, 0,
+       "22       220,00 NOTA ACCR.25 Reso fatt.55/25   "},
+      {"a bare two-digit tag adds nothing", r("001", "R1", "22", "$12 x"), '4', ' ', "", false, 0,
+       "22       220,00                                "},
+      {"a tag's text after the supplier number", r("001", "R1", "22", "FT4711 $VEDI ALLEGATO"), '4', ' ', "",
+       false, 0, "22       220,00 FT.4711  VEDI ALLEGATO         "},
       {"a forfait code without VAT: the recap's forfait VAT", no_vat(r("001", "R1", "NA", "")), '1', ' ', "", false, 0,
        "AGRICOLI FORFAIT10 forfetizzabile         10,00"},
   };
