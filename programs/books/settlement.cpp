@@ -24,6 +24,8 @@ void books_run() {
   run.START = R.START;
   run.END = R.END;
   run.firm = &books::firm_status();
+  // The ventilation's figures exist only when it was recomputed for the book.
+  run.ventilation = R.ventilated;
   recap_start(run);
 }
 

@@ -623,6 +623,7 @@ void vat_recomputation() {
                           .stop = vat::StopRule::NonZero});
   if (done.stopped) frame::refuse(S.MSG.empty() ? "*Calcolo IVA non disponibile" : S.MSG);
   g_run.ventilating = done.ventilated;
+  books::books().ventilated = done.ventilated;
 }
 
 // --- the ordering pass ---------------------------------------------------------------------

@@ -415,7 +415,7 @@ void print_recap(int n, char activity) {
     return;
   }
   const char vdig = char_at(f, 253);
-  const bool ventilation = vdig > '0';
+  const bool ventilation = vdig > '0' && P.run.ventilation;
   const bool several = mid(f, 245, 1) >= "A";
   const bool shows = !t.rows.empty() || P.run.periodic || (several && ventilation && activity <= vdig);
   if (!shows && !(n == 2 && december() && ventilation)) {

@@ -73,6 +73,7 @@ struct RecapRun {
   bool recompute = true;       // the run recomputed the VAT: the page may print
   bool periodic = false;       // periodic-settlement run (nothing printed)
   bool spreadsheet = false;
+  bool ventilation = true;     // a ventilation firm's recap asks the ventilation for its takings
   std::string* firm = nullptr; // the firm's status record (written: 260-283)
 };
 
