@@ -31,6 +31,7 @@ struct BooksRun {
   bool YEARPFX = false;    // document numbers get the year in front
   bool USEDGOODS = false;  // used-goods (margin) scheme
   bool vat_current = true; // the firm's VAT data is current for the book
+  bool ventilated = false; // the ventilation was recomputed for the book
   std::string START;       // book start DDMMYY
   std::string END;         // book end DDMMYY
   std::string FIXDATE;     // fixed row date DDMMYY ("" none)

@@ -39,6 +39,7 @@
 #include "programs/books/vdoesp.hpp"
 #include "accounting/vat/vdoiva.hpp"
 #include "programs/frame/frame.hpp"
+#include "programs/books/settlement.hpp"
 #include "programs/vat/recompute.hpp"
 
 namespace vardo {
@@ -622,6 +623,7 @@ void vat_recomputation() {
                           .stop = vat::StopRule::NonZero});
   if (done.stopped) frame::refuse(S.MSG.empty() ? "*Calcolo IVA non disponibile" : S.MSG);
   g_run.ventilating = done.ventilated;
+  books::books().ventilated = done.ventilated;
 }
 
 // --- the ordering pass ---------------------------------------------------------------------
@@ -825,6 +827,11 @@ void normal_end() {
   }
   mid_assign(firm, 254, mki(static_cast<int16_t>(cvi(mid(firm, 254, 2)) + 1)));
   if (R.FINAL) S.AUX3 = -3;
+  // The settlement page's movement totals.
+  double debit = 0, credit = 0;
+  const char mark = char_at(firm, 237);
+  if (R.vat_current && vat::books_settled(debit, credit) && mark != '+' && mark != '-')
+    vat::store_settlement(firm, debit, credit);
 }
 
 // The firm header records 1-3 (channel 2) take the positions of the firm

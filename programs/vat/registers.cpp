@@ -2,6 +2,7 @@
 // and totals; the listing (scan, sort, print loop).
 #include "programs/vat/registers.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/core/basic.hpp"
@@ -10,6 +11,7 @@
 #include "library/core/state.hpp"
 #include "library/format/stq.hpp"
 #include "library/format/xdate.hpp"
+#include "accounting/journal/wtkedffr.hpp"
 #include "library/index/vdogtd.hpp"
 #include "library/money/vdoeur.hpp"
 #include "platform/console.hpp"
@@ -18,6 +20,7 @@
 #include "programs/books/books.hpp"
 #include "programs/books/sortrun.hpp"
 #include "programs/frame/frame.hpp"
+#include "programs/vat/recap.hpp"
 #include "programs/vat/recompute.hpp"
 #include "programs/vat/vardo35.hpp"
 
@@ -37,10 +40,15 @@ struct Listing {
   string line_row;             // the current line's row
   string line_key;             // and its register key
   bool line_deferred = false;  // and whether it is a deferred invoice
+  double line_forfait = 0;     // and the forfait VAT the recap computed for it
   bool have_line = false;
-  double reg_taxable = 0, reg_vat = 0;
   string reg_code;             // first three characters of the running register key
   bool registers_started = false;
+  double split = 0;            // the register's split-payment or reverse-charge VAT
+  bool split_seen = false;     // a "G" row whose VAT field holds digits
+  string split_code;           // the code of the last such row
+  Pair business;               // sales taken out of the volume of business
+  string deferred_invoice;     // invoice (23-34) of the last "<" row
 };
 
 Listing g;
@@ -91,7 +99,8 @@ bool normalise_register(string& row) {
     return true;
   }
   if (reg == 'N' && (d == 'P' || d == 'R' || d == 'S')) {
-    mid_assign(row, 35, "R1");
+    const int n = state().REGCNT;
+    mid_assign(row, 35, "R" + std::to_string(n >= 1 && n <= 4 ? n + 1 : 1));
   } else if (reg >= '2' && reg <= '5' && (d == 'P' || d == 'N' || d == 'S')) {
     mid_assign(row, 35, string("R") + reg);
   }
@@ -122,8 +131,11 @@ string three_of_date(const string& d) {
   return string{two_digit_char(mid(d, 5, 2)), two_digit_char(mid(d, 3, 2)), two_digit_char(mid(d, 1, 2))};
 }
 
+// Firms with several activities or used goods sort by register digit first.
+bool digit_first() { return run35().several_activities || used_goods_regime(firm()) > 0; }
+
 string sort_key(const string& row, char kind, char digit) {
-  string k{kind, digit};
+  string k = digit_first() ? string{digit, kind} : string{kind, digit};
   const string protocol = mid(row, 23, 6);
   const string invdate = mid(row, 29, 6);
   if (!all_blank(protocol)) return k + three_of_number(protocol);
@@ -161,9 +173,13 @@ std::vector<Selected> scan_row(const string& stored, bool& pagrig_off) {
   const string year = mid(row, 33, 2);
   if (cls == '2' && (year >= "98" || year <= "50")) listed = '1';
   const char digit = char_at(row, 36);
-  out.push_back({sort_key(row, kind_of(listed), digit), row, listed, deferred});
-  if (cls == '2' && listed == '1' && run35().deferred_as_sales) out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred});
-  if (cls == '4' && digit >= '9') out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred});
+  out.push_back({sort_key(row, kind_of(listed), digit), row, listed, deferred, true});
+  // The second listings: the suspended-VAT copy of deferred VAT listed among
+  // the sales, and the sales copy of an EU purchase (of this period only: one
+  // of the previous period counts once, in sales column 4).
+  if (cls == '2' && listed == '1' && run35().deferred_as_sales)
+    out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred, false});
+  if (cls == '4' && digit >= '9') out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred, k >= start});
   return out;
 }
 
@@ -171,9 +187,11 @@ std::vector<Selected> scan_row(const string& stored, bool& pagrig_off) {
 
 string register_key(const Selected& s) {
   string k = space(63);
-  mid_assign(k, 1, "0");
+  const char digit = s.key.size() > 1 ? s.key[digit_first() ? 0 : 1] : ' ';
+  // The activity of a firm with several activities is its register digit.
+  mid_assign(k, 1, run35().several_activities ? string(1, digit) : "0");
   mid_assign(k, 2, string(1, s.cls));
-  mid_assign(k, 3, string(1, s.key.size() > 1 ? s.key[1] : ' '));
+  mid_assign(k, 3, string(1, digit));
   mid_assign(k, 4, mid(s.row, 15, 20));
   mid_assign(k, 24, mid(s.row, 57, 2));
   const string tag = mid(s.row, 68, 3);
@@ -206,9 +224,58 @@ string account_name(const string& code) {
 
 }  // namespace
 
-string register_line(const string& row, const string& regkey, bool pagrig) {
+namespace {
+
+// The row's causal text as the print loop adjusts it before the line: a
+// variation counts as non-deductible, the "8" hint only for forfait firms.
+string adjusted_causal(const string& row) {
+  string c = causal_text(row);
+  if (char_at(row, 57) == 'V') {
+    if (c[4] == '1') c[4] = '5';
+    else if (c[4] == '4') c[4] = '2';
+  }
+  if (!run35().forfait && c[4] == '8') c[4] = '0';
+  return c;
+}
+
+// The supplier's invoice number of a purchase row ("" none): the "FT" token
+// without its first two characters and a dot after them.
+string supplier_number(const string& row) {
+  int pos = 0, len = 0;
+  string r = row;
+  WTKEDFFR(pos, len, r);
+  if (pos == 0 || len < 3) return "";
+  string n = mid(r, pos + 2, len - 2);
+  if (!n.empty() && n[0] == '.') n = mid(n, 2);
+  return n;
+}
+
+// The foreign currency and amount of an EU purchase ("" none).
+string foreign_currency(const string& row) {
+  static const char* kCodes = "ATSDEMFRFGBPBEFNLGPTEESADKKIEPGRDLUFSEKFIMECU";
+  const string d = mid(row, 68, 13);
+  for (int i = 0; i < 15; ++i) {
+    const string code = mid(kCodes, 3 * i + 1, 3);
+    const long at = instr(d, code);
+    if (at == 0) continue;
+    long p = at + 3;
+    while (p <= static_cast<long>(d.size()) && !(d[static_cast<size_t>(p - 1)] >= '0' && d[static_cast<size_t>(p - 1)] <= '9')) ++p;
+    long e = p;
+    while (e <= static_cast<long>(d.size()) &&
+           ((d[static_cast<size_t>(e - 1)] >= '0' && d[static_cast<size_t>(e - 1)] <= '9') || d[static_cast<size_t>(e - 1)] == '.'))
+      ++e;
+    if (e == p) continue;
+    return code + " " + mid(d, p, e - p);
+  }
+  return "";
+}
+
+}  // namespace
+
+string register_line(const string& row, const string& regkey, bool pagrig, int deferred, double forfait) {
+  const Run35& R = run35();
   string line = space(127);
-  const string causal = causal_text(row);
+  const string causal = adjusted_causal(row);
   const char cls = char_at(regkey, 2);
   if (pagrig) {
     mid_assign(line, 1, number_text(val(mid(row, 114, 4))));
@@ -220,7 +287,7 @@ string register_line(const string& row, const string& regkey, bool pagrig) {
   if (cls == '3') {
     mid_assign(line, 17, "CORRISPETTIVO");
   } else if (all_blank(account)) {
-    mid_assign(line, 17, mid(causal_text(row), 20, 30));
+    mid_assign(line, 17, mid(causal, 20, 30));
   } else {
     mid_assign(line, 11, account);
     mid_assign(line, 17, left(account_name(account), 34));
@@ -230,9 +297,99 @@ string register_line(const string& row, const string& regkey, bool pagrig) {
   if (mid(row, 29, 6) > "000000") mid_assign(line, 57, DOTDATE(mid(row, 29, 6)));
   mid_assign(line, 65, amount_text(signed_amount(row, 47, 10)));
   const string code = mid(row, 57, 2);
-  mid_assign(line, 81, code);
+  string& rl = RATELINE();
+  rate_lookup(code, rl);
+  const bool own = left(rl, 2) == code && rl.size() == 45;
+  if (!own || frame::frame().SHEETOUT) mid_assign(line, 81, code);
+  else if (mid(rl, 3, 2) > "00" && rl[44] != '+') mid_assign(line, 81, mid(rl, 3, 2));
+  else if (!all_blank(mid(rl, 5, 16))) mid_assign(line, 81, mid(rl, 5, 16));
+  else mid_assign(line, 81, code);
   if (code[0] != 'G' && !all_blank(mid(row, 59, 9))) mid_assign(line, 83, right(amount_text(signed_amount(row, 59, 9)), 14));
-  if (causal[2] > '0') mid_assign(line, 97, left(pad(mid(causal_text(row), 20, 30), 31), 31));
+  // The notes from 97, each step writing over the one before.
+  string note = space(31);
+  // 1-2. The rate line's further text, the document label.
+  if (own) mid_assign(note, 1, mid(rl, 21, 24));
+  if (causal[2] > '0' && !(own && rl[0] == 'V')) note = left(pad(mid(causal, 20, 30), 31), 31);
+  // 4. Deferred VAT listed among the sales.
+  if (cls == '1' && causal[5] == '2')
+    note = char_at(regkey, 26) == '=' ? "IVA AD ESIG.DIFFERITA RISCOSSA " : "IVA AD ESIGIBILITA'DIFFERITA   ";
+  // 5. The supplier's invoice number of a purchase.
+  string prefix;
+  const string supplier = cls == '4' ? supplier_number(row) : "";
+  if (cls == '4') {
+    const string& n = supplier;
+    if (R.supplier_numbers) prefix = right(space(5) + n, 5) + " ";
+    else if (!n.empty()) prefix = "FT." + pad(n, 5) + " ";
+    if (!n.empty()) {
+      if (left(note, 8) == "FATTURA ") note = mid(note, 9);
+      else if (left(note, 15) == "NOTA ACCREDITO ") note = left(note, 8) + "." + mid(note, 16);
+    }
+    note = prefix + note;
+  }
+  // 6. Non-deductible purchases.
+  if (cls == '4') {
+    const string tag = mid(regkey, 26, 3);
+    if (causal[4] == '5') {
+      note = "BENI RIVENDIBILI IVA INDETR.   ";
+    } else if (tag.size() == 3 && tag[0] == 'I' && tag[1] >= '0' && tag[1] <= '9') {
+      const string text = rtrim(note);
+      long at = instr(static_cast<long>(text.size()) + 1, note + "  ", "  ");
+      if (at == 0 || at > 19) at = 19;
+      note = left(pad(note, at - 1), at - 1) + " IVA DETR." + mid(tag, 2, 2) + "%";
+    }
+  }
+  // 7. A forfait code without VAT: the VAT the recap computed for it.
+  if (own && rl[44] == '+' && val(mid(row, 59, 9)) == 0)
+    note = mid(rl, 3, 2) + " forfetizzabile " + right(amount_text(forfait), 14);
+  // 8. A description tag after "$": a credit-note tag reads "NOTA ACCR.", a
+  // bare two-digit tag adds nothing, any other text goes into the note at its
+  // first double blank after the supplier-number prefix, or ends at 127.
+  {
+    string desc = mid(row, 68, 26);
+    const long d = instr(desc, "$");
+    if (d > 0) {
+      desc[static_cast<size_t>(d - 1)] = ' ';
+      if (mid(desc, d + 1, 2) == "NA") desc = left(desc, d) + "NOTA ACCR." + mid(desc, d + 3);
+      else if (mid(desc, d + 1, 4) == "N.A " || mid(desc, d + 1, 4) == "N.A.") desc = left(desc, d) + "NOTA ACCR." + mid(desc, d + 5);
+      const string t = mid(desc, d + 1);
+      const bool two_digits = t.size() >= 2 && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9' &&
+                              (t.size() == 2 || static_cast<unsigned char>(t[2]) < '0');
+      string text = trim(t);
+      if (R.supplier_numbers && !supplier.empty()) {
+        const long ft = instr(text, " FT");
+        if (ft > 0) text = rtrim(left(text, ft - 1));
+      }
+      if (!two_digits && !text.empty()) {
+        const long from = static_cast<long>(prefix.size()) + 1;
+        const string area = pad(note, 31);
+        long at = instr(from, area + "  ", "  ");
+        if (at == 0) at = from;
+        if (at + static_cast<long>(text.size()) - 1 > 31) {
+          note = pad(left(area, from - 1), 31);
+          at = std::max(1L, 32 - static_cast<long>(text.size()));
+        }
+        note = left(pad(note, 31), at - 1) + text;
+      }
+    }
+  }
+  // 9. An EU purchase in foreign currency.
+  if (cls == '4' && mid(row, 35, 2) >= "R9") {
+    const string f = foreign_currency(row);
+    if (!f.empty()) note = "F.ACQUISTO CEE " + f;
+  }
+  // 10. Deferred invoices.
+  if (deferred != 0) {
+    note = deferred == 1 ? "Fattura differita al mese prec." : "Fattura differita al mese att. ";
+    if (R.quarterly) mid_assign(note = pad(note, 31), 22, "trim.");
+  }
+  // 11. Non-deductible kinds.
+  if (causal[4] == '2' || causal[4] == '3' || causal[4] == '5') {
+    const long at = instr(note, " DET");
+    if (at > 0) note = left(note, at) + "IN" + mid(note, at + 1);
+  }
+  // 12. Split-payment or reverse-charge VAT in front.
+  if (code[0] == 'G' && !all_blank(mid(row, 59, 9))) note = "Iva:" + right(amount_text(signed_amount(row, 59, 9)), 12) + note;
+  mid_assign(line, 97, left(pad(note, 31), 31));
   return line;
 }
 
@@ -344,15 +501,86 @@ void print(const string& line) {
   frame::PAGEBREAK();
 }
 
+// A totals line: the label at 1 (or `at`), the taxable at 65 and, outside
+// the receipts registers, the VAT at 83; "*" after each amount when `star`.
+string totals_line(const string& label, long at, double taxable, double vat, bool receipts, bool star = true) {
+  string line = space(127);
+  mid_assign(line, at, label);
+  mid_assign(line, 65, amount_text(taxable) + (star ? "*" : ""));
+  if (!receipts) mid_assign(line, 83, right(amount_text(vat), 14) + (star ? "*" : ""));
+  return line;
+}
+
 void register_totals() {
+  const Run35& R = run35();
+  Recap& P = recap();
+  const bool receipts = g.reg_code.size() > 1 && g.reg_code[1] == '3';
+  // 1. The rule.
   string rule = space(66) + string(29, '-');
-  if (g.reg_code.size() > 1 && g.reg_code[1] == '3') rule = left(rule, 82);
+  if (g.split_seen) rule += string(32, '-');
+  if (receipts) rule = left(rule, 82);
   print(rule);
-  string total = space(127);
-  mid_assign(total, 65, amount_text(g.reg_taxable) + "*");
-  if (!(g.reg_code.size() > 1 && g.reg_code[1] == '3')) mid_assign(total, 83, right(amount_text(g.reg_vat), 14) + "*");
+  // 2. The register's total.
+  const bool deferred_lines =
+      !P.deferred_previous.zero() || P.collected != 0 || P.unsettled != 0;
+  const double taxable = P.block.taxable - P.deferred_next.taxable;
+  const double vat = P.block.vat - P.deferred_next.vat;
+  string total = totals_line("", 1, taxable, vat, receipts);
+  if (deferred_lines) {
+    mid_assign(total, 1, "Fatture rientranti nella liquidazione Iva del mese attuale");
+    if (R.quarterly) mid_assign(total, 47, "trim.");
+  }
+  if (g.split_seen) {
+    mid_assign(total, 99, right(amount_text(g.split), 14) + "*");
+    mid_assign(total, 114, g.split_code == "G9" ? "Iva Split Pay." : "Iva Rev.Charge");
+  }
   print(rtrim(total));
-  g.reg_taxable = g.reg_vat = 0;
+  // 3. The deferred-VAT lines.
+  Pair period{taxable, vat};
+  if (!P.deferred_previous.zero()) {
+    string l = totals_line("Fatture con Iva differita dal mese attuale al mese precedente  ", 1,
+                           P.deferred_previous.taxable, P.deferred_previous.vat, receipts);
+    if (R.quarterly) {
+      mid_assign(l, 31, "trim.");
+      mid_assign(l, 47, "trim.");
+    }
+    print(rtrim(l));
+  }
+  if (P.collected != 0) {
+    string l = totals_line("Totale imponibile fatture ad esigibilita' differita incassate", 1, P.collected, 0, true);
+    print(rtrim(l));
+  }
+  if (P.unsettled != 0) {
+    string l = space(127);
+    mid_assign(l, 1, "Totale IVA fatture ad esigibilita' differita non liquidata   ");
+    mid_assign(l, 83, right(amount_text(P.unsettled), 14) + "*");
+    print(rtrim(l));
+  }
+  if (deferred_lines) {
+    period.taxable += P.deferred_previous.taxable + P.collected;
+    period.vat += P.deferred_previous.vat + P.unsettled;
+    print(rtrim(totals_line("Totale fatture di vendita del periodo", 1, period.taxable, period.vat, receipts)));
+  }
+  if (!P.deferred_next.zero()) {
+    string l = totals_line("Fatture con Iva differita dal mese successivo al mese attuale  ", 1, P.deferred_next.taxable,
+                           P.deferred_next.vat, receipts);
+    if (R.quarterly) {
+      mid_assign(l, 31, "trim.");
+      mid_assign(l, 50, "trim.");
+    }
+    print(rtrim(l));
+  }
+  // 4. The volume of business.
+  if (!R.periodic && !g.business.zero()) {
+    print(rtrim(totals_line("di cui Volume d'Affari", 17, period.taxable - g.business.taxable,
+                            period.vat - g.business.vat, receipts, false)));
+  }
+  // 6. The register's accumulators.
+  register_done();
+  g.split = 0;
+  g.split_seen = false;
+  g.split_code.clear();
+  g.business = Pair{};
 }
 
 }  // namespace
@@ -403,15 +631,6 @@ void print_amounts(string& row) {
   if (causal_text(row)[6] == '2') mid_assign(row, 104, "-");
 }
 
-// The note of a deferred invoice: moved from the run's first month or from
-// the month after.
-void deferred_note(string& line, const string& row) {
-  const Run35& R = run35();
-  const bool previous = books::row_date_key(row) < DATEKEY(R.START);
-  mid_assign(line, 97, previous ? "Fattura differita al mese prec." : "Fattura differita al mese att. ");
-  if (R.quarterly) mid_assign(line, 118, "trim.");
-}
-
 void flush_line() {
   if (!g.have_line) return;
   const string& row = g.line_row;
@@ -419,13 +638,53 @@ void flush_line() {
   const char cls = causal_text(row)[5];
   const bool settlement = (cls >= '6' && cls <= '9') || causal_text(row)[16] != ' ';
   if (!before && !settlement) {
-    string line = register_line(row, g.line_key, g.pagrig);
-    if (g.line_deferred) deferred_note(line, row);
-    print(line);
-    g.reg_taxable += signed_amount(row, 47, 10);
-    if (char_at(row, 57) != 'G') g.reg_vat += signed_amount(row, 59, 9);
+    const int deferred = !g.line_deferred ? 0 : books::row_date_key(row) < DATEKEY(run35().START) ? 1 : 2;
+    print(register_line(row, g.line_key, g.pagrig, deferred, g.line_forfait));
+    // The purchase rows, with and without the supplier's invoice number.
+    if (char_at(g.line_key, 2) == '4') {
+      Run35& R = run35();
+      const string d = mid(row, 67, 27);
+      const bool credit_note = instr(d, "$NA") > 0 || (instr(d, "$N") > 0 && mid(d, instr(d, "$N") + 2, 2) == ".A");
+      if (!supplier_number(row).empty() || credit_note) ++R.rows_with_number;
+      else ++R.rows_without_number;
+    }
   }
   g.have_line = false;
+}
+
+// The row into the recap, with its causal text adjusted as the line shows it.
+void accumulate_row(const Selected& s, const string& row, const string& regkey) {
+  const Run35& R = run35();
+  const string c = adjusted_causal(row);
+  recap().forfait_vat = 0;
+  // Split-payment and reverse-charge VAT is summed apart.
+  string r = row;
+  if (char_at(row, 57) == 'G') {
+    if (!all_blank(mid(row, 59, 9)) && trim(mid(row, 59, 9)).find_first_not_of("0123456789") == string::npos) {
+      g.split += signed_amount(row, 59, 9);
+      g.split_seen = true;
+      g.split_code = mid(row, 57, 2);
+    }
+    mid_assign(r, 59, space(9));
+  }
+  if (s.cls == '1' && c[3] == '5' && c[5] == '1') {
+    const double sign = c[6] == '2' ? -1 : 1;
+    g.business.taxable += val(mid(r, 47, 10)) * sign;
+    g.business.vat += val(mid(r, 59, 9)) * sign;
+  }
+  if (!s.accumulate || c[14] == '0') return;
+  const bool before = books::row_date_key(row) < DATEKEY(R.START);
+  AccRow a;
+  a.row = r;
+  a.causal = c;
+  a.regkey = regkey;
+  a.deferred = s.deferred ? (before ? 1 : 2) : 0;
+  a.eu_previous = !s.deferred && before && c[5] == '4' && char_at(row, 57) != 'V';
+  a.eu_as_sale = s.cls == '1' && c[5] == '4';
+  if (!accumulate(a)) {
+    state().SE = 102;
+    lib().WMASK = "*" + lib().P4 + " oltre 120 codici Iva nel riepilogo";
+  }
 }
 
 // Merges a row into the current line: taxable and, when the line has VAT, VAT.
@@ -450,6 +709,17 @@ void register_listing() {
   // Dates that are not six digits select no row.
   auto is_date = [](const string& d) { return d.size() == 6 && d.find_first_not_of("0123456789") == string::npos; };
   if (!is_date(R.START) || !is_date(R.END)) return;
+  if (!open_causal_table()) frame::refuse("*Tabella causali inaccessibile");
+  RecapRun rr;
+  rr.euro = R.euro;
+  rr.START = R.START;
+  rr.END = R.END;
+  rr.restricted = R.restricted;
+  rr.recompute = R.recompute;
+  rr.periodic = R.periodic;
+  rr.spreadsheet = frame::frame().SHEETOUT;
+  rr.firm = &current_firm_record();
+  recap_start(rr);
   frame::FrameState& fr = frame::frame();
   fr.BODYLEN = static_cast<int16_t>(S.PAGELEN - 15);
   // The scan.
@@ -474,6 +744,16 @@ void register_listing() {
     if (kind < "F " || kind > "FC" || mid(row, 13, 2) < "01") continue;
     VDOEUR(row);
     order_check(row);
+    // The ventilation takes every row, its register normalised.
+    if (R.ventilated) {
+      const string saved = S.JRREC;
+      S.JRREC = row;
+      normalise_register(S.JRREC);
+      L.WVATOP = 19;
+      vat_steps().vdoivi();
+      S.JRREC = saved;
+      if (S.SE > 200) return;
+    }
     for (const Selected& s : scan_row(row, pagrig_off)) {
       L.WSKEY = s.key;
       L.WSREC = static_cast<int>(rec);
@@ -499,26 +779,61 @@ void register_listing() {
       if (s.key == key.substr(0, s.key.size())) chosen = s;
     if (chosen.row.empty()) continue;
     print_amounts(chosen.row);
-    const string regkey = register_key(chosen);
+    string regkey = register_key(chosen);
+    // Deferred VAT listed among the sales: "<" on the invoice, "=" on the
+    // row after it of the same invoice (collected).
+    const string invoice = mid(chosen.row, 23, 12);
+    const string cz = causal_text(chosen.row);
+    if (!g.deferred_invoice.empty() && chosen.cls == '1' && invoice == g.deferred_invoice) {
+      mid_assign(regkey, 26, "=");
+      g.deferred_invoice.clear();
+    } else {
+      g.deferred_invoice.clear();
+      if (chosen.cls == '1' && cz[5] == '2' && cz[2] == '4') {
+        mid_assign(regkey, 26, "<");
+        g.deferred_invoice = invoice;
+      }
+    }
     if (g.have_line && regkey == g.line_key && !(char_at(chosen.row, 47) > '0')) {
       merge(chosen.row);
+      accumulate_row(chosen, chosen.row, regkey);
+      g.line_forfait += recap().forfait_vat;
+      if (S.SE > 101) return;
       continue;
     }
     flush_line();
     if (S.SE > 101) return;
     if (left(regkey, 3) != g.reg_code) {
       if (g.registers_started) register_totals();
+      if (S.SE > 101) return;
+      // A new activity closes the block of the one before.
+      if (g.registers_started && regkey[0] != g.reg_code[0]) {
+        print_recap(1, g.reg_code[0]);
+        if (S.SE > 101) return;
+      }
       g.registers_started = true;
       g.reg_code = left(regkey, 3);
       register_headings(regkey);
     }
+    accumulate_row(chosen, chosen.row, regkey);
+    if (S.SE > 101) return;
     g.line_row = chosen.row;
     g.line_key = regkey;
     g.line_deferred = chosen.deferred;
+    g.line_forfait = recap().forfait_vat;
     g.have_line = true;
   }
   flush_line();
+  if (S.SE > 101) return;
   if (g.registers_started) register_totals();
+  if (S.SE > 101) return;
+  // The last activity's recap, then the firm's recap and settlement.
+  if (!g.registers_started) register_headings("01" + space(61));
+  if (run35().several_activities && g.registers_started) {
+    print_recap(1, g.reg_code[0]);
+    if (S.SE > 101) return;
+  }
+  print_recap(2, '0');
 }
 
 }  // namespace vardo::vat

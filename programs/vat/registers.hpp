@@ -2,7 +2,8 @@
 // the sort in register order, the print loop with its register lines,
 // register totals and headings.
 //
-// The recap and settlement page after each block is not printed yet.
+// The recap and settlement page (programs/vat/recap) follows the firm's
+// registers.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct Selected {
   std::string row;
   char cls = ' ';         // the causal class it is listed under
   bool deferred = false;  // a deferred invoice, moved to the month before its registration
+  bool accumulate = true; // the entry goes into the recap (a row counts once)
 };
 
 // The scan of one journal row as stored (after the Euro completion): the
@@ -30,8 +32,11 @@ std::vector<Selected> scan_row(const std::string& stored, bool& pagrig_off);
 std::string register_key(const Selected& s);
 
 // The 127-column line of a row (normalised, amounts in the run's currency)
-// with its register key; `pagrig` the journal-book page mode.
-std::string register_line(const std::string& row, const std::string& regkey, bool pagrig);
+// with its register key; `pagrig` the journal-book page mode; `deferred` 1
+// for an invoice deferred to the previous month, 2 from the next one;
+// `forfait` the forfait VAT the recap computed for a forfait code's row.
+std::string register_line(const std::string& row, const std::string& regkey, bool pagrig, int deferred = 0,
+                          double forfait = 0);
 
 // The listing of the run set up by VARDO35 (journal on channel 1, the causal
 // table, the headings). SE above 101: the print stopped; above 200: a VAT

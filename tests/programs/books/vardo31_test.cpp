@@ -53,9 +53,9 @@ TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
   };
   const Case cases[] = {
       {"000001", options("010126", "310126", "000001234560", "000001234560"), "program-journal-00001.txt"},
-      {"000001", options("010726", "310726"), "journal-00001-july.txt"},
-      {"000003", options("010126", "310326"), "journal-00003.txt"},
-      {"000002", options("010126", "310326"), "register-00002.txt"},
+      {"000001", options("010726", "310726"), "program-journal-00001-july.txt"},
+      {"000003", options("010126", "310326"), "program-journal-00003.txt"},
+      {"000002", options("010126", "310326"), "program-register-00002.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -117,6 +117,23 @@ TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
   EXPECT_EQ(books::firm_status(), firm_before);
 }
 
+// The book's settlement page leaves its two movement totals in 260-283 of
+// the firm record on a final book whose VAT data was current (no VAT
+// computation for the run): 660,00 of sales VAT and 22,00 of variations.
+TEST_F(BookProgram, TheSettlementTotalsOfAFinalBook) {
+  const string out = run_book("000001", options("010726", "310726"), [](string& f) {
+    mid_assign(f, 256, "0726");
+    mid_assign(f, 241, "B");
+  });
+  ASSERT_EQ(state().MSG, "BOLLATO Stampa terminata");
+  ASSERT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
+  const string totals = " 00000068200 00000000000";
+  EXPECT_EQ(mid(books::firm_status(), 260, 24), totals);
+  const auto head = test::records(test::slurp(host(state().FIRMDIR + "ARCOG")), 128);
+  ASSERT_GE(head.size(), 3u);
+  EXPECT_EQ(mid(status_from_header("000001", {head[0], head[1], head[2]}), 260, 24), totals);
+}
+
 // A final book done on firm 1: every row it printed carries in 114-122 the
 // page and line where the output shows it, the rows up to the last one are
 // bound ("A"), the firm header on disk holds the new book, AUX3 tells the
@@ -160,7 +177,8 @@ TEST_F(BookProgram, AFinalBookStampsItsRowsAndRecordsTheBook) {
   EXPECT_EQ(mid(books::firm_status(), 256, 40), mid(firm_before, 256, 40));
   long page = 0;
   for (const auto& [pos, place] : places) page = std::max(page, static_cast<long>(val(place.substr(0, 4))));
-  EXPECT_EQ(mid(status, 76, 5), fixed(page));
+  // The book's last page is its settlement page, after the last row's page.
+  EXPECT_EQ(mid(status, 76, 5), fixed(page + 1));
   EXPECT_EQ(mid(status, 81, 5), fixed(line));
 }
 
@@ -233,7 +251,7 @@ TEST_F(BookProgram, TheEndOfTheRunKeepsWhatTheRunDid) {
 // transfer is taken and the end goes on to the switch).
 TEST_F(BookProgram, AnEscAnywhereInAFinalRunLeavesNoHalfRecord) {
   bool interrupted = false, completed = false;
-  for (int keys = 0; keys <= 40; ++keys) {
+  for (int keys = 0; keys <= 400 && !(interrupted && completed); keys += keys < 30 ? 1 : 10) {
     SCOPED_TRACE(keys);
     SetUp();
     open("000001");

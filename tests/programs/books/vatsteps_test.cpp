@@ -112,10 +112,21 @@ TEST_F(BookVatSteps, AFirmWithVentilationGroupsFeedsTheRowsToTheVentilation) {
     ASSERT_TRUE(ivi.empty());
     regcnt = 1;
     const std::string out = run_book(c.firm, test::book_options(c.from, c.to), change);
-    EXPECT_EQ(out, plain);
+    // The book is the same; its settlement page asks the ventilation for the
+    // takings (30) and its report (20) once the ventilation was set up.
+    auto book = [](const std::string& text) { return text.substr(0, text.find("*** VENDITE ***")); };
+    EXPECT_EQ(book(out), book(plain));
     const size_t n = c.setup.size();
     ASSERT_GE(ivi.size(), n);
     EXPECT_EQ(std::vector<int>(ivi.begin(), ivi.begin() + static_cast<long>(n)), c.setup);
+    std::vector<int> recap;
+    while (ivi.size() > n && ivi.back() != 19) {
+      recap.insert(recap.begin(), ivi.back());
+      ivi.pop_back();
+    }
+    const bool page = out.find("*** VENDITE ***") != std::string::npos;
+    const std::vector<int> asked = n > 0 && page ? std::vector<int>{30, 20} : std::vector<int>{};
+    EXPECT_EQ(recap, asked);
     EXPECT_EQ(count_of(ivi, 19), static_cast<long>(ivi.size() - n));
     if (n > 0) {
       EXPECT_GT(count_of(ivi, 19), 0);

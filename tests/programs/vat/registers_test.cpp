@@ -6,12 +6,14 @@
 //   VARDO_GOLDEN=rewrite ctest --preset default -R VatRegisters
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "programs/vat/recap.hpp"
 #include "programs/vat/registers.hpp"
 #include "tests/programs/vat/vat35fixture.hpp"
 #include "tests/support/golden.hpp"
@@ -27,8 +29,11 @@ std::filesystem::path golden(const string& name) {
 
 class VatRegisters : public test::Vat35Test {
  protected:
-  string listing(const string& firm, const string& from, const string& to) {
-    run35(firm, ' ', test::vat_options(from, to, ' ', ' ', 'E'));
+  // `keys`: the answers the run waits for (message 1330).
+  string listing(const string& firm, const string& from, const string& to, const string& keys = "") {
+    run35(firm, ' ', test::vat_options(from, to, ' ', ' ', 'E'), [&] {
+      if (!keys.empty()) script(keys);
+    });
     string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
     if (!text.empty() && text.back() == '\x1a') text.pop_back();
     return text;
@@ -126,6 +131,149 @@ TEST_F(VatRegisters, ListingOfFirm1) {
   test::expect_golden(golden("registers-00001.txt"), out);
   EXPECT_NE(out.find("REGISTRO FATTURE DI ACQUISTO"), string::npos);
   EXPECT_NE(out.find("REGISTRO FATTURE DI VENDITA"), string::npos);
+}
+
+// Firm 2's first quarter: its registers, the recap with the ventilated
+// takings and the quarterly settlement with its surcharge.
+TEST_F(VatRegisters, ListingOfFirm2) {
+  const string out = listing("000002", "010126", "310326", "Wait 5 Enter Wait 5 Enter");
+  test::expect_golden(golden("registers-00002.txt"), out);
+  EXPECT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
+  // The ventilation took the rows of the scan (code 19), then gave the firm
+  // table its ventilation report (20) and totals (30).
+  EXPECT_GT(std::count(ivi.begin(), ivi.end(), 19), 10);
+  EXPECT_NE(std::find(ivi.begin(), ivi.end(), 20), ivi.end());
+}
+
+// Esc during the journal scan stops the run.
+TEST_F(VatRegisters, EscDuringTheScan) {
+  const string msg = run35("000001", ' ', test::vat_options("010126", "310126", ' ', ' ', 'E'), [this] { script("Esc"); });
+  EXPECT_EQ(msg, "*REGISTRI Stampa interrotta");
+  EXPECT_EQ(test::slurp(host("C:\\VARDO\\OUT.TXT")).find("RIEPILOGO"), string::npos);
+}
+
+// Whether the recap and settlement page prints: a whole period, a part of
+// one (with and without "S"), and the causal table the rate lines need.
+TEST_F(VatRegisters, TheRecapPageFollowsTheRegistersOfAWholePeriod) {
+  struct Case {
+    const char* name;
+    string opts;
+    bool gone_table;     // the causal table of the year is missing
+    const char* recap;   // a text of the page ("" no page)
+    const char* message; // "" not checked
+  };
+  const std::vector<Case> cases = {
+      {"whole month", test::vat_options("010126", "310126", ' ', ' ', 'E'), false, "RIEPILOGO REGISTRI IVA", ""},
+      {"part of a month", test::vat_options("050126", "310126", ' ', ' ', 'E'), false, "", ""},
+      {"part of a month with S", test::vat_options("050126", "310126", ' ', 'S', 'E'), false,
+       "limitato al periodo dal  5/01/26 al 31/01/26", ""},
+      {"no causal table", test::vat_options("010126", "310126", ' ', ' ', 'E'), true, "",
+       "*Tabella causali inaccessibile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const string msg = run35("000001", ' ', c.opts, [&] {
+      if (c.gone_table) std::filesystem::remove(host(state().DATADIR + "VARDOTAB.26"));
+    });
+    string text = test::slurp(host("C:\\VARDO\\OUT.TXT"));
+    if (*c.recap) {
+      EXPECT_NE(text.find(c.recap), string::npos);
+      EXPECT_NE(text.find("CALCOLO VERSAMENTO IVA"), string::npos);
+    } else {
+      EXPECT_EQ(text.find("CALCOLO VERSAMENTO IVA"), string::npos);
+    }
+    if (*c.message) EXPECT_EQ(msg, c.message);
+  }
+}
+
+// The settlement's movement totals stay in 260-283 of the firm record when
+// the run did not move the firm's VAT period: sales VAT 2.200,00 and
+// variations 22,00 in debit, purchase VAT 2.413,40 in credit.
+TEST_F(VatRegisters, TheSettlementTotalsStayInTheFirmRecord) {
+  run35("000001", ' ', test::vat_options("010126", "310126", ' ', ' ', 'E'),
+        [] { mid_assign(current_firm_record(), 256, "0126 "); });
+  EXPECT_FALSE(seen.run.moved);
+  EXPECT_EQ(mid(current_firm_record(), 260, 24), " 00000222200 00000241340");
+}
+
+// The register line's rate column and notes.
+TEST_F(VatRegisters, TheNotesOfARegisterLine) {
+  open("000001");
+  SharedState& S = state();
+  S.CAUSAL.assign(10, string(69, ' '));
+  mid_assign(S.CAUSAL[1], 1, "0000041");  // purchase invoice
+  mid_assign(S.CAUSAL[2], 1, "0000021");  // deferred VAT
+  mid_assign(S.CAUSAL[3], 1, "0000241");  // purchase, non-deductible kind
+  mid_assign(S.CAUSAL[3], 20, "FATTURA DETRAIBILE");
+  mid_assign(S.CAUSAL[3], 3, "1");        // the label shows
+  vat::Run35& R = vat::run35();
+  R.START = "010126";
+  R.END = "310126";
+  R.euro = true;
+  struct Case {
+    const char* name;
+    string row;
+    char cls;      // register class in the key
+    char flag;     // key position 26
+    string tag;    // key positions 26-28
+    bool numbers;  // the supplier-number rules of 2013
+    int deferred;
+    string cols;   // columns 81-127 of the line
+  };
+  auto r = [&](const string& causal, const string& reg, const string& code, const string& desc) {
+    string x = row("F ", "01", "1501", causal, "000012", "100126", reg, code, desc);
+    mid_assign(x, 37, "70001");
+    return x;
+  };
+  auto no_vat = [](string x) {
+    mid_assign(x, 59, space(9));
+    return x;
+  };
+  const std::vector<Case> cases = {
+      {"a rate code", r("001", "R1", "22", ""), '4', ' ', "", false, 0,
+       "22       220,00                                "},
+      {"an exemption code: its text and further text", r("001", "R1", "N4", ""), '4', ' ', "", false, 0,
+       "ES       220,00  DPR 633/72                    "},
+      {"supplier number: FT. before the note", r("001", "R1", "22", "FT4711 merce"), '4', ' ', "", false, 0,
+       "22       220,00 FT.4711                        "},
+      {"supplier number with the 2013 rules", r("001", "R1", "22", "FT4711 merce"), '4', ' ', "", true, 0,
+       "22       220,00  4711                          "},
+      {"no supplier number with the 2013 rules", r("001", "R1", "22", ""), '4', ' ', "", true, 0,
+       "22       220,00                                "},
+      {"non-deductible tag", r("001", "R1", "22", "I40"), '4', ' ', "I40", false, 0,
+       "22       220,00  IVA DETR.40%                  "},
+      {"DET becomes INDET for a non-deductible kind", r("003", "R1", "22", ""), '4', ' ', "", false, 0,
+       "22       220,00 FATTURA INDETRAIBILE           "},
+      {"EU purchase in foreign currency", r("001", "R9", "22", "DEM 1.500,00"), '4', ' ', "", false, 0,
+       "22       220,00 F.ACQUISTO CEE DEM 1.500       "},
+      {"deferred VAT among the sales", r("002", "R1", "22", ""), '1', '<', "", false, 0,
+       "22       220,00 IVA AD ESIGIBILITA'DIFFERITA   "},
+      {"deferred VAT collected", r("002", "R1", "22", ""), '1', '=', "", false, 0,
+       "22       220,00 IVA AD ESIG.DIFFERITA RISCOSSA "},
+      {"a deferred invoice of the next month", r("001", "R1", "22", ""), '4', ' ', "", false, 2,
+       "22       220,00 Fattura differita al mese att. "},
+      {"reverse charge: its VAT in front", r("001", "R1", "G ", ""), '4', ' ', "", false, 0,
+       "G               Iva:     220,00                "},
+      {"a credit-note tag", r("001", "R1", "22", "$NA25 Reso fatt.55/25"), '4', ' ', "", false, 0,
+       "22       220,00 NOTA ACCR.25 Reso fatt.55/25   "},
+      {"a bare two-digit tag adds nothing", r("001", "R1", "22", "$12 x"), '4', ' ', "", false, 0,
+       "22       220,00                                "},
+      {"a tag's text after the supplier number", r("001", "R1", "22", "FT4711 $VEDI ALLEGATO"), '4', ' ', "",
+       false, 0, "22       220,00 FT.4711  VEDI ALLEGATO         "},
+      {"a forfait code without VAT: the recap's forfait VAT", no_vat(r("001", "R1", "NA", "")), '1', ' ', "", false, 0,
+       "AGRICOLI FORFAIT10 forfetizzabile         10,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R.supplier_numbers = c.numbers;
+    vat::Selected sel{"11" + string(3, ' '), c.row, c.cls, false, true};
+    string key = vat::register_key(sel);
+    if (!c.tag.empty()) mid_assign(key, 26, c.tag);
+    if (c.flag != ' ') mid_assign(key, 26, string(1, c.flag));
+    vat::RATELINE().clear();
+    const string line = vat::register_line(c.row, key, true, c.deferred, 1000);
+    EXPECT_EQ(mid(line, 81, 47), c.cols);
+  }
 }
 
 }  // namespace
