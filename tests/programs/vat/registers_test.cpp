@@ -182,7 +182,9 @@ TEST_F(VatRegisters, TheRecapPageFollowsTheRegistersOfAWholePeriod) {
     } else {
       EXPECT_EQ(text.find("CALCOLO VERSAMENTO IVA"), string::npos);
     }
-    if (*c.message) EXPECT_EQ(msg, c.message);
+    if (*c.message) {
+      EXPECT_EQ(msg, c.message);
+    }
   }
 }
 
