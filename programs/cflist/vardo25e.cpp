@@ -525,6 +525,7 @@ void extract_folder(std::string& line, Folder& fo) {
   }
   append(kRows, firm_header(r1, r2, r3));
   fo.lt = Letters{r2[79], r2[80], r2[84], r2[85]};
+  R.LETTERS = {r2[79], r2[80], r2[84], r2[85]};
   if (r2[127] == '0') R.SUPPONLY = true;
   for (long r = 1, n = dosfile::records(kJournal); r <= n; ++r) {
     std::string row = record(kJournal, r);

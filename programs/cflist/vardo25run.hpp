@@ -55,6 +55,7 @@ struct Run {
   int NOPCOUNT = 0;           // accounts set aside
   bool VDODONE = false;       // the duplicate-VAT check ran in this program run
   int TAXERRORS = 0;          // accounts whose fiscal code or VAT number is in error
+  std::string LETTERS;        // the last folder's counterparty letters (customers from, to, suppliers from, to)
   bool GROUPMET = false;      // a printed list met a group document
   bool PRINTED = false;       // a line reached the report (the closing line is due)
   std::string P4SAVE, WOUTSAVE;

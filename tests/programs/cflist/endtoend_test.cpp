@@ -137,8 +137,9 @@ TEST_F(ListRun, TablesThatAreMissingOrEmpty) {
     script("Wait 0.5 Enter");
     run(25, VARDO25);
     EXPECT_EQ(state().MSG, c.msg);
-    // Nothing reaches the report yet, so no closing line lowers the letter.
-    EXPECT_EQ(state().FIRM[1][240], c.kind);
+    // The list's closing line lowers the letter; a table missing stops the
+    // run before anything reaches the report.
+    EXPECT_EQ(state().FIRM[1][240], c.file.empty() ? static_cast<char>(c.kind + 32) : c.kind);
     EXPECT_EQ(state().NEXTPGM, 3);
     if (!c.file.empty()) put_file(host(c.file), kept);
   }
