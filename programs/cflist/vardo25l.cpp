@@ -385,6 +385,10 @@ struct ListPass {
   std::string accline, accnote;   // built at the account header line
   std::string pending, note;      // the account being listed
   std::string code;               // its code
+  // Heading lines 1-3 as the firm header and account header lines change
+  // them; they take effect with the first document of the new account, once
+  // the account before it is printed with its totals.
+  std::array<std::string, 4> heads;
   bool cumulative = false, novat = false;
   bool notes = false, legend = false, small = false;
   std::vector<std::string> cumulatives;  // cumulative accounts with receipts (three at most)
@@ -525,8 +529,8 @@ std::string name_of_firm(const std::string& rec) {
 
 void firm_header(ListPass& p, const std::string& rec) {
   const Run& R = run();
-  frame::FrameState& f = frame::frame();
-  auto& H = f.HDR;
+  const frame::FrameState& f = frame::frame();
+  auto& H = p.heads;
   p.side = "Clienti";
   mid_assign(H[1], 7, space(32));
   mid_assign(H[1], 7, mid(rec, 3, 3) + "." + mid(rec, 6, 3) + " " + name_of_firm(rec));
@@ -545,12 +549,11 @@ void firm_header(ListPass& p, const std::string& rec) {
 }
 
 void account_header_line(ListPass& p, std::string rec) {
-  frame::FrameState& f = frame::frame();
   p.cumulative = rec[16] == 'C';
   p.code = mid(rec, 9, 5);
   if (rec[113] == '2') {
     p.side = "Fornitori";
-    mid_assign(f.HDR[3], p.kind == 'N' ? 50 : 47, p.side);
+    mid_assign(p.heads[3], p.kind == 'N' ? 50 : 47, p.side);
   }
   p.novat = mid(rec, 97, 11) == "77777777777";
   if (p.novat) mid_assign(rec, 81, space(27));
@@ -616,6 +619,7 @@ bool document_line(ListPass& p, std::string rec, const std::string& key, int lev
     run().GROUPMET = true;
   }
   if (level >= 2) {
+    for (size_t i = 1; i <= 3; ++i) f.HDR[i] = p.heads[i];
     p.pending = p.accline;
     p.note = p.accnote;
     if (p.kind != 'L') {
@@ -687,6 +691,8 @@ void LISTS() {
   }
   ListPass p;
   p.kind = R.KIND;
+  if (f.HDR.size() < 6) f.HDR.resize(6, line_of_width());
+  for (size_t i = 1; i <= 3; ++i) p.heads[i] = f.HDR[i];
   try {
     for (long r = 1, n = dosfile::records(kDocs);; ++r) {
       if (escape_waiting()) {

@@ -6,7 +6,10 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='Lists*'
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "platform/office.hpp"
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
@@ -27,12 +30,21 @@ class ListsRun : public CflistTest {
     open(firm);
     parameters(2501, list_text(kind, dest, side));
     mid_assign(state().CA, 28, "26");
-    open_output();
+    if (dest == 'D') {
+      first_start("CLI-FORN");
+      set("office.calc", "printf C:%s\\n {args}");
+    } else {
+      open_output();
+    }
     state().CALLPGM = 3;
     script("Wait 0.5 Enter");
     run(25, VARDO25);
-    std::string out = file("C:\\VARDO\\OUT.TXT");
+    EXPECT_TRUE(platform::office::settle(30));
+    const std::string dos = dest == 'D' ? "C:\\VARDO\\VARDO.CSV" : "C:\\VARDO\\OUT.TXT";
+    std::string out = file(dos);
     if (!out.empty() && out.back() == '\x1a') out.pop_back();
+    std::error_code ec;
+    std::filesystem::remove(host(dos), ec);
     return out;
   }
 };
@@ -43,6 +55,26 @@ TEST_F(ListsRun, FirmOneAsEachKind) {
     const std::string out = list_of("000001", kind);
     EXPECT_EQ(state().MSG, "");
     expect_golden(golden(std::string("firm1-") + kind + ".txt"), out);
+  }
+}
+
+TEST_F(ListsRun, OtherFirmsAndTheSpreadsheet) {
+  struct Case {
+    const char* name;
+    std::string firm;
+    char kind, dest;
+    std::string msg, golden;
+  } cases[] = {
+      {"firm 3: the accounts set aside first", "000003", 'L', 'Z', "", "firm3-L.txt"},
+      {"firm 2: suppliers sharing a VAT number", "000002", 'L', 'Z', "*Elaborazione Elenco impossibile per errori",
+       "firm2-L.txt"},
+      {"firm 1 to the spreadsheet", "000001", 'N', 'D', "", "firm1-N-sheet.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = list_of(c.firm, c.kind, c.dest);
+    EXPECT_EQ(state().MSG, c.msg);
+    expect_golden(golden(c.golden), out);
   }
 }
 
