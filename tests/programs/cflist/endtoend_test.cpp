@@ -17,6 +17,7 @@
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/headless.hpp"
 #include "suite/dispatcher.hpp"
 #include "suite/standins.hpp"
@@ -68,6 +69,55 @@ TEST_F(ListRun, TheCriteriaTextToThePreviewKeepsTheLetter) {
   EXPECT_EQ(state().CALLPGM, 3) << "the viewer's return";
   EXPECT_EQ(state().FIRM[1][240], 'L') << "the print manager's request letter stays up";
   EXPECT_EQ(archive_letter(), before);
+}
+
+TEST_F(ListRun, ListMToThePreviewLowersTheLetter) {
+  // Program 25 as the print manager hands over to it for the preview. (Run
+  // from the menu the list's look for a waiting Esc at every record takes the
+  // script's items, so the viewer's screen cannot be asked for there.)
+  open("000001");
+  parameters(2501, list_text('M', 'V'));
+  first_start("CLI-FORN");
+  state().CALLPGM = 3;
+  state().FIRMDISK = 0;
+  state().FIRM[1].resize(366, ' ');
+  state().FIRM[1][240] = 'M';
+  script("Wait 0.5 Enter");
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "CLI-FORN Visualizzazione stampa");
+  EXPECT_EQ(state().NEXTPGM, 3);
+  EXPECT_NE(file("C:\\VARDO\\VARDOPRT.LST").find("Riepilogo totali per causale"), std::string::npos);
+  EXPECT_EQ(state().FIRM[1][240], 'm') << "the list lowers the print manager's request letter";
+  EXPECT_EQ(archive_letter(), 'm');
+}
+
+TEST_F(ListRun, ListLOfTheCustomersToAPort) {
+  open("000001");
+  parameters(2501, list_text('L', 'Z', 'C'));
+  open_output();
+  state().CALLPGM = 3;
+  script("Wait 0.5 Enter");
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "");
+  std::string out = file("C:\\VARDO\\OUT.TXT");
+  EXPECT_NE(out.find("Totale Clienti"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Totale Fornitori"), std::string::npos) << out;
+  EXPECT_EQ(out.find("70001"), std::string::npos) << out;
+}
+
+TEST_F(ListRun, EscStopsAList) {
+  open("000001");
+  parameters(2501, list_text('N'));
+  open_output();
+  state().CALLPGM = 3;
+  // Enter at the minimum amount, then Esc waiting when the list begins.
+  script("Wait 0.5 Enter Esc");
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "*Stampa interrotta");
+  EXPECT_TRUE(platform::dospath::file_exists("RWVCLIFO")) << "the extraction ran: the list took the Esc";
+  std::string out = file("C:\\VARDO\\OUT.TXT");
+  if (!out.empty() && out.back() == '\x1a') out.pop_back();
+  EXPECT_TRUE(out.empty() || out.back() != '\x0c') << "no closing line";
 }
 
 TEST_F(ListRun, ACurrentYearListRefusedAtTheYearQuestion) {
