@@ -590,6 +590,8 @@ void EXTRACT() {
       close_if_open(kRows);
       close_if_open(kSorted);
       if (S.SE != 0) return;
+      R.LASTHEADERS = fo.headers;
+      R.LASTROWS = fo.rows;
       if (fo.written == 0) mid_assign(line, 26, space(4));
       else R.DOCWRITTEN = true;
       dosfile::put(kFirms, static_cast<long>(i + 1), line);

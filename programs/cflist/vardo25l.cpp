@@ -353,9 +353,6 @@ void DUPLICATE_STOP() {
 
 // --- the printed lists -----------------------------------------------------------------------
 
-namespace {
-
-// Esc waiting in the keyboard buffer (taken); any other key stays there.
 bool escape_waiting() {
   platform::peek_input();
   const auto k = platform::keyboard::front();
@@ -363,6 +360,13 @@ bool escape_waiting() {
   platform::keyboard::take();
   return true;
 }
+
+double whole_euro(double x) {
+  const double sgn = x > 0 ? 1 : x < 0 ? -1 : 0;
+  return std::trunc(x / 100 + sgn * 0.499);
+}
+
+namespace {
 
 struct Sums {
   double count = 0, tax = 0, vat = 0;
@@ -401,12 +405,6 @@ std::string pic_amount(const ListPass& p, double v) {
 
 std::string amounts(const ListPass& p, const Sums& s) {
   return STP(s.count, "-ZZZ9") + pic_amount(p, s.tax) + pic_amount(p, s.vat);
-}
-
-// FIX(x / 100 + SGN(x) * 0.499): cents to whole euro.
-double whole_euro(double x) {
-  const double sgn = x > 0 ? 1 : x < 0 ? -1 : 0;
-  return std::trunc(x / 100 + sgn * 0.499);
 }
 
 // The slot of a class text, -1 outside the table.
