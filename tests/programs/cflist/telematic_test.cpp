@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "library/core/state.hpp"
 #include "library/format/stz.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "programs/cflist/vardo25t.hpp"
 #include "tests/programs/cflist/cflfixture.hpp"
 
@@ -162,6 +165,13 @@ TEST(TelematicTables, TheTemplate) {
   EXPECT_EQ(mid(b, 3599, 2), "XY");
 }
 
+// The entry of firm 1 in register 26: its column 90.
+char register_state(const std::string& reg) {
+  for (size_t i = 0; i + 128 <= reg.size(); i += 128)
+    if (reg.substr(i + 29, 7) == "000.001") return reg[i + 89];
+  return '?';
+}
+
 class Telematic : public CflistTest {
  protected:
   // The declarant record for firm 1's list of 2026, as the print manager's
@@ -225,10 +235,179 @@ TEST_F(Telematic, FirmOneFile) {
   expect_golden(golden("telematic-firm1.txt"), bytes);
   // The register entry is marked "t"; the log line follows the declarant record.
   const std::string reg = slurp(host("C:\\VARDO\\VARDOARC.26"));
-  EXPECT_NE(reg.find(std::string("000.001")), std::string::npos);
+  EXPECT_EQ(register_state(reg), 't');
   const std::string use = slurp(host("C:\\VARDO\\VARDOECS.USE"));
   ASSERT_EQ(use.size(), 608u);
   EXPECT_EQ(use.substr(576), "CF000001.26 15/01/27 09:00   0\r\n");
+}
+
+TEST_F(Telematic, FailuresLeaveNoFile) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::function<void()> setup;
+    std::string msg;
+  } cases[] = {
+      {"Esc", "Wait 0.5 Enter Esc Wait 200 Enter", [] {}, "*File telematico interrotto"},
+      {"an account set aside", "Wait 0.5 Enter Wait 200 Enter",
+       [] {
+         // Supplier 70001 loses its VAT number.
+         std::string rec;
+         for (long r = 4, n = dosfile::records(2); r <= n; ++r) {
+           dosfile::get(2, r, rec);
+           if (mid(rec, 9, 5) != "70001") continue;
+           mid_assign(rec, 81, space(16));
+           dosfile::put(2, r, rec);
+         }
+       },
+       "*File telematico non preparato per errori"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("000001");
+    declarant();
+    c.setup();
+    parameters(2501, list_text('T'));
+    mid_assign(state().CA, 28, "26");
+    state().CALLPGM = 6;
+    script(c.keys);
+    clock(2027, 1, 15);
+    run(25, VARDO25);
+    EXPECT_EQ(state().MSG, c.msg);
+    EXPECT_EQ(register_state(slurp(host("C:\\VARDO\\VARDOARC.26"))), 'c');
+    EXPECT_EQ(telfile(), "");
+    EXPECT_EQ(slurp(host("C:\\VARDO\\VARDOECS.USE")).size(), 576u) << "no log line";
+    std::error_code ec;
+    fs::remove(host("C:\\LOSTEL\\CF000001.26"), ec);
+  }
+}
+
+// The file step alone over document lines made here: RWVCLIFO on channel 7,
+// a template of record length `len`, the run's values of a kind "T" run.
+class TelematicFile : public Telematic {
+ protected:
+  std::string file_of(const std::vector<std::string>& recs, long len) {
+    open("000001");
+    declarant();
+    prepare('T');
+    start_values();
+    R().LISTYEAR = "26";
+    R().TELFILE = "CF000001.26";
+    R().WIDTH = 80;
+    HEADINGS();
+    if (template_.empty()) template_ = slurp(host("C:\\VARDO\\VARDOECS"));
+    std::string tpl = template_;
+    mid_assign(tpl, 5, std::to_string(len));
+    put_file(host("C:\\VARDO\\VARDOECS"), closing_for(tpl, len));
+    work("RWV00000", 32, {pad("000.001RSE00001", 30) + "\r\n"});
+    work("RWVCLIFO", 128, recs);
+    dosfile::open(7, "RWVCLIFO", dosfile::Mode::Random, 128);
+    TELEMATIC();
+    if (dosfile::is_open(7)) dosfile::close(7);
+    return telfile();
+  }
+  std::string template_;  // the demo's, as built
+  // The template's "A" and "B" closings moved to the record's last columns.
+  static std::string closing_for(std::string tpl, long len) {
+    for (const std::string from : {"1898    1 CA", "1899    2 F"}) {
+      const std::string to = right("   " + std::to_string(from[3] == '8' ? len - 2 : len - 1), 4) + from.substr(4);
+      for (size_t at = tpl.find(from); at != std::string::npos; at = tpl.find(from, at + 1)) tpl.replace(at, from.size(), to);
+    }
+    return tpl;
+  }
+  static void work(const std::string& name, int len, const std::vector<std::string>& recs) {
+    if (platform::dospath::file_exists(name)) dosfile::kill(name);
+    dosfile::open(9, name, dosfile::Mode::Random, len);
+    for (size_t i = 0; i < recs.size(); ++i) dosfile::put(9, static_cast<long>(i + 1), pad(recs[i], len));
+    dosfile::close(9);
+  }
+  // A firm header line, an account header line and its document lines.
+  static std::string firm() {
+    std::string h(128, ' ');
+    mid_assign(h, 1, "A 000001ALFA");
+    mid_assign(h, 114, std::string(15, '0'));
+    return h;
+  }
+  static std::string account(char side, const std::string& code) {
+    std::string a(128, ' ');
+    mid_assign(a, 1, "C 000001" + code);
+    mid_assign(a, 86, "09234560150");
+    mid_assign(a, 97, "09234560150");
+    a[113] = side;
+    mid_assign(a, 115, code);
+    return a;
+  }
+  static std::string doc(const std::string& cls, long tax, long vat, int n) {
+    std::string r = line(cls, tax, vat);
+    mid_assign(r, 85, right("0000" + std::to_string(n), 5));
+    return r;
+  }
+};
+
+TEST_F(TelematicFile, RecordLengthsAndTheSeventySixthElement) {
+  // One module: 6 sales invoices (6 elements each), 6 purchase invoices (5)
+  // and 10 sales credit notes (6): 126 elements.
+  std::vector<std::string> recs = {firm(), account('1', "60002")};
+  for (int i = 1; i <= 6; ++i) recs.push_back(doc("01", 10000 * i, 2200 * i, i));
+  for (int i = 1; i <= 10; ++i) recs.push_back(doc("11", -1000 * i, -220 * i, 20 + i));
+  recs.push_back(account('2', "70001"));
+  for (int i = 1; i <= 6; ++i) recs.push_back(doc("21", 5000 * i, 1100 * i, 40 + i));
+  recs.push_back(std::string(128, 'Z'));
+  struct Case {
+    long len;
+    std::vector<long> per_record;  // elements in each "D" record
+  } cases[] = {{1900, {75, 51}}, {1892, {75, 51}}, {1891, {74, 52}}, {1800, {71, 55}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.len);
+    const std::string bytes = file_of(recs, c.len);
+    EXPECT_EQ(state().SE, 0) << state().MSG;
+    ASSERT_EQ(bytes.size() % static_cast<size_t>(c.len), 0u);
+    std::vector<long> got;
+    std::string kinds;
+    for (size_t i = 0; i < bytes.size(); i += static_cast<size_t>(c.len)) {
+      const std::string r = bytes.substr(i, static_cast<size_t>(c.len));
+      kinds += r[0];
+      EXPECT_EQ(r.substr(r.size() - 3), "A\r\n") << kinds;
+      if (r[0] != 'D') continue;
+      EXPECT_EQ(mid(r, 18, 8), "00000001") << "the same module";
+      long n = 0;
+      for (long p = 90; p + 23 <= c.len - 3; p += 24)
+        if (mid(r, p, 24) != space(24)) ++n;
+      EXPECT_EQ(mid(r, c.len - 2, 1), "A");
+      got.push_back(n);
+    }
+    EXPECT_EQ(kinds, "ABDDEZ");
+    EXPECT_EQ(got, c.per_record);
+  }
+}
+
+TEST_F(TelematicFile, ModulesFirmsAndSmallDocuments) {
+  // Seven sales invoices over two firm header lines: modules 0001 (6) and
+  // 0002 (1), one "A" and one "B" record.
+  std::vector<std::string> recs = {firm(), account('1', "60002")};
+  for (int i = 1; i <= 4; ++i) recs.push_back(doc("01", 10000, 2200, i));
+  recs.push_back(firm());
+  recs.push_back(account('1', "60002"));
+  for (int i = 5; i <= 7; ++i) recs.push_back(doc("01", 10000, 2200, i));
+  recs.push_back(doc("01", 50, 20, 8));  // 0.50 + 0.20: left out
+  recs.push_back(std::string(128, 'Z'));
+  const std::string bytes = file_of(recs, 1900);
+  EXPECT_EQ(state().SE, 0);
+  std::string kinds, modules;
+  for (size_t i = 0; i < bytes.size(); i += 1900) {
+    kinds += bytes[i];
+    if (bytes[i] == 'D') modules += bytes.substr(i + 17, 8) + " ";
+  }
+  EXPECT_EQ(kinds, "ABDDEZ");
+  EXPECT_EQ(modules, "00000001 00000002 ");
+  EXPECT_NE(bytes.find("FE001009" + pad("7", 16)), std::string::npos) << "the seventh starts module 2";
+  EXPECT_EQ(bytes.find(pad("8", 16)), std::string::npos) << "0.70 euro in all is left out";
+  // The summary: 7 invoices to identified customers; the quadro flags in "B".
+  EXPECT_NE(bytes.find("TA004001" + space(15) + "7"), std::string::npos);
+  EXPECT_EQ(bytes.substr(1900 + 117, 12), "000100000001");
+  // Only documents of 0.50 euro or less: no detail record, status 205.
+  const std::string none = file_of({firm(), account('1', "60002"), doc("01", 50, 20, 1), std::string(128, 'Z')}, 1900);
+  EXPECT_EQ(state().SE, 205);
 }
 
 }  // namespace
