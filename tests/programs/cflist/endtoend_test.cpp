@@ -120,6 +120,33 @@ TEST_F(ListRun, EscStopsAList) {
   EXPECT_TRUE(out.empty() || out.back() != '\x0c') << "no closing line";
 }
 
+TEST_F(ListRun, TheMenusTelematicEntry) {
+  // "T" on the first firm of the chooser: print 2501's form for the
+  // telematic kinds; Esc leaves the form and comes back to the chooser.
+  std::ostringstream screens;
+  platform::bios::set_simulated_clock(2027, 1, 15, 9 * 3600);
+  auto backend = std::make_unique<platform::HeadlessBackend>(
+      platform::parse_script("Wait 0.5 \"T\" Wait 0.5 Screen Esc Wait 0.5 Screen Wait 0.5 Esc"), &screens);
+  backend->separate_screens = true;
+  platform::set_backend(std::move(backend));
+  program_table().clear();
+  install_programs();
+  set_menu_options({});
+  try {
+    run_suite(kMenuProgram);
+  } catch (const SuiteEnd&) {
+  } catch (const platform::RunEnded&) {
+  }
+  const std::string out = screens.str();
+  const size_t second = out.find("---- screen 2");
+  ASSERT_NE(second, std::string::npos) << out;
+  const std::string form = out.substr(0, second), back = out.substr(second);
+  EXPECT_NE(form.find("Elenco clienti/fornitori"), std::string::npos) << form;
+  EXPECT_NE(form.find("Tipo di elenco ........................................................ U"), std::string::npos)
+      << form;
+  EXPECT_NE(back.find("VARDO - Scelta della ditta e dell'anno"), std::string::npos) << back;
+}
+
 TEST_F(ListRun, ACurrentYearListRefusedAtTheYearQuestion) {
   // In 2028 the demo's list year 2026 is neither this year nor the last.
   const std::string out = suite("Wait 0.5 Enter Wait 0.3 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.5 Screen "
