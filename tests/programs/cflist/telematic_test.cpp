@@ -241,6 +241,17 @@ TEST_F(Telematic, FirmOneFile) {
   EXPECT_EQ(use.substr(576), "CF000001.26 15/01/27 09:00   0\r\n");
 }
 
+TEST_F(Telematic, TheControlListOfKindU) {
+  telematic('U');
+  EXPECT_EQ(state().MSG, "File telematico Elenco C/F completato");
+  std::string out = file("C:\\VARDO\\OUT.TXT");
+  if (!out.empty() && out.back() == '\x1a') out.pop_back();
+  EXPECT_NE(out.find("000.001 ALFA COSTRUZIONI SRL"), std::string::npos) << out;
+  EXPECT_NE(out.find("File telematico preparato"), std::string::npos) << out;
+  expect_golden(golden("telematic-firm1-U.txt"), out);
+  EXPECT_EQ(telfile().size(), 6u * 1900);
+}
+
 TEST_F(Telematic, FailuresLeaveNoFile) {
   struct Case {
     const char* name;
@@ -248,7 +259,6 @@ TEST_F(Telematic, FailuresLeaveNoFile) {
     std::function<void()> setup;
     std::string msg;
   } cases[] = {
-      {"Esc", "Wait 0.5 Enter Esc Wait 200 Enter", [] {}, "*File telematico interrotto"},
       {"an account set aside", "Wait 0.5 Enter Wait 200 Enter",
        [] {
          // Supplier 70001 loses its VAT number.
@@ -286,10 +296,10 @@ TEST_F(Telematic, FailuresLeaveNoFile) {
 // a template of record length `len`, the run's values of a kind "T" run.
 class TelematicFile : public Telematic {
  protected:
-  std::string file_of(const std::vector<std::string>& recs, long len) {
-    open("000001");
+  std::string file_of(const std::vector<std::string>& recs, long len, const std::string& keys = "") {
     declarant();
     prepare('T');
+    if (!keys.empty()) script(keys);
     start_values();
     R().LISTYEAR = "26";
     R().TELFILE = "CF000001.26";
@@ -408,6 +418,10 @@ TEST_F(TelematicFile, ModulesFirmsAndSmallDocuments) {
   // Only documents of 0.50 euro or less: no detail record, status 205.
   const std::string none = file_of({firm(), account('1', "60002"), doc("01", 50, 20, 1), std::string(128, 'Z')}, 1900);
   EXPECT_EQ(state().SE, 205);
+  // Esc waiting: status 201 before the file is made.
+  fs::remove(host("C:\\LOSTEL\\CF000001.26"));
+  EXPECT_EQ(file_of(recs, 1900, "Esc"), "");
+  EXPECT_EQ(state().SE, 201);
 }
 
 }  // namespace
