@@ -324,6 +324,10 @@ void set_menu_options(const MenuOptions& o) {
 namespace {
 
 constexpr int kCodRecord = 20;
+// The menu's telematic entry: the caller number the customer/supplier list
+// answers with a return to the menu, and the print it starts.
+constexpr int kTelematicCaller = 6;
+constexpr int kCustomerSupplierPrint = 2501;
 
 // A VARDOCOD record that names a firm: a code of printable characters in
 // columns 1-6, a five-digit folder number in 7-11, no line end anywhere (a
@@ -736,7 +740,10 @@ void menu_program() {
       g_selected = std::min(g_selected + page, last);
       if (g_top + page <= last) g_top += page;
     }
-    if (k.ch == 13) {
+    // Enter opens the firm for the print menu; "T" for the telematic list
+    // file of the customer/supplier list (print 2501 called by program 6).
+    const bool telematic = k.ch == 'T' || k.ch == 't';
+    if (k.ch == 13 || telematic) {
       const FirmRow& r = firms[g_selected];
       message.clear();
       if (!r.problem.empty()) {
@@ -750,6 +757,10 @@ void menu_program() {
         continue;
       }
       sc.cursor_visible = true;
+      if (telematic) {
+        S.CALLPGM = kTelematicCaller;
+        S.PRTCODE = 10000 + kCustomerSupplierPrint;
+      }
       switch_program(kPrintManager);
     }
   }

@@ -503,7 +503,12 @@ YearFiles make_year_files(const FirmSource& firm, const YearSource& year, const 
     bool tax_data = !a.fiscal.empty() || !a.vat.empty();
     if (tax_data && a.extra.size() > 32) throw BuildError(where + ": the address of " + a.code + " passes column 80");
     mid_assign(rec, 49, pad(a.extra, tax_data ? 32 : 48));
-    if (tax_data) mid_assign(rec, 81, pad(a.fiscal.empty() ? a.vat : a.fiscal, 16));
+    // A VAT number alone stands as the VAT check lays it in its 16-character
+    // field: five blanks, then the eleven characters.
+    if (tax_data) {
+      const bool vat_only = a.fiscal.empty() && a.vat.size() == 11;
+      mid_assign(rec, 81, vat_only ? space(5) + a.vat : pad(a.fiscal.empty() ? a.vat : a.fiscal, 16));
+    }
     check_tax_id(a.fiscal, a.wrong == "fiscal", where + " account " + a.code);
     check_tax_id(a.vat, a.wrong == "vat", where + " account " + a.code);
     bool customer = !a.code.empty() && customers.size() == 2 && a.code[0] >= customers[0] && a.code[0] <= customers[1];

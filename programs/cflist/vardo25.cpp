@@ -556,6 +556,14 @@ void VARDO25() {
   HEADINGS();
   EXTRACT();
   if (S.SE != 0) EXIT();
+  // Customers (or suppliers) sharing a VAT number stop the run. RWVCLIFO
+  // stays open on channel 7 for what follows.
+  LibraryBlock& L = lib();
+  L.WMODE = 7;
+  L.WKEY = R.LETTERS;
+  VDODOP();
+  DUPLICATE_STOP();
+  if (S.SE != 0) EXIT();
   if (R.TELKIND)
     TELEMATIC();
   else

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/core/basic.hpp"
+#include "library/core/resets.hpp"
 #include "library/core/state.hpp"
 #include "library/files/channelguard.hpp"
 #include "library/files/wtked004.hpp"
@@ -19,6 +20,8 @@
 #include "platform/runerror.hpp"
 #include "programs/cflist/fntae.hpp"
 #include "programs/cflist/vardo25run.hpp"
+#include "programs/cflist/wtked061.hpp"
+#include "programs/frame/frame.hpp"
 
 namespace vardo::cflist {
 namespace {
@@ -484,6 +487,43 @@ std::string firm_header(const std::string& r1, const std::string& r2, const std:
   return h;
 }
 
+// The telematic kinds' progress: the window opened once per run, the
+// pending print line of the firm.
+struct Progress {
+  bool open = false;
+  std::string line;
+};
+Progress g_progress;
+ModuleReset reset_progress{"VARDO25 progress", [] { g_progress = Progress{}; }};
+
+void window(int step, int fg, int col, const std::string& text) {
+  int a = step, b = fg, c = 1, d = col;
+  std::string t = text;
+  WTKED061(a, b, c, d, t);
+}
+
+// The firm's progress line; true (SE set) when the print stopped.
+bool progress_start(const std::string& header) {
+  SharedState& S = state();
+  if (!g_progress.open) {
+    g_progress.open = true;
+    int a = 2832, b = 8, c = 11, d = 30;
+    std::string none;
+    WTKED061(a, b, c, d, none);
+    S.PAGELEN = frame::frame().pagelen;
+    window(-1, 11, 0, std::string("------Estrazione fatture Clienti/Fornitori") + "------");
+    lib().WLINE = string_of(8, '-') + "Fase estrazione fatture Clienti/Forn-----------" + "Fatture o gruppi estratti-";
+    PRINTLINE();
+    if (S.SE > 101) return true;
+  }
+  std::string name = mid(header, 9, 72);
+  const long slash = instr(name, "/");
+  if (slash > 0) name = left(name, slash - 1);
+  g_progress.line = run().FIRMKEY + " " + rtrim(name);
+  window(-1, 7, 0, g_progress.line);
+  return false;
+}
+
 // One firm list line: SE 0 or a status; `fo` holds the firm's counts.
 void extract_folder(std::string& line, Folder& fo) {
   SharedState& S = state();
@@ -523,8 +563,11 @@ void extract_folder(std::string& line, Folder& fo) {
     S.SE = 204;
     return;
   }
-  append(kRows, firm_header(r1, r2, r3));
+  const std::string header = firm_header(r1, r2, r3);
+  append(kRows, header);
+  if (R.TELKIND && progress_start(header)) return;
   fo.lt = Letters{r2[79], r2[80], r2[84], r2[85]};
+  R.LETTERS = {r2[79], r2[80], r2[84], r2[85]};
   if (r2[127] == '0') R.SUPPONLY = true;
   for (long r = 1, n = dosfile::records(kJournal); r <= n; ++r) {
     std::string row = record(kJournal, r);
@@ -548,8 +591,25 @@ void extract_folder(std::string& line, Folder& fo) {
   aggregate(fo);
 }
 
-// The firm's result on screen.
+// The firm's result on screen; for the telematic kinds in the progress
+// window and on the pending print line. SE a driver status above 101 when the
+// print stopped.
 void show_result(const Folder& fo) {
+  const Run& R = run();
+  if (R.TELKIND) {
+    g_progress.line = pad(g_progress.line, R.WIDTH);
+    if (fo.written == 0) {
+      window(0, 12, 70, " nessuna");
+      mid_assign(g_progress.line, 56, "scartata -nessuna fattura");
+    } else {
+      window(0, 14, 71, STP(static_cast<double>(fo.written), "ZZZ.ZZ9"));
+      mid_assign(g_progress.line, 56, STP(static_cast<double>(fo.written), "ZZZ.ZZ9"));
+      if (frame::frame().SHEETOUT) mid_assign(g_progress.line, 56, "\xa0");
+    }
+    lib().WLINE = g_progress.line;
+    PRINTLINE();
+    return;
+  }
   if (fo.written == 0) {
     print_at(1, 64, " nessuna", 12, 0);
   } else {
@@ -589,10 +649,13 @@ void EXTRACT() {
       close_if_open(kRows);
       close_if_open(kSorted);
       if (S.SE != 0) return;
+      R.LASTHEADERS = fo.headers;
+      R.LASTROWS = fo.rows;
       if (fo.written == 0) mid_assign(line, 26, space(4));
       else R.DOCWRITTEN = true;
       dosfile::put(kFirms, static_cast<long>(i + 1), line);
       show_result(fo);
+      if (S.SE > 101) return;
     }
     if (!R.DOCWRITTEN) {
       S.SE = 205;

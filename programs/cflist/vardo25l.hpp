@@ -7,7 +7,18 @@
 
 namespace vardo::cflist {
 
+// The list pass of "L", "M" and "N" over RWVCLIFO on channel 7, from the
+// RWVERNOP list to the closing notes.
 void LISTS();
+
+// The list of the accounts set aside (RWVERNOP), printed before a list when
+// the extraction set any aside: SE 0, 234 or a driver status above 101.
+void SETASIDE_LIST();
+
+// After the duplicate-VAT check: when RWVERDOP exists the run cannot go on;
+// its lines are shown or printed and SE is 299 (231 when it cannot be read,
+// a driver status above 101 when the print stopped). SE 0 without duplicates.
+void DUPLICATE_STOP();
 
 // The form check of an account header line's fiscal code (81-96) and VAT
 // number (97-107): an error text of up to 28 characters, empty when the

@@ -55,6 +55,10 @@ struct Run {
   int NOPCOUNT = 0;           // accounts set aside
   bool VDODONE = false;       // the duplicate-VAT check ran in this program run
   int TAXERRORS = 0;          // accounts whose fiscal code or VAT number is in error
+  long LASTHEADERS = 0;       // the last firm's account header lines
+  long LASTROWS = 0;          // the last firm's extracted rows
+  bool FILEHELD = false;      // the telematic file is another workstation's: the exit leaves it
+  std::string LETTERS;        // the last folder's counterparty letters (customers from, to, suppliers from, to)
   bool GROUPMET = false;      // a printed list met a group document
   bool PRINTED = false;       // a line reached the report (the closing line is due)
   std::string P4SAVE, WOUTSAVE;
@@ -90,6 +94,12 @@ std::string status_message(int n);
 
 // Deletes the work file `name` with its extensions (name + ".*") when it exists.
 void drop_work_file(const std::string& name);
+
+// An Esc waiting in the keyboard buffer (taken); any other key stays there.
+bool escape_waiting();
+
+// FIX(cents / 100 + SGN(cents) * 0.499): an amount in cents to whole euro.
+double whole_euro(double cents);
 
 // The firm list lines of RWV00000: whole 32-byte records only.
 std::vector<std::string> firm_list_lines();

@@ -89,7 +89,7 @@ bool write_register_state(char st) {
 // The telematic file of the run deleted: that one file, named plainly.
 void delete_telematic_file() {
   const Run& R = run();
-  if (R.TELFILE.empty()) return;
+  if (R.TELFILE.empty() || R.FILEHELD) return;
   std::string name = "\\LOSTEL\\" + R.TELFILE;
   std::string probe = name;
   if (DIRE(probe) == 0) return;

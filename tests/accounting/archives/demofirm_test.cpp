@@ -65,7 +65,7 @@ TEST_F(DemoFirm, TheGeneralArchiveHoldsThePostedTotals) {
   EXPECT_EQ(debit, credit);
   // Customers and suppliers carry fiscal data and personal-data records.
   std::string beta = account(arcog, "60002");
-  EXPECT_EQ(mid(beta, 81, 16), "09234560150     ");
+  EXPECT_EQ(mid(beta, 81, 16), "     09234560150");
   EXPECT_EQ(cvd(mid(beta, 121, 8)), 9234560150.0);
   int persons = 0;
   for (const auto& r : arcog) persons += r[0] == 'D';

@@ -17,6 +17,7 @@
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/headless.hpp"
 #include "suite/dispatcher.hpp"
 #include "suite/standins.hpp"
@@ -71,6 +72,82 @@ TEST_F(ListRun, TheCriteriaTextToThePreviewKeepsTheLetter) {
   EXPECT_EQ(state().CALLPGM, 3) << "the viewer's return";
   EXPECT_EQ(state().FIRM[1][240], 'L') << "the print manager's request letter stays up";
   EXPECT_EQ(archive_letter(), before);
+}
+
+TEST_F(ListRun, ListMToThePreviewLowersTheLetter) {
+  // Program 25 as the print manager hands over to it for the preview. (Run
+  // from the menu the list's look for a waiting Esc at every record takes the
+  // script's items, so the viewer's screen cannot be asked for there.)
+  open("000001");
+  parameters(2501, list_text('M', 'V'));
+  first_start("CLI-FORN");
+  state().CALLPGM = 3;
+  state().FIRMDISK = 0;
+  state().FIRM[1].resize(366, ' ');
+  state().FIRM[1][240] = 'M';
+  script("Wait 0.5 Enter");
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "CLI-FORN Visualizzazione stampa");
+  EXPECT_EQ(state().NEXTPGM, 3);
+  EXPECT_NE(file("C:\\VARDO\\VARDOPRT.LST").find("Riepilogo totali per causale"), std::string::npos);
+  EXPECT_EQ(state().FIRM[1][240], 'm') << "the list lowers the print manager's request letter";
+  EXPECT_EQ(archive_letter(), 'm');
+}
+
+TEST_F(ListRun, ListLOfTheCustomersToAPort) {
+  open("000001");
+  parameters(2501, list_text('L', 'Z', 'C'));
+  open_output();
+  state().CALLPGM = 3;
+  script("Wait 0.5 Enter");
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "");
+  std::string out = file("C:\\VARDO\\OUT.TXT");
+  EXPECT_NE(out.find("Totale Clienti"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Totale Fornitori"), std::string::npos) << out;
+  EXPECT_EQ(out.find("70001"), std::string::npos) << out;
+}
+
+TEST_F(ListRun, EscStopsAList) {
+  open("000001");
+  parameters(2501, list_text('N'));
+  open_output();
+  state().CALLPGM = 3;
+  // Enter at the minimum amount, then Esc waiting when the list begins.
+  script("Wait 0.5 Enter Esc");
+  run(25, VARDO25);
+  EXPECT_EQ(state().MSG, "*Stampa interrotta");
+  EXPECT_TRUE(platform::dospath::file_exists("RWVCLIFO")) << "the extraction ran: the list took the Esc";
+  std::string out = file("C:\\VARDO\\OUT.TXT");
+  if (!out.empty() && out.back() == '\x1a') out.pop_back();
+  EXPECT_TRUE(out.empty() || out.back() != '\x0c') << "no closing line";
+}
+
+TEST_F(ListRun, TheMenusTelematicEntry) {
+  // "T" on the first firm of the chooser: print 2501's form for the
+  // telematic kinds; Esc leaves the form and comes back to the chooser.
+  std::ostringstream screens;
+  platform::bios::set_simulated_clock(2027, 1, 15, 9 * 3600);
+  auto backend = std::make_unique<platform::HeadlessBackend>(
+      platform::parse_script("Wait 0.5 \"T\" Wait 0.5 Screen Esc Wait 0.5 Screen Wait 0.5 Esc"), &screens);
+  backend->separate_screens = true;
+  platform::set_backend(std::move(backend));
+  program_table().clear();
+  install_programs();
+  set_menu_options({});
+  try {
+    run_suite(kMenuProgram);
+  } catch (const SuiteEnd&) {
+  } catch (const platform::RunEnded&) {
+  }
+  const std::string out = screens.str();
+  const size_t second = out.find("---- screen 2");
+  ASSERT_NE(second, std::string::npos) << out;
+  const std::string form = out.substr(0, second), back = out.substr(second);
+  EXPECT_NE(form.find("Elenco clienti/fornitori"), std::string::npos) << form;
+  EXPECT_NE(form.find("Tipo di elenco ........................................................ U"), std::string::npos)
+      << form;
+  EXPECT_NE(back.find("VARDO - Scelta della ditta e dell'anno"), std::string::npos) << back;
 }
 
 TEST_F(ListRun, ACurrentYearListRefusedAtTheYearQuestion) {
@@ -140,8 +217,9 @@ TEST_F(ListRun, TablesThatAreMissingOrEmpty) {
     script("Wait 0.5 Enter");
     run(25, VARDO25);
     EXPECT_EQ(state().MSG, c.msg);
-    // Nothing reaches the report yet, so no closing line lowers the letter.
-    EXPECT_EQ(state().FIRM[1][240], c.kind);
+    // The list's closing line lowers the letter; a table missing stops the
+    // run before anything reaches the report.
+    EXPECT_EQ(state().FIRM[1][240], c.file.empty() ? static_cast<char>(c.kind + 32) : c.kind);
     EXPECT_EQ(state().NEXTPGM, 3);
     if (!c.file.empty()) put_file(host(c.file), kept);
   }
