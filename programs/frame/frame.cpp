@@ -262,6 +262,9 @@ void closing_line() {
   LibraryBlock& L = lib();
   FrameState& f = g_frame;
   const Profile& p = current_profile();
+  // A failure after pages went out: the output is completed, the failure kept.
+  const int failure = p.complete_on_failure && S.SE > 104 ? S.SE : 0;
+  if (failure != 0) S.SE = 101;
   if (S.SE != 102 && (f.HEADDONE || !p.test_headdone)) {
     if (p.mass_stop_in_closing) mark_mass_stop();
     if (p.show_pending_msg && !S.MSG.empty()) {
@@ -281,6 +284,7 @@ void closing_line() {
     WTKED141();
     if (S.SE == 104) S.SE = 101;  // the output was completed
   }
+  if (failure != 0 && S.SE <= 101) S.SE = failure;
   if (S.SE > 101) {
     f.VIEWOUT = false;
     f.FILEOUT = false;
