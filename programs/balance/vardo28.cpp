@@ -321,7 +321,7 @@ void registry_out(const std::string& text) {
     // The condensed form ends with CHR(18): the number goes before it.
     if (R.REGLINE == f.BODYLEN) line = pad(line.substr(0, line.size() - 1), 96) + number + "\x12";
   } else {
-    line = space(8) + line;
+    line = space(8) + rtrim(line);
     if (R.REGLINE == f.BODYLEN) line = pad(line, 8 + R.WIDTH) + number;
   }
   send(prefix + line + "\r");

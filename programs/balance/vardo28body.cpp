@@ -265,6 +265,7 @@ void classify_pass(bool rerun) {
     char ksec = sec;
     if (cs && R.CS[0] == 'T') ksec = '9';
     if (cs && R.CS[0] == 'R') ksec = cust ? '7' : '8';
+    if (ksec != sec) g.moved = true;
     std::string key = std::string(1, ksec) + (layout_by_group() ? code : "000");
     key += cs && (cs_letter('A') || cs_letter('B')) ? name_letters(a.get(AR::kNameAddress)) : space(6);
     if (R.LAYOUT == 'M' || (R.REGIME != 0 && (ksec == '1' || ksec == '2'))) key = "9000";
@@ -431,7 +432,9 @@ void close_section(char sec) {
     for (const Group& g : R.groups) {
       const int n = static_cast<int>(val(g.code));
       const bool cs = (n >= R.CUSTFROM && n <= R.CUSTTO) || (n >= R.SUPPFROM && n <= R.SUPPTO);
-      if (!cs || g.section != sec || g.code == "ZZZ" || !passes(g.mark)) continue;
+      // Only groups whose own accounts went elsewhere: a group of the ranges
+      // whose accounts were listed here already has its lines.
+      if (!cs || !g.moved || g.section != sec || g.code == "ZZZ" || !passes(g.mark)) continue;
       std::string text = (R.CODES ? g.code + "   " : "") + rtrim(g.name);
       out(with_amount(text, g.D, g.D2));
       g_p.s1 += g.D, g_p.s2 += g.D2;
@@ -447,8 +450,10 @@ void close_section(char sec) {
     if (sec == '3' && e < 0) caption = 14, pl1 = -R.ECON, pl2 = -R.ECON2;
     if (sec == '4' && e > 0) caption = 13, pl1 = R.ECON, pl2 = R.ECON2;
   }
-  const long at = std::max(1, R.AMTCOL - 17);
+  // 17 columns before the amount column; a longer caption starts earlier, so
+  // that it is not cut by the amount.
   auto captioned = [&](const std::string& text, double v1, double v2) {
+    const long at = std::max(1L, std::min<long>(R.AMTCOL - 17, R.AMTCOL - static_cast<long>(text.size())));
     return with_amount(space(at - 1) + text, v1, v2);
   };
   out(dashes(), 0, true);

@@ -19,6 +19,7 @@ struct Group {
   double D2 = 0, K2 = 0;  // the same in the second currency
   double own2 = 0;
   bool unclassified = false;
+  bool moved = false;     // customer or supplier accounts of it are listed apart (or not at all)
 };
 
 struct Run {

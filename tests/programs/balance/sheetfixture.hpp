@@ -11,7 +11,7 @@
 
 namespace vardo::test {
 
-class SheetTest : public BalanceTest {
+class SheetTest : public BalanceFixture {
  public:
   // The fields of print 2801's template.
   struct Sheet {
