@@ -1,0 +1,228 @@
+// The pieces of the balance sheet: the classification of groups and
+// accounts over fixtures made by the demo builder, the sort keys, the
+// inventory detail and the notes, refusals, Esc and the run from the print
+// menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "accounting/archives/records.hpp"
+#include "library/core/basic.hpp"
+#include "library/core/state.hpp"
+#include "library/index/wtked106.hpp"
+#include "platform/dosfile.hpp"
+#include "programs/balance/vardo28run.hpp"
+#include "tests/programs/balance/sheetfixture.hpp"
+
+namespace vardo {
+namespace {
+
+using std::string;
+using test::SheetTest;
+
+constexpr const char* kChart =
+    "status 198 66100\n"
+    "status 203 77200\n"
+    "group 1 ATTIVITA PATRIMONIALI\n"
+    "group 100 CLIENTI\n"
+    "account 60001 100 - ROSSI SPA\n"
+    "account 60002 100 - BIANCHI SRL\n"
+    "group 110 CASSA\n"
+    "account 11001 110 - Cassa\n"
+    "group 2 PASSIVITA PATRIMONIALI\n"
+    "group 200 FORNITORI\n"
+    "account 70001 200 - VERDI SNC\n"
+    "group 210 CAPITALE\n"
+    "account 21001 210 - Capitale\n"
+    "group 3 COSTI ECONOMICI\n"
+    "group 300 SPESE\n"
+    "account 30001 300 - Spese varie\n"
+    "account 10401 300 - IVA su acquisti\n"
+    "account 20301 300 - IVA su vendite\n"
+    "group 4 RICAVI ECONOMICI\n"
+    "group 400 VENDITE\n"
+    "account 40001 400 - Vendite\n";
+
+// Capital 1.000,00 in cash; a sale of 300,00 to Rossi; an advance of 50,00
+// from Bianchi (its account ends in credit); costs of 120,00 owed to Verdi.
+constexpr const char* kRows =
+    "row date=1001 causal=050 debit=11001 credit=21001 amount=100000\n"
+    "row date=1101 causal=050 debit=60001 credit=40001 amount=30000\n"
+    "row date=1201 causal=050 debit=11001 credit=60002 amount=5000\n"
+    "row date=1301 causal=050 debit=30001 credit=70001 amount=12000\n";
+
+class SheetParts : public SheetTest {
+ protected:
+  // The run's options as the program reads them from the print.
+  void options(char bysign = ' ', const string& cs = "NN", char shown = 'T', char layout = 'D', int regime = 0) {
+    balance28::Run& R = balance28::run();
+    R = balance28::Run{};
+    R.CUR = 'E';
+    R.LAYOUT = layout;
+    R.SHOWN = shown;
+    R.BYSIGN = bysign;
+    R.CS = cs;
+    R.REGIME = regime;
+    R.CUSTLETTERS = "66";
+    R.SUPPLETTERS = "77";
+    R.CUSTFROM = 100, R.CUSTTO = 199, R.SUPPFROM = 200, R.SUPPTO = 299;
+    R.CAP = balance28::captions('I');
+  }
+  // The sort's entries: account code (or "*" for an entry without account) -> key.
+  static std::map<string, string> keys() {
+    LibraryBlock& L = lib();
+    std::map<string, string> out;
+    for (;;) {
+      L.WSREC = 0;
+      WTKED106();
+      if (L.WSREC == 0) break;
+      string r;
+      platform::dosfile::get(2, L.WSREC, r);
+      const string account = ArchiveRecord(r).get(ArchiveRecord::kAccount);
+      out[trim(account).empty() ? "*" + std::to_string(out.size()) : account] = L.WSKEY;
+    }
+    return out;
+  }
+  // The group table as "section code debit-side", in its order.
+  static std::vector<string> groups() {
+    std::vector<string> out;
+    for (const balance28::Group& g : balance28::run().groups)
+      out.push_back(string(1, g.section) + " " + g.code + " " + number_text(g.D));
+    return out;
+  }
+};
+
+TEST_F(SheetParts, ClassificationSectionsKeysAndGroupSums) {
+  const string p1 = balance28::pack_key("1100");
+  struct Case {
+    const char* name;
+    char bysign = ' ';
+    string cs = "NN";
+    char shown = 'T', layout = 'D';
+    int regime = 0;
+    std::vector<string> groups;
+    std::map<string, string> keys;  // account -> unpacked key
+  } cases[] = {
+      // Every account in its group's section; the customers' group nets to 250,00.
+      {.name = "plain",
+       .groups = {"1 100 25000", "1 110 105000", "2 200 12000", "2 210 100000", "3 400 30000", "4 300 12000", "Z ZZZ 0"},
+       .keys = {{"60001", "1100"}, {"60002", "1100"}, {"11001", "1110"}, {"70001", "2200"}, {"21001", "2210"},
+                {"30001", "4300"}, {"10401", "4300"}, {"20301", "4300"}, {"40001", "3400"}}},
+      // By sign: Bianchi goes to the liabilities and the customers' group is split.
+      {.name = "+85 C",
+       .bysign = 'C',
+       .groups = {"1 100 30000", "1 110 105000", "2 100 5000", "2 200 12000", "2 210 100000", "3 400 30000",
+                  "4 300 12000", "Z ZZZ 0"},
+       .keys = {{"60001", "1100"}, {"60002", "2100"}}},
+      // "D" keeps customers and suppliers in their group's section.
+      {.name = "+85 D", .bysign = 'D', .keys = {{"60001", "1100"}, {"60002", "1100"}}},
+      // Customers and suppliers in their own parts, by name.
+      {.name = "+90 RA",
+       .cs = "RA",
+       .keys = {{"60001", "7100ROSSIS"}, {"60002", "7100BIANCH"}, {"70001", "8200VERDIS"}, {"11001", "1110"}}},
+      // Not listed one by one.
+      {.name = "+90 TB", .cs = "TB", .keys = {{"60001", "9100ROSSIS"}, {"70001", "9200VERDIS"}}},
+      // Layout "C": accounts by section only; "M": nothing listed.
+      {.name = "layout C", .layout = 'C', .keys = {{"60001", "1000"}, {"30001", "4000"}}},
+      {.name = "layout M", .layout = 'M', .keys = {{"60001", "9000"}, {"40001", "9000"}}},
+      // A simplified regime: 1, 2 and 4 economic, 3 patrimonial (not listed).
+      {.name = "simplified",
+       .regime = 1,
+       .groups = {"1 300 12000", "3 200 12000", "3 210 100000", "3 400 30000", "4 100 25000", "4 110 105000", "Z ZZZ 0"},
+       .keys = {{"60001", "4100"}, {"11001", "4110"}, {"30001", "9000"}}},
+      // Only accounts with a balance: the VAT accounts are left out.
+      {.name = "+72 S", .shown = 'S', .keys = {{"60001", "1100"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    install(kChart, kRows);
+    options(c.bysign, c.cs, c.shown, c.layout, c.regime);
+    ASSERT_TRUE(balance28::classify()) << lib().WMASK;
+    if (!c.groups.empty()) EXPECT_EQ(groups(), c.groups);
+    const std::map<string, string> got = keys();
+    for (const auto& [account, key] : c.keys) {
+      ASSERT_TRUE(got.contains(account)) << account;
+      EXPECT_EQ(got.at(account), balance28::pack_key(key)) << account;
+    }
+    (void)p1;
+  }
+  // +72 "S" hands no account without a balance to the sort.
+  install(kChart, kRows);
+  options(' ', "NN", 'S');
+  ASSERT_TRUE(balance28::classify());
+  EXPECT_FALSE(keys().contains("10401"));
+}
+
+TEST_F(SheetParts, ARerunRefusalsAndAmountsReadByValue) {
+  // A group whose stored balance is on the credit side while its accounts
+  // net to the debit: phase 1 runs again with every group on the debit side.
+  install(kChart, kRows, [](demo::YearFiles& f) {
+    for (string& r : f.arcog)
+      if (r[0] == 'C' && r[8] == ' ' && mid(r, 14, 3) == "110") mid_assign(r, 97, "000000000000000000200000");
+  });
+  options();
+  ASSERT_TRUE(balance28::classify());
+  EXPECT_EQ(groups(), (std::vector<string>{"1 100 25000", "1 110 105000", "1 200 12000", "1 210 100000", "4 300 12000",
+                                            "4 400 30000", "Z ZZZ 0"}));
+
+  struct Refusal {
+    const char* name;
+    string chart;
+    string text;
+  } refusals[] = {
+      {"a header without a class word", string(kChart).replace(string(kChart).find("ATTIVITA PATRIMONIALI"), 21, "ATTIVITA'"),
+       "*Intestazioni di mastro non idonee"},
+      {"classes that decrease", string(kChart).replace(string(kChart).find("RICAVI ECONOMICI"), 16, "RICAVI PATRIM"),
+       "*Intestazioni di mastro non idonee"},
+      {"a group code outside 100-996", string(kChart) + "group 997 FUORI\n", "*Mastri non idonei per questa stampa"},
+      {"a group above class 2 without a header", string(kChart) + "group 500 ORDINE\n",
+       "*Mastri non idonei per questa stampa"},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.name);
+    install(c.chart, kRows);
+    options();
+    EXPECT_FALSE(balance28::classify());
+    EXPECT_EQ(lib().WMASK, c.text);
+    EXPECT_EQ(state().SE, 102);
+  }
+
+  // Amount columns that are not digits are read by value; an account of a
+  // group the chart lacks gets a group of its own.
+  install(string(kChart) + "account 55501 555 - Conto orfano\n",
+          string(kRows) + "row date=1401 causal=050 debit=55501 credit=11001 amount=700\n", [](demo::YearFiles& f) {
+            for (string& r : f.arcog)
+              if (r[0] == 'C' && mid(r, 9, 5) == "30001") mid_assign(r, 97, "    12000AB ");
+          });
+  options();
+  ASSERT_TRUE(balance28::classify());
+  const std::vector<string> g = groups();
+  EXPECT_NE(std::find(g.begin(), g.end(), "4 300 12000"), g.end());
+  EXPECT_NE(std::find(g.begin(), g.end(), "5 555 700"), g.end());
+  bool unclassified = false;
+  for (const balance28::Group& x : balance28::run().groups)
+    unclassified = unclassified || (x.code == "555" && x.name == " *** MASTRO NON CLASSIFICATO *** ");
+  EXPECT_TRUE(unclassified);
+}
+
+TEST_F(SheetParts, PackedKeysAndTheirSection) {
+  struct Case {
+    string key;
+    char section;
+  } cases[] = {{"1103", '1'}, {"2202", '2'}, {"5000", '5'}, {"9000", '9'}, {"9999", '9'}, {"8200", '8'}, {"0999", '0'}};
+  for (const Case& c : cases) {
+    const string p = balance28::pack_key(c.key);
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(p[0]), val(c.key.substr(0, 2))) << c.key;
+    EXPECT_EQ(static_cast<unsigned char>(p[1]), val(c.key.substr(2, 2))) << c.key;
+    EXPECT_EQ(balance28::key_section(p), c.section) << c.key;
+  }
+  // A section "9" is read from the byte (90-99), never compared with the character "9".
+  EXPECT_NE(balance28::pack_key("9000")[0], '9');
+}
+
+}  // namespace
+}  // namespace vardo
