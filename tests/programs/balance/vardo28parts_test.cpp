@@ -14,6 +14,7 @@
 #include "library/core/state.hpp"
 #include "library/index/wtked106.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "programs/balance/vardo28run.hpp"
 #include "tests/programs/balance/sheetfixture.hpp"
 
@@ -222,6 +223,188 @@ TEST_F(SheetParts, PackedKeysAndTheirSection) {
   }
   // A section "9" is read from the byte (90-99), never compared with the character "9".
   EXPECT_NE(balance28::pack_key("9000")[0], '9');
+}
+
+}  // namespace
+}  // namespace vardo
+
+namespace vardo {
+namespace {
+
+using std::string;
+using test::SheetTest;
+
+// An inventory item of VARDOTNR: description, unit, quantity, Euro cents ("" no amount).
+string item(const string& desc, const string& unit, const string& qty, const string& euro) {
+  string r = space(80);
+  mid_assign(r, 2, pad(desc, 40));
+  mid_assign(r, 43, pad(unit, 2));
+  mid_assign(r, 46, rpad(qty, 7));
+  if (!euro.empty()) {
+    mid_assign(r, 53, "E");
+    mid_assign(r, 54, rpad(euro, 13));
+    mid_assign(r, 68, rpad(euro, 12));
+  }
+  return r;
+}
+
+constexpr const char* kStock =
+    "status 239 5\n"
+    "group 1 ATTIVITA PATRIMONIALI\n"
+    "group 102 RIMANENZE\n"
+    "account 10201 102 F Rimanenze merci/201\n"
+    "account 10202 102 F Rimanenze materie/201\n"
+    "group 110 CASSA\n"
+    "account 11001 110 - Cassa\n"
+    "group 2 PASSIVITA PATRIMONIALI\n"
+    "group 210 CAPITALE\n"
+    "account 21001 210 - Capitale\n"
+    "group 3 COSTI ECONOMICI\n"
+    "group 300 SPESE\n"
+    "account 10401 300 - IVA su acquisti\n"
+    "account 20301 300 - IVA su vendite\n";
+
+// Two inventory accounts of 1.000,00 and 500,00.
+constexpr const char* kStockRows =
+    "row date=1001 causal=050 debit=11001 credit=21001 amount=300000\n"
+    "row date=3112 causal=050 debit=10201 credit=11001 amount=100000\n"
+    "row date=3112 causal=050 debit=10202 credit=11001 amount=50000\n";
+
+class SheetDetail : public SheetTest {
+ protected:
+  void items(const std::vector<string>& rows, const string& tail = "") {
+    string bytes;
+    for (const string& r : rows) bytes += r;
+    platform::dosfile::replace(state().FIRMDIR + "VARDOTNR", bytes + tail);
+  }
+  std::vector<string> run(const Sheet& o) { return lines(sheet(o)); }
+  static long count(const std::vector<string>& ls, const string& part) {
+    return std::count_if(ls.begin(), ls.end(), [&](const string& l) { return l.find(part) != string::npos; });
+  }
+  static long at(const std::vector<string>& ls, const string& part) {
+    for (size_t i = 0; i < ls.size(); ++i)
+      if (ls[i].find(part) != string::npos) return static_cast<long>(i);
+    return -1;
+  }
+};
+
+TEST_F(SheetDetail, ItemsFollowTheirAccountsAndAnOvershootIsShown) {
+  // 600 + 400 explain the first account, 200 + 300 the second: no warning.
+  install(kStock, kStockRows);
+  items({item("MERCE A", "NR", "10", "60000"), item("MERCE B", "NR", "5", "40000"), item("", "", "", ""),
+         item("materia c", "", "", "20000"), item("MATERIA D", "KG", "", "30000")},
+        "partial");
+  std::vector<string> ls = run({.layout = 'D', .place = '0', .detail = '1', .inventory = true});
+  EXPECT_EQ(state().MSG, "INVENTARI Stampa terminata");
+  EXPECT_EQ(count(ls, "Errore di quadratura"), 0);
+  const long a = at(ls, "Dettaglio Rimanenze merci"), b = at(ls, "Dettaglio Rimanenze materie");
+  ASSERT_GE(a, 0);
+  ASSERT_GT(b, a);
+  EXPECT_EQ(rtrim(ls[static_cast<size_t>(a + 1)]), "     Merce a                                  NR      10          600,00");
+  EXPECT_EQ(rtrim(ls[static_cast<size_t>(a + 2)]), "     Merce b                                  NR       5          400,00");
+  EXPECT_EQ(rtrim(ls[static_cast<size_t>(a + 4)]), "     Rimanenze merci  Totale                                    1.000,00");
+  // A blank unit shows "N.", a blank quantity "1"; all small letters get a capital first.
+  EXPECT_EQ(rtrim(ls[static_cast<size_t>(b + 1)]), "     Materia c                                N.       1          200,00");
+  EXPECT_EQ(rtrim(ls[static_cast<size_t>(b + 2)]), "     Materia d                                KG       1          300,00");
+  EXPECT_EQ(rtrim(ls[static_cast<size_t>(b + 4)]), "     Rimanenze materie  Totale                                    500,00");
+  // The partial last record is no item.
+  EXPECT_EQ(count(ls, "partial"), 0);
+
+  // Items beyond the first account's balance: the warning follows the item that overshoots.
+  install(kStock, kStockRows);
+  items({item("MERCE A", "NR", "10", "60000"), item("MERCE B", "NR", "5", "50000"), item("MERCE C", "NR", "1", "50000")});
+  ls = run({.layout = 'D', .place = '0', .detail = '1', .inventory = true});
+  const long over = at(ls, "Merce b");
+  ASSERT_GE(over, 0);
+  EXPECT_EQ(ls[static_cast<size_t>(over + 1)], "     " + string_of(76, '*'));
+  EXPECT_EQ(ls[static_cast<size_t>(over + 2)],
+            "     ****Errore di quadratura tra il Saldo e il Dettaglio del Conto RIMANENZE****");
+  EXPECT_EQ(ls[static_cast<size_t>(over + 3)], "     " + string_of(76, '*'));
+  // The next account continues with the following item.
+  EXPECT_GT(at(ls, "Merce c"), at(ls, "Dettaglio Rimanenze materie"));
+}
+
+TEST_F(SheetDetail, PlacementsInBothPrints) {
+  struct Case {
+    bool inventory;
+    char place;
+    long details;     // title lines of the detail
+    bool listing;     // the account listing printed
+    bool before;      // the detail before the listing
+  } cases[] = {
+      {false, '0', 0, true, false}, {false, '1', 0, true, false}, {false, '2', 0, true, false},
+      {false, '3', 0, false, false},  {true, '0', 2, true, false},   {true, '1', 1, true, true},
+      {true, '2', 1, true, false},    {true, '3', 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(string(c.inventory ? "inventory book " : "balance sheet ") + c.place);
+    install(kStock, kStockRows);
+    items({item("MERCE A", "NR", "10", "60000"), item("MERCE B", "NR", "5", "40000"), item("MATERIA C", "KG", "3", "50000")});
+    const std::vector<string> ls = run({.layout = 'D', .place = c.place, .detail = '1', .inventory = c.inventory});
+    EXPECT_EQ(count(ls, "Dettaglio"), c.details);
+    const long cash = at(ls, "Cassa");
+    EXPECT_EQ(cash >= 0, c.listing);
+    if (c.details > 0 && c.listing && c.place != '0') EXPECT_EQ(at(ls, "Dettaglio") < cash, c.before);
+    if (!c.inventory && !c.listing) EXPECT_EQ(state().MSG, "*BILANCIO-TR Nulla da stampare");
+  }
+}
+
+TEST_F(SheetDetail, ItemAndNotesTexts) {
+  struct Case {
+    string in, item, notes;
+  } cases[] = {
+      {"TAVOLO IN LEGNO", "Tavolo in legno", "TAVOLO IN LEGNO"},
+      {"tavolo in legno", "Tavolo in legno", "tavolo in legno"},
+      {"Tavolo IN legno", "Tavolo IN legno", "Tavolo IN legno"},
+      {"12 SEDIE", "12 Sedie", "12 SEDIE"},
+      // Code page 437: the apostrophe overwrites the next character in an
+      // item (the columns stay) and is inserted in a note.
+      {"caff\x82 nero", "Caffe'nero", "caffe' nero"},
+      {"citt\x85 e pi\x97 ", "Citta'e piu'", "citta' e piu' "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(balance28::item_text(c.in), c.item) << c.in;
+    EXPECT_EQ(balance28::notes_text(c.in), c.notes) << c.in;
+  }
+}
+
+TEST_F(SheetDetail, NotesKeepTwoEmptyLinesOfARun) {
+  install(kStock, kStockRows);
+  const string text = "Prima riga\r\n\r\n\r\n\r\n\r\n\r\n   \r\nUltima riga " + string(100, 'x') + "\r\n\x1a";
+  platform::dosfile::replace(state().FIRMDIR + "VARDOTNB", text);
+  std::vector<string> ls = lines(sheet({.notes = '1'}));
+  long first = at(ls, "Prima riga");
+  ASSERT_GE(first, 0);
+  // Two empty lines of the run of five, then the line of blanks.
+  EXPECT_EQ(ls[static_cast<size_t>(first + 1)], "     ");
+  EXPECT_EQ(ls[static_cast<size_t>(first + 2)], "     ");
+  EXPECT_EQ(ls[static_cast<size_t>(first + 3)], "     ");
+  EXPECT_NE(ls[static_cast<size_t>(first + 4)].find("Ultima riga"), string::npos);
+  EXPECT_EQ(state().MSG, "BILANCIO-TR Stampa terminata");
+
+  // Registry mode: condensed lines, the line of blanks left out, a long line cut to 96.
+  install(kStock, kStockRows);
+  platform::dosfile::replace(state().FIRMDIR + "VARDOTNB", text);
+  ls = lines(sheet({.notes = '1', .reg = 'B'}));
+  first = at(ls, "Prima riga");
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(ls[static_cast<size_t>(first)], space(10) + "\x0f    Prima riga\x12");
+  EXPECT_EQ(ls[static_cast<size_t>(first + 1)], space(10) + "\x0f\x12");
+  EXPECT_EQ(ls[static_cast<size_t>(first + 2)], space(10) + "\x0f\x12");
+  EXPECT_EQ(ls[static_cast<size_t>(first + 3)], left(space(10) + "\x0f    Ultima riga " + string(100, 'x'), 96) + "\x12");
+
+  // Notes that cannot be opened after pages were printed: the output is
+  // completed, the failure is the outcome, no preview.
+  install(kStock, kStockRows);
+  platform::dosfile::kill(state().FIRMDIR + "VARDOTNB");
+  ASSERT_FALSE(platform::dospath::file_exists(state().FIRMDIR + "VARDOTNB."));
+  current_firm_record()[240] = 'R';
+  const string bytes = sheet({.notes = '1', .dest = 'V'});
+  EXPECT_NE(bytes.find("Cassa"), string::npos);
+  EXPECT_EQ(state().MSG, "*Errore di accesso alle Note aggiuntive");
+  EXPECT_EQ(state().NEXTPGM, 0) << "no preview";
+  EXPECT_EQ(state().CALLPGM, 28);
+  EXPECT_EQ(current_firm_record()[240], 'R') << "the request letter stays";
 }
 
 }  // namespace
