@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -405,6 +407,62 @@ TEST_F(SheetDetail, NotesKeepTwoEmptyLinesOfARun) {
   EXPECT_EQ(state().NEXTPGM, 0) << "no preview";
   EXPECT_EQ(state().CALLPGM, 28);
   EXPECT_EQ(current_firm_record()[240], 'R') << "the request letter stays";
+}
+
+}  // namespace
+}  // namespace vardo
+
+namespace vardo {
+namespace {
+
+using std::string;
+using test::SheetTest;
+
+TEST_F(SheetTest, RefusalsThroughTheFramesEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<long, string>> firm;  // status record changes
+    Sheet o;
+    string text;
+  } cases[] = {
+      {"anomalous year", {{251, "2"}, {86, " "}}, {}, "*Esercizio anomalo: mancano date esercizio"},
+      {"journal not on line", {{239, "2"}}, {}, "*Primanota non in linea: programma inibito"},
+      {"journal dates", {{12, "000000"}}, {}, "*Date primanota non impostate"},
+      // One day after the end of the month of the latest registration.
+      {"past the data kept", {{104, "150326"}}, {.to = "010426"}, "*Ditta non aggiornata alla data"},
+      {"no inventory detail file", {}, {.place = '2', .detail = '1', .inventory = true},
+       "*Errore di accesso al dettaglio rimanenze"},
+      {"registry archive missing", {}, {.reg = 'B', .lookup = ",0"}, "*Errore di accesso all'archivio GOLMA"},
+  };
+  const std::filesystem::path archive = host("C:\\GOLMA\\GOLMAARC.");
+  const string registry = test::slurp(archive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_year("000001");
+    for (const auto& [at, text] : c.firm) mid_assign(current_firm_record(), at, text);
+    if (c.o.inventory) platform::dosfile::kill(state().FIRMDIR + "VARDOTNR");
+    if (!c.o.lookup.empty()) std::filesystem::remove(archive);
+    const string bytes = sheet(c.o);
+    if (!c.o.lookup.empty()) std::ofstream(archive, std::ios::binary | std::ios::trunc) << registry;
+    EXPECT_EQ(state().MSG, c.text);
+    EXPECT_EQ(state().CALLPGM, 28);
+    EXPECT_TRUE(bytes.find("Cassa") == string::npos);
+    EXPECT_EQ(platform::dosfile::name(2), "C:\\VARDO\\RSE00001\\ARCOG");
+  }
+  // A quarter end counts as kept when position 252 says so.
+  open_year("000001");
+  mid_assign(current_firm_record(), 104, "150226");
+  mid_assign(current_firm_record(), 252, "1");
+  EXPECT_NE(sheet({.to = "310326"}).find("Cassa"), string::npos);
+  EXPECT_EQ(state().MSG, "BILANCIO-TR Stampa terminata");
+}
+
+TEST_F(SheetTest, EscWhilePrinting) {
+  open_year("000001", true, "Esc");
+  sheet({.dest = 'V'});
+  EXPECT_EQ(state().MSG, "*BILANCIO-TR Stampa interrotta");
+  EXPECT_EQ(state().NEXTPGM, 0) << "no preview of an interrupted print";
+  EXPECT_EQ(platform::dosfile::name(2), "C:\\VARDO\\RSE00001\\ARCOG");
 }
 
 }  // namespace
