@@ -467,3 +467,73 @@ TEST_F(SheetTest, EscWhilePrinting) {
 
 }  // namespace
 }  // namespace vardo
+
+namespace vardo {
+namespace {
+
+using std::string;
+
+class SheetResults : public test::SheetTest {};
+
+TEST_F(SheetResults, WholeEuroRoundsThePatrimonialResultHalfAwayFromZero) {
+  struct Case {
+    const char* rows;
+    double patr2, rounded;
+  } cases[] = {
+      {"row date=1101 causal=050 debit=11001 credit=40001 amount=12350\n", 12350, 12400},
+      {"row date=1101 causal=050 debit=11001 credit=40001 amount=12349\n", 12349, 12300},
+      {"row date=1101 causal=050 debit=30001 credit=11001 amount=12350\n", -12350, -12400},
+      {"row date=1101 causal=050 debit=30001 credit=11001 amount=12349\n", -12349, -12300},
+  };
+  const string chart =
+      "status 239 5\n"
+      "group 1 ATTIVITA PATRIMONIALI\ngroup 110 CASSA\naccount 11001 110 - Cassa\n"
+      "group 2 PASSIVITA PATRIMONIALI\ngroup 210 CAPITALE\naccount 21001 210 - Capitale\n"
+      "group 3 COSTI ECONOMICI\ngroup 300 SPESE\naccount 30001 300 - Spese\n"
+      "account 10401 300 - IVA su acquisti\naccount 20301 300 - IVA su vendite\n"
+      "group 4 RICAVI ECONOMICI\ngroup 400 VENDITE\naccount 40001 400 - Vendite\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    install(chart, string("row date=1001 causal=050 debit=11001 credit=21001 amount=100000\n") + c.rows);
+    balance28::Run& R = balance28::run();
+    R = balance28::Run{};
+    R.CUR = 'A';
+    R.LAYOUT = 'D';
+    R.SHOWN = 'T';
+    R.CAP = balance28::captions('I');
+    ASSERT_TRUE(balance28::classify());
+    EXPECT_EQ(R.PATR2, c.patr2);
+    EXPECT_EQ(R.ECON2, c.patr2);
+    EXPECT_EQ(R.ROUNDED, c.rounded);
+    EXPECT_FALSE(R.IMBALANCE);
+  }
+}
+
+TEST_F(SheetResults, AnImbalanceEndsTheListingWithItsWarning) {
+  const string chart =
+      "status 239 5\n"
+      "group 1 ATTIVITA PATRIMONIALI\ngroup 110 CASSA\naccount 11001 110 - Cassa\n"
+      "group 2 PASSIVITA PATRIMONIALI\ngroup 210 CAPITALE\naccount 21001 210 - Capitale\n"
+      "group 3 COSTI ECONOMICI\ngroup 300 SPESE\naccount 30001 300 - Spese\n"
+      "account 10401 300 - IVA su acquisti\naccount 20301 300 - IVA su vendite\n";
+  // The costs' account and group carry more than was booked against the cash.
+  install(chart, "row date=1001 causal=050 debit=11001 credit=21001 amount=100000\n"
+                 "row date=1101 causal=050 debit=30001 credit=11001 amount=5000\n",
+          [](demo::YearFiles& f) {
+            for (string& r : f.arcog)
+              if (r[0] == 'C' && mid(r, 14, 3) == "300" && (r[8] == ' ' || mid(r, 9, 5) == "30001"))
+                mid_assign(r, 97, "000000007000");
+          });
+  const std::vector<string> ls = lines(sheet({.to = "310126", .shown = 'T'}));
+  ASSERT_GE(ls.size(), 4u) << state().MSG;
+  size_t n = ls.size();
+  while (n > 0 && trim(ls[n - 1]).empty()) --n;
+  ASSERT_GE(n, 3u);
+  EXPECT_EQ(ls[n - 3], "     " + string_of(54, '*'));
+  EXPECT_EQ(ls[n - 2], "     Attenzione! Sbilancio tra Patrimoniale ed Economico");
+  EXPECT_EQ(ls[n - 1], "     " + string_of(54, '*'));
+  EXPECT_EQ(state().MSG, "BILANCIO-TR Stampa terminata");
+}
+
+}  // namespace
+}  // namespace vardo
