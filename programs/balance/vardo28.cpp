@@ -64,7 +64,6 @@ void read_options() {
   LibraryBlock& L = lib();
   Run& R = g_run;
   frame::FrameState& f = frame::frame();
-  balance::BalanceInputs& B = balance::balance_inputs();
   const std::string& firm = f.FIRMREC;
   auto at = [&](int offset, int len) { return pad(mid(S.CA, S.P21 + offset, len), len); };
   auto one = [&](int offset) { return at(offset, 1)[0]; };
@@ -98,23 +97,11 @@ void read_options() {
   if (const long s = instr(rec, "%s")) R.REGLOOKUP = char_at(rec, s + 3) == '0';
   R.TOPMARGIN = f.DEST != 'A';
 
-  B.copy = balance::calbil_copy(28);
-  B.CURMODE = R.CUR == 'B' ? -2 : R.CUR == 'L' ? 0 : -1;
-  B.WHOLEEURO = R.CUR == 'A' ? -1 : 0;
-  B.FIRMEURO = char_at(firm, 365) == 'E' ? -1 : 0;
-  B.EXCLKIND = R.EXCLKIND;
-  B.BALMARK = R.EXCLKIND == 0 ? "" : std::string(1, ex);
-  B.COLLECTIVE = R.COLL ? -1 : 0;
-  B.ACTIVITY = R.ACT;
-
-  R.CUSTLETTERS = pad(mid(firm, 198, 2), 2);
-  R.SUPPLETTERS = pad(mid(firm, 203, 2), 2);
-  const int c = static_cast<int>(val(mid(firm, 200, 3)));
-  const int s = static_cast<int>(val(mid(firm, 205, 3)));
-  R.CUSTFROM = c;
-  R.CUSTTO = s > c ? s - 1 : c / 100 * 100 + 99;
-  R.SUPPFROM = s;
-  R.SUPPTO = s > c ? s / 100 * 100 + 99 : c - 1;
+  balance::set_inputs(28, R.CUR, R.EXCLKIND, R.EXCLKIND == 0 ? "" : std::string(1, ex), R.COLL, R.ACT, firm);
+  const balance::LedgerRanges lr = balance::ledger_ranges(firm);
+  R.CUSTLETTERS = lr.cust_letters;
+  R.SUPPLETTERS = lr.supp_letters;
+  R.CUSTFROM = lr.cust_from, R.CUSTTO = lr.cust_to, R.SUPPFROM = lr.supp_from, R.SUPPTO = lr.supp_to;
 
   L.P4 = R.INVBOOK ? "INVENTARI" : "BILANCIO-TR";
   frame::frame().hooks.prep_message = S.MASSCNT > 0 ? "" : L.P4 + " Preparazione stampa in corso...";
