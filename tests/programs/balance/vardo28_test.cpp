@@ -38,6 +38,10 @@ TEST_F(SheetTest, GoldenPrintsOfTheDemoFirms) {
       {.golden = "f1-group.txt", .o = {.group = 'S'}},
       {.golden = "inv-place0-notes.txt", .o = {.layout = 'M', .place = '0', .detail = '1', .notes = '1', .inventory = true},
        .outcome = "INVENTARI Stampa terminata"},
+      // Customers and suppliers with their address lines, every account: a
+      // postal code written against its town gets a blank.
+      {.golden = "inv-addresses.txt", .o = {.shown = 'T', .cs = "NB", .inventory = true},
+       .outcome = "INVENTARI Stampa terminata"},
       {.golden = "inv-place2.txt", .o = {.place = '2', .detail = '1', .inventory = true},
        .outcome = "INVENTARI Stampa terminata"},
       {.golden = "reg-1.txt", .o = {.notes = '1', .reg = 'B', .reglines = '1', .lookup = ",0"}},
