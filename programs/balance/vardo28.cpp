@@ -142,7 +142,7 @@ void before_report() {
   S.SE = 0;
   const int len = f.pagelen;
   L.WOUT = "01" + right("0" + number_text(len), 2);
-  if (R.CUR == 'L' || R.CUR == 'A') L.WOUT[2] = '1';
+  if (R.CUR == 'L' || R.CUR == 'A') L.WOUT[0] = '1';  // a form without decimals
 }
 
 // --- page geometry and headings -------------------------------------------------------------------
