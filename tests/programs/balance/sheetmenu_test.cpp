@@ -1,7 +1,8 @@
 // The built vardo, headless, from the print menu of firm 1: the balance
 // sheet (2801) and the inventory book (2802) with their forms accepted as
 // proposed (November 2026, Euro), to files; and the balance sheet with the
-// registry heading to the preview.
+// registry heading on bound paper, through the stamp-duty heading (map 306),
+// to the preview.
 //
 // The golden files in golden28/ were made with
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='SheetMenu.*'
@@ -47,12 +48,15 @@ TEST_F(SheetMenu, BalanceSheetAndInventoryBookToFilesAndTheRegistryHeadingToTheP
     fs::remove(file);
   }
 
-  // The registry heading ("B" and 66 lines), to the preview: the block of
-  // legal data in place of the firm's heading.
-  auto r = choose(8, "Enter*15 \"B1\" Enter*2 \"V\" Enter", "");
+  // The registry heading ("B1") on bound paper ("B1": 66 lines), through the
+  // stamp-duty heading (its fields accepted as the registry gives them) to
+  // the preview: the block of legal data in place of the firm's heading.
+  auto r = choose(8, "Enter*15 \"B1\" \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
+  EXPECT_NE(r.out.find("Intestazione del modulo uso bollo"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("BILANCIO-TR Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("          Capitale Sociale : L."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("          MILANO (MI)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("          ------ Bilancio dal  1/11/2026 al 30/11/2026 -----"), std::string::npos) << r.out;
 }
 
 }  // namespace
