@@ -391,13 +391,12 @@ void VARDO28() {
   Run& R = g_run;
   try {
     L.WMASK = L.P4 + " Stampa terminata";
+    // Each phase runs while the print goes on (a failure or a stop ends it).
     if (R.PLACE == 1 || R.PLACE == 3) inventory_detail();
-    if (R.PLACE != 3) {
-      if (classify()) {
-        summary();
-        listing();
-        if (R.PLACE == 2) inventory_detail();
-      }
+    if (S.SE <= 101 && R.PLACE != 3 && classify()) {
+      summary();
+      listing();
+      if (R.PLACE == 2) inventory_detail();
     }
     if (S.SE <= 101 && R.NOTES && R.PLACE != 3) notes();
   } catch (const Stopped&) {
