@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bigfirm_install.hpp"
 #include "accounting/archives/records.hpp"
 #include "accounting/archives/vardotab.hpp"
 #include "accounting/balance/vdobil.hpp"
@@ -36,63 +37,20 @@ namespace {
 namespace fs = std::filesystem;
 namespace dosfile = platform::dosfile;
 using namespace vardo;
+using Firm = bench::BigFirmInstall;
 
-constexpr int kRows = 32767;
+using bench::kRows;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+Firm& firm() { return bench::big_install(); }
 
-// A scratch installation from the demo sources with the firm year written
-// into it; open() opens it on channels 1 and 2 as the menu opens it.
-struct Firm {
-  fs::path root, journal;
-  FirmYear fy;
-  Firm() {
-    fs::path src = fs::path(__FILE__).parent_path().parent_path() / "demo" / "src";
-    root = fs::temp_directory_path() / ("vardo-balance-bench-" + std::to_string(getpid()));
-    demo::build_installation(src, root);
-    platform::load_installation(root / "vardo.conf");
-    // The empty-file open pauses a second on an old ARCOG.BIL: on this clock it costs nothing.
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    SuiteTables tables = tables_from_vardotab(slurp(root / "C" / "VARDO" / "VARDOTAB"), "01");
-    demo::FirmSource f = demo::big_firm(kRows);
-    demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
-    fs::path dir = platform::dospath::resolve("C:RSE00077\\ARCOG").path.parent_path();
-    fs::create_directories(dir);
-    std::string arcog, incog;
-    for (const auto& r : files.arcog) arcog += r;
-    for (const auto& r : files.incog1) incog += r;
-    std::ofstream(dir / "ARCOG", std::ios::binary) << arcog;
-    std::ofstream(dir / "INCOG1", std::ios::binary) << incog;
-    journal = dir / "INCOG1";
-    fy.code = f.code;
-    fy.folder = f.folder;
-    fy.year = 2001;
-    fy.current = true;
-  }
-  ~Firm() {
-    dosfile::close_all();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  void open() {
-    if (!dosfile::is_open(1)) open_firm(fy);
-  }
-};
-
-Firm& firm() {
-  static Firm f;
-  return f;
+void open_big_firm() {
+  if (!dosfile::is_open(1)) open_firm(firm().fy);
 }
 
 // The firm open for one benchmark and closed after it, so that the
 // benchmarks after it find their channels free.
 struct OpenFirm {
-  OpenFirm() { firm().open(); }
+  OpenFirm() { open_big_firm(); }
   ~OpenFirm() { dosfile::close_all(); }
 };
 

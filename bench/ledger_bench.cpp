@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bigfirm_install.hpp"
 #include "accounting/archives/vardotab.hpp"
 #include "demo/builder/bigfirm.hpp"
 #include "library/core/basic.hpp"
@@ -34,47 +35,8 @@ namespace fs = std::filesystem;
 namespace dosfile = platform::dosfile;
 using namespace vardo;
 
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A scratch installation with the full year of firm 000077, opened as the menu opens it.
-struct LedgerFirm {
-  fs::path root;
-  FirmYear fy;
-  LedgerFirm() {
-    fs::path src = fs::path(__FILE__).parent_path().parent_path() / "demo" / "src";
-    root = fs::temp_directory_path() / ("vardo-ledger-bench-" + std::to_string(getpid()));
-    demo::build_installation(src, root);
-    platform::load_installation(root / "vardo.conf");
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    const SuiteTables tables = tables_from_vardotab(read_all(root / "C" / "VARDO" / "VARDOTAB"), "01");
-    const demo::FirmSource f = demo::big_firm(kIndexLimit - 1);
-    const demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
-    const fs::path dir = platform::dospath::resolve("C:RSE00077\\ARCOG").path.parent_path();
-    fs::create_directories(dir);
-    std::ofstream arcog(dir / "ARCOG", std::ios::binary), incog(dir / "INCOG1", std::ios::binary);
-    for (const auto& r : files.arcog) arcog << r;
-    for (const auto& r : files.incog1) incog << r;
-    fy.code = f.code;
-    fy.folder = f.folder;
-    fy.year = 2001;
-    fy.current = true;
-  }
-  ~LedgerFirm() {
-    dosfile::close_all();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
-
-LedgerFirm& ledger_firm() {
-  static LedgerFirm f;
-  return f;
-}
+// The scratch installation shared by the benchmarks, opened as the menu opens it.
+bench::BigFirmInstall& ledger_firm() { return bench::big_install(); }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -126,7 +88,7 @@ long every_account() {
 }
 
 void LedgerIndexAndCards(benchmark::State& st) {
-  LedgerFirm& f = ledger_firm();
+  bench::BigFirmInstall& f = ledger_firm();
   open_firm(f.fy);
   frame::frame().FIRMREC = state().FIRM[static_cast<size_t>(state().FIRMX)];
   ledger::ledger().BALTO = "311201";

@@ -184,6 +184,7 @@ bool is_work_file(std::string_view name) {
                            std::isdigit(static_cast<unsigned char>(ext[1])));
   if (base == "VARDORSX") return true;
   if (base == "VARDOUPV") return ext == "TMP";  // the customer/supplier list's title file
+  if (base == "VARDOUPP") return ext == "TMP";  // a mass run's laser port and job state, and its test-form marker
   if (base == "VARDOPRT") return ext == "LST";  // the preview of a print
   // The ledger's journal index and the note of one it could not delete.
   if (base == "INCOG1") return ext == "IND";

@@ -42,6 +42,8 @@ const char* kUsage =
     "  --firm CODE        open this firm at once, without the firm list (1 is 000001)\n"
     "  --year YYYY        with --firm: the fiscal year (default: the current one)\n"
     "  --print CODE       with --firm: run print CODE (1-9999) without the print menu\n"
+    "  --mass CODE,...    with --print: a mass print of these firms, one after the other\n"
+    "  --period DDMMYYDDMMYY  with --mass: the period every print of the mass print takes\n"
     "  --calls FILE       with --firm: run the journal-entry routines of a call script\n"
     "                     (suite/callscript.hpp) in program 7, headless\n"
     "  --headless FILE    read keys from a script (\"-\" = standard input) and print the screen\n"
@@ -181,6 +183,20 @@ int main(int argc, char** argv) {
         if (code < 1 || (code > 9999 && code < 10001) || code > 19999)
           throw BadOption("--print", "a print code of 1 to 9999", v);
         menu.prtcode = code < 10000 ? code + 10000 : code;
+      } else if (a == "--mass") {
+        std::string v = value("--mass");
+        menu.mass.clear();
+        for (size_t at = 0; at <= v.size();) {
+          size_t comma = v.find(',', at);
+          if (comma == std::string::npos) comma = v.size();
+          menu.mass.push_back(parse_firm(v.substr(at, comma - at)));
+          at = comma + 1;
+        }
+        menu.firm = menu.mass.front();
+      } else if (a == "--period") {
+        std::string v = value("--period");
+        if (v.size() != 12 || !all_digits(v)) throw BadOption("--period", "a period DDMMYYDDMMYY", v);
+        menu.period = v;
       } else if (a == "--calls") {
         calls_file = value("--calls");
       } else if (a == "--headless") headless = true, script_file = value("--headless");
@@ -200,6 +216,8 @@ int main(int argc, char** argv) {
     }
   }
   if (menu.firm.empty() && (menu.year || menu.prtcode)) return fail("--year and --print go with --firm");
+  if (!menu.mass.empty() && !menu.prtcode) return fail("--mass goes with --print");
+  if (!menu.period.empty() && menu.mass.empty()) return fail("--period goes with --mass");
   if (!calls_file.empty()) {
     if (menu.firm.empty()) return fail("--calls goes with --firm");
     if (menu.prtcode) return fail("--calls and --print cannot go together");

@@ -25,11 +25,13 @@
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
 #include "programs/balance/vardo28.hpp"
+#include "programs/balance/vardo29.hpp"
 #include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
 #include "programs/cflist/vardo25.hpp"
 #include "programs/costrev/vardo38.hpp"
 #include "programs/listings/vardo21.hpp"
+#include "programs/listings/vardo27.hpp"
 #include "programs/listings/vardo32.hpp"
 #include "programs/listings/vardo33.hpp"
 #include "programs/listings/vardo34.hpp"
@@ -50,6 +52,7 @@ namespace dosfile = platform::dosfile;
 MenuOptions g_options;
 bool g_firm_pending = false;  // a firm named on the command line, not opened yet
 bool g_handed_over = false;   // a command-line run has started program 3
+size_t g_mass_next = 0;       // the mass print's next firm in MenuOptions::mass
 size_t g_selected = 0;
 
 size_t g_top = 0;              // first firm row shown
@@ -316,6 +319,7 @@ void set_menu_options(const MenuOptions& o) {
   g_top = 0;
   g_firm_pending = !o.firm.empty();
   g_handed_over = false;
+  g_mass_next = 0;
 }
 
 namespace {
@@ -593,8 +597,70 @@ std::vector<std::string> wrap(const std::string& t, size_t width) {
 
 }  // namespace
 
+namespace {
+
+// The firm and year that the command line names, among the table's rows;
+// the run stops when it is missing or cannot be opened.
+FirmYear named_firm(const FirmTable& table, const std::string& code) {
+  const std::vector<FirmRow>& firms = table.rows;
+  auto it = std::find_if(firms.begin(), firms.end(), [&](const FirmRow& r) {
+    return trim(r.firm.code) == trim(code) && (g_options.year == 0 ? r.firm.current : r.firm.year == g_options.year);
+  });
+  if (it == firms.end())
+    stop("Ditta " + code + (g_options.year ? " anno " + std::to_string(g_options.year) : "") + " non trovata" +
+         (table.damage.empty() ? "" : ". " + table.damage));
+  if (!it->problem.empty()) stop(firm_title(it->firm) + it->problem);
+  return it->firm;
+}
+
+void open_named_firm(const FirmYear& f) {
+  try {
+    open_firm(f);
+  } catch (const FirmRefused& e) {
+    stop(firm_title(f) + e.message);
+  }
+}
+
+// A mass print: the print's code in MASSLIST (its entry not yet taken), the
+// period in MASSPAR, and the print asked for without the menu (code + 20000:
+// the print manager shows the form for the entry's first run only).
+void start_mass_print() {
+  SharedState& S = state();
+  const int code = g_options.prtcode % 10000;
+  S.MASSCNT = static_cast<int16_t>(g_options.mass.size());
+  S.MASSLIST = pad(std::to_string(code), 10);
+  S.MASSPAR = g_options.period.empty() ? std::string() : space(15) + g_options.period;
+  S.PRTCODE = 20000 + code;
+  g_mass_next = 1;
+}
+
+// The next firm of a mass print, with the mass cells as the last print left
+// them; the run ends after the last firm, or stops with a message once a
+// print stopped the mass print (MASSCNT made negative).
+[[noreturn]] void next_mass_firm() {
+  SharedState& S = state();
+  if (S.MASSCNT < 0)
+    stop("Stampa massiva interrotta alla ditta " + g_options.mass[g_mass_next - 1] +
+         (S.MSG.empty() ? "" : ": " + S.MSG));
+  if (S.MASSCNT == 0 || g_mass_next >= g_options.mass.size()) end_suite(0);
+  for (int ch : {1, 2})
+    if (dosfile::is_open(ch)) dosfile::close(ch);
+  const FirmYear f = named_firm(read_firm_table(), g_options.mass[g_mass_next++]);
+  const auto masscnt = S.MASSCNT;
+  const std::string list = S.MASSLIST, par = S.MASSPAR;
+  open_named_firm(f);
+  S.MASSCNT = masscnt;
+  S.MASSLIST = list;
+  S.MASSPAR = par;
+  S.PRTCODE = 20000 + g_options.prtcode % 10000;
+  switch_program(kPrintManager);
+}
+
+}  // namespace
+
 void menu_program() {
   SharedState& S = state();
+  if (g_handed_over && !g_options.mass.empty()) next_mass_firm();
   // Back from a print or a call script that the command line asked for: the run is over.
   if (g_handed_over && (g_options.prtcode != 0 || have_call_script())) end_suite(0);
   // The archives a program left open on the firm's channels are closed first:
@@ -609,19 +675,8 @@ void menu_program() {
                               : "Nessuna ditta leggibile. " + table.damage);
   if (g_firm_pending) {
     g_firm_pending = false;
-    auto it = std::find_if(firms.begin(), firms.end(), [](const FirmRow& r) {
-      return trim(r.firm.code) == trim(g_options.firm) &&
-             (g_options.year == 0 ? r.firm.current : r.firm.year == g_options.year);
-    });
-    if (it == firms.end())
-      stop("Ditta " + g_options.firm + (g_options.year ? " anno " + std::to_string(g_options.year) : "") +
-           " non trovata" + (table.damage.empty() ? "" : ". " + table.damage));
-    if (!it->problem.empty()) stop(firm_title(it->firm) + it->problem);
-    try {
-      open_firm(it->firm);
-    } catch (const FirmRefused& e) {
-      stop(firm_title(it->firm) + e.message);
-    }
+    open_named_firm(named_firm(table, g_options.firm));
+    if (!g_options.mass.empty()) start_mass_print();
     g_handed_over = true;
     switch_program(have_call_script() ? kJournalEntry : kPrintManager);
   }
@@ -783,7 +838,9 @@ void install_programs() {
   t[21] = VARDO21;
   t[25] = VARDO25;
   t[26] = VARDO26;
+  t[27] = VARDO27;
   t[28] = VARDO28;
+  t[29] = VARDO29;
   t[30] = VARDO30;
   t[31] = VARDO31;
   t[32] = VARDO32;

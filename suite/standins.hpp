@@ -24,6 +24,11 @@ struct MenuOptions {
   std::string firm;       // firm code; empty = let the user choose
   int year = 0;           // fiscal year; 0 = the current one
   int prtcode = 0;        // print code + 10000 to run without the print menu, or 0
+  // A mass print of `prtcode` (--mass): these firms one after the other,
+  // `firm` the first; `period` (DDMMYYDDMMYY, may be empty) is the period
+  // that MASSPAR hands to every print at positions 16-27.
+  std::vector<std::string> mass;
+  std::string period;
 };
 void set_menu_options(const MenuOptions& o);
 

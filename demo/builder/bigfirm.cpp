@@ -29,6 +29,15 @@ FirmSource big_firm(int rows) {
   y.status[86] = "010101311201";
   y.status[110] = "BILANCIO GRANDE SRL/";
   y.status[208] = "1040120301";
+  // No VAT credit carried from the year before: the VAT computation needs it said.
+  y.status[337] = "00 00000000000";
+  // Monthly VAT, no ventilation.
+  y.status[251] = "1";
+  y.status[252] = "0";
+  y.status[253] = "0";
+  // The customers and the suppliers: accounts 6xxxx and 7xxxx.
+  y.status[198] = "66";
+  y.status[203] = "77";
   std::vector<std::string> plain;
   for (int d = 1; d <= 6; ++d) {
     y.accounts.push_back({"", std::to_string(d), ' ', "CLASSE " + std::to_string(d), ""});

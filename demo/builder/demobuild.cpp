@@ -629,6 +629,8 @@ void build_installation(const fs::path& src, const fs::path& out) {
   for (const auto& ff : firm_files) {
     FirmSource firm = parse_firm(read_text(ff), ff.filename().string());
     if (!seen.insert(firm.code).second) throw BuildError(ff.filename().string() + ": firm code used twice");
+    if (fs::path cee = dos_to_path(datadir + "VARDOTCE", ff.string()); fs::exists(cee))
+      check_cee_codes(read_text(cee), firm, ff.filename().string());
     vardocod += pad(firm.code + firm.folder + std::to_string(firm.regime), 20);
     for (const YearSource& y : firm.years) {
       std::string yy = right(std::to_string(y.year), 2);

@@ -82,6 +82,10 @@ struct FirmSource {
 };
 
 FirmSource parse_firm(const std::string& text, const std::string& where);
+// The EU heading table as written (VARDOTCE, 122-byte rows) against a firm:
+// every account carrying an EU code ("/" + three digits ending its name)
+// reaches an evaluated row of variant 2 and one of variant 4.
+void check_cee_codes(const std::string& table, const FirmSource& firm, const std::string& where);
 // Record lines with "\xNN" escapes to code page 437 bytes.
 std::string decode_record_line(const std::string& utf8, const std::string& where);
 

@@ -21,6 +21,7 @@ void write_document_text(const std::string& text, const std::string& where, cons
 void write_vardotce(const std::string& text, const std::string& where, const Output& out);
 void write_texts(const std::filesystem::path& dir, const std::string& datadir, const Output& out);
 void write_vardotae(const std::string& text, const std::string& where, const Output& out);
+void write_overlays(const std::string& text, const std::string& where, const Output& out);
 
 const std::vector<SourceKind>& source_kinds() {
   static const std::vector<SourceKind> kinds = {
@@ -38,6 +39,7 @@ const std::vector<SourceKind>& source_kinds() {
       {".doc", write_document_text},
       {".tae", write_vardotae},
       {".tce", write_vardotce},
+      {".pcl", write_overlays},
   };
   return kinds;
 }

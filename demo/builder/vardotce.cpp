@@ -14,7 +14,8 @@
 // 42-50); description at most 41 (columns 1-41).
 // Each row is written as 120 characters and CR LF. The writer checks the
 // fields and that every code an item names is listed by a "code" line (the
-// first code of a range excepted).
+// first code of a range excepted); check_cee_codes checks the demo firms'
+// accounts against the written table.
 #include <array>
 #include <set>
 #include <string>
@@ -134,6 +135,42 @@ void write_vardotce(const std::string& text, const std::string& where, const Out
   if (table.empty() || list.empty()) throw BuildError(where + ": no rows or no codes");
   out.write(codes_target, list, where);
   out.write(table_target, table, where);
+}
+
+void check_cee_codes(const std::string& table, const FirmSource& firm, const std::string& where) {
+  // The codes that the evaluated rows of each variant name (ranges included).
+  std::array<std::set<int>, 2> reached;  // variant 2, variant 4
+  for (size_t at = 0; at + 122 <= table.size(); at += 122) {
+    const std::string r = table.substr(at, 120);
+    const char control = r[81];
+    if (control == 'H' || control == 'L') continue;
+    const bool in2 = control != '$' || r[80] == '2', in4 = control != '$' || r[80] == '4';
+    for (size_t i = 0; i < 4; ++i) {
+      const std::string it = r.substr(82 + 4 * i, 4);
+      if ((it[0] != '+' && it[0] != '-') || !three_digits(it, 1)) continue;
+      int last = std::stoi(it.substr(1));
+      const int first = last;
+      if (i < 3 && r[82 + 4 * (i + 1)] == ':' && three_digits(r, 82 + 4 * (i + 1) + 1))
+        last = std::stoi(r.substr(82 + 4 * (i + 1) + 1, 3));
+      for (int c = first; c <= last; ++c) {
+        if (in2) reached[0].insert(c);
+        if (in4) reached[1].insert(c);
+      }
+    }
+  }
+  for (const YearSource& y : firm.years)
+    for (const AccountSource& a : y.accounts) {
+      const std::string t = trim(a.name);
+      if (a.code.empty() || t.size() < 4 || t[t.size() - 4] != '/' || !three_digits(t, t.size() - 3)) continue;
+      const int code = std::stoi(t.substr(t.size() - 3));
+      std::vector<int> wanted = {code};
+      if (code == 251 || code == 371) wanted = {251, 371};  // the sign of the balance picks the row
+      for (int c : wanted)
+        for (int v = 0; v < 2; ++v)
+          if (!reached[static_cast<size_t>(v)].count(c))
+            throw BuildError(where + ": account " + a.code + " of " + std::to_string(y.year) + " (code " +
+                             std::to_string(c) + ") reaches no row of variant " + (v == 0 ? "2" : "4"));
+    }
 }
 
 }  // namespace vardo::demo

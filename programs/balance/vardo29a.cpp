@@ -70,16 +70,29 @@ bool escape() {
   return true;
 }
 
-bool refuse(const std::string& text, int status) {
+bool refuse(const std::string& text, int status) { return cee_refuse(text, status); }
+
+}  // namespace
+
+CeeRun& cee() { return g_cee; }
+
+bool cee_refuse(const std::string& text, int status) {
   auto& S = state();
   S.MSG = text;
   S.SE = status;
   return false;
 }
 
-}  // namespace
-
-CeeRun& cee() { return g_cee; }
+std::vector<std::string> cee_rows() {
+  std::vector<std::string> rows;
+  const long n = dosfile::records(kWork);
+  std::string row;
+  for (long r = 1; r <= n; ++r) {
+    dosfile::get(kWork, r, row);
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 // --- account codes ---------------------------------------------------------------------
 
@@ -131,8 +144,26 @@ bool within(char c, const std::string& letters) { return letters.size() == 2 && 
 
 }  // namespace
 
-bool cee_accounts(int year) {
+double cee_balance(const std::string& rec, int year) {
+  const CeeRun& C = g_cee;
+  std::string copy = rec;
+  BalanceRecord b(copy);
+  return year == 0 && C.EURO && C.BALFILE ? b.value(BalanceRecord::kEuroDebit) - b.value(BalanceRecord::kEuroCredit)
+                                          : b.value(BalanceRecord::kLireDebit) - b.value(BalanceRecord::kLireCredit);
+}
+
+std::string cee_twin_name(const std::string& account, const std::string& name) {
   auto& S = state();
+  const int se = S.SE;
+  const int at = ACCFIND(account);
+  S.SE = se;
+  if (at <= 0) return name;
+  std::string twin;
+  dosfile::get(2, at, twin);
+  return mid(twin, 18, 63);
+}
+
+bool cee_accounts(int year) {
   CeeRun& C = g_cee;
   C.AMT = {};
   C.CODEFLAG = {};
@@ -144,16 +175,13 @@ bool cee_accounts(int year) {
   const std::string cust = mid(lib().WROW, 198, 2), supp = mid(lib().WROW, 203, 2);
   std::array<std::string, 4> special;
   for (int i = 0; i < 4; ++i) special[static_cast<size_t>(i)] = mid(lib().WROW, 208 + 5 * i, 5);
-  const bool euro_columns = year == 0 && C.EURO && C.BALFILE;
   const long count = dosfile::records(ch);
   std::string rec;
   for (long r = 1; r <= count; ++r) {
     if (escape()) return false;
     dosfile::get(ch, r, rec);
     if (char_at(rec, 1) != 'C' || char_at(rec, 9) < '0') continue;
-    BalanceRecord b(rec);
-    const double balance = euro_columns ? b.value(BalanceRecord::kEuroDebit) - b.value(BalanceRecord::kEuroCredit)
-                                        : b.value(BalanceRecord::kLireDebit) - b.value(BalanceRecord::kLireCredit);
+    const double balance = cee_balance(rec, year);
     const std::string account = mid(rec, 9, 5);
     std::string name = mid(rec, 18, 63);
     const bool is_cust = within(account[0], cust), is_supp = within(account[0], supp);
@@ -162,15 +190,8 @@ bool cee_accounts(int year) {
     int code = cee_name_code(name);
     // A previous-year account without a code takes the code of its current twin.
     if (year == 1 && code == 0 && balance != 0 && !is_special && !is_cust && !is_supp) {
-      const int se = S.SE;
-      const int at = ACCFIND(account);
-      S.SE = se;
-      if (at > 0) {
-        std::string twin;
-        dosfile::get(2, at, twin);
-        name = mid(twin, 18, 63);
-        code = cee_name_code(name);
-      }
+      name = cee_twin_name(account, name);
+      code = cee_name_code(name);
     }
     if (code < 100 || code > 799 || (is_cust && code == 212) || (is_supp && code == 412) || !CEEVALID(code)) code = 0;
     if (code) ++C.CODED[year];
@@ -213,8 +234,11 @@ bool cee_accounts(int year) {
 
 namespace {
 
-// Whether a row belongs to the variant being printed.
-bool fits(const std::string& row) {
+bool fits(const std::string& row) { return cee_fits(row); }
+
+}  // namespace
+
+bool cee_fits(const std::string& row) {
   const CeeRun& C = g_cee;
   int variant = C.VARIANT == 5 ? 4 : C.VARIANT;
   if (C.VARIANT == 2) {
@@ -223,6 +247,10 @@ bool fits(const std::string& row) {
   }
   return char_at(row, 82) != '$' || digit(char_at(row, 81)) == variant;
 }
+
+std::string cee_amount_text(double v) { return amount_text(v); }
+
+namespace {
 
 std::string item(const std::string& row, int i) { return mid(row, 83 + 4 * i, 4); }
 
@@ -444,7 +472,9 @@ bool cee_year(int year) {
   C.YEAR = year;
   C.MREG = {};
   C.TLEV = {};
-  return first_pass(year) && year_checks(year) && second_pass(year);
+  if (!first_pass(year)) return false;
+  if (C.after_first_pass && !C.after_first_pass()) return false;
+  return year_checks(year) && second_pass(year);
 }
 
 // --- the computation ---------------------------------------------------------------------

@@ -22,7 +22,9 @@
 // the codes allowed are those of VARDOCEE (CEEVALID).
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vardo::balance {
 
@@ -52,6 +54,9 @@ struct CeeRun {
   std::string HDR2, HDR3;              // the starts of heading lines 2 and 3 ("" none)
   int PASS = 0;                        // 0 one pass; whole Euro 1 and 2
   int YEAR = 0;                        // the year being computed
+  // Called after the first pass of each year (the caller's empty line to the
+  // report); false stops the computation with SE as it left it.
+  std::function<bool()> after_first_pass;
 };
 
 CeeRun& cee();
@@ -60,6 +65,28 @@ CeeRun& cee();
 // "/" that is the fourth character from the end of the trimmed name, with no
 // other "/" after it; 0 for none.
 int cee_name_code(const std::string& name);
+
+// Whether a row belongs to the variant being printed (option "2": "E" rows
+// as variant 4, "F" rows as variant 2; "$" rows only of their own variant).
+bool cee_fits(const std::string& row);
+
+// An amount under the year columns' picture (Euro cents shown as Euro; whole
+// Euro rounded half away from zero to whole units).
+std::string cee_amount_text(double v);
+
+// The balance of an account record of a year (debit - credit): the Euro
+// columns for the current year of a print in Euro from the balance file.
+double cee_balance(const std::string& rec, int year);
+
+// The name of a previous-year account's current twin in the firm's key
+// table (channel 2), or `name` when it has none.
+std::string cee_twin_name(const std::string& account, const std::string& name);
+
+// A refusal of the computation: MSG and SE set, false.
+bool cee_refuse(const std::string& text, int status);
+
+// The rows of the work file on channel 3, in order.
+std::vector<std::string> cee_rows();
 
 // The work copy of the table on channel 3; false with MSG and SE 119.
 bool cee_work_copy();

@@ -24,7 +24,7 @@ namespace dosfile = platform::dosfile;
 
 constexpr CalbilCopy kCopies[] = {
     {.program = 28, .group_mode = -2, .own_channel = 4},
-    {.program = 29},
+    {.program = 29, .restore_mode = 10},
     {.program = 30, .group_mode = -2, .delete_before = false, .own_texts = true, .own_channel = 4},
     {.program = 32, .reduced = true, .group_mode = 0, .own_channel = 0},
 };
@@ -225,7 +225,7 @@ void balance_end() {
   if (open_on(S.FIRMDIR + "ARCOG" + S.YEAREXT, 120, 2, 128)) S.ARREC = space(128);
   if (B.group_tried) {
     if (open_on(S.FIRMDIR + "INCOG1" + S.YEAREXT, 120, 1, 128)) S.JRREC = space(128);
-    L.WMODE = 0;
+    L.WMODE = B.copy ? B.copy->restore_mode : 0;
     g_calls.vdobic();
   }
   if (B.COLLECTIVE || B.ACTIVITY) delete_balance_file();

@@ -31,6 +31,7 @@ struct CalbilCopy {
   bool delete_before = true;     // a group or activity build first deletes ARCOG.BIL
   bool own_texts = false;        // the program's progress texts for a group or activity, BALMARK "*"
   int own_channel = 6;           // the channel of the firm's ARCOG beside ARCOG.BIL (0: not opened)
+  int restore_mode = 0;          // WMODE of the restore at the end after a group build (10: both years)
 };
 
 // The copy of program 28, 29, 30 or 32; nullptr for any other number.

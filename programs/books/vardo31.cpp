@@ -705,6 +705,19 @@ bool books::print_row() {
   // reads it); an EU register "C" is "R9" from here on.
   mid_assign(S.JRREC, 123, mid(S.JRREC, 35, 2));
   if (char_at(S.JRREC, 35) == 'C') mid_assign(S.JRREC, 35, "R9");
+  // The used-goods scheme takes the rows of the book (the ordering pass gave
+  // it those before); a row without accounts whose causal has a digit at 15
+  // is posted to the placeholder debit "AAAAA".
+  if (R.USEDGOODS && char_at(S.JRREC, 1) == 'F') {
+    if (books::row_date_key(S.JRREC) >= DATEKEY(R.START)) {
+      lib().WVATOP = 11;
+      S.SE = 0;
+      vat::vat_steps().vdoibu();
+      if (S.SE != 0) frame::refuse(S.MSG.empty() ? "*Calcolo IVA non disponibile" : S.MSG);
+    }
+    const char c15 = books::causal_entry(S.JRREC)[14];
+    if (trim(mid(S.JRREC, 37, 10)).empty() && c15 >= '0' && c15 <= '9') mid_assign(S.JRREC, 37, "AAAAA");
+  }
   const string row = S.JRREC;
   if (R.REGMODE) {
     string copy = row;

@@ -15,7 +15,7 @@ const std::vector<Profile> kProfiles = {
     {.program = 25, .heading_allowance = 15, .office = O::Own, .own_number = 25, .lower_letter = false},
     {.program = 26, .mass = M::NotUpdated, .heading_allowance = 13, .page_rule = P::Slot, .own_number = 26,
      .mass_stop_on_errors = true},
-    {.program = 27, .mass = M::JournalAt, .heading_allowance = 13, .page_rule = P::Slot, .office = O::WithRows,
+    {.program = 27, .mass = M::JournalAt, .mass_own_order = true, .heading_allowance = 13, .page_rule = P::Slot, .office = O::WithRows,
      .own_number = 27, .mass_stop_on_errors = true, .file_message_rows = true},
     {.program = 28, .keep_message = true, .checks = {AnomalousYear, NotOnLineProgram, JournalDates},
      .check_count = 3, .mass = M::NotUpdated, .page_marker = "%q", .heading_allowance = 13, .page_rule = P::Slot,

@@ -35,7 +35,8 @@ namespace dosfile = platform::dosfile;
 constexpr const char* kIndexFile = "INCOG1.IND";
 constexpr const char* kNoteFile = "VARDODIN.TMP";
 constexpr const char* kNoteText = "File indici INCOG1.IND da cancellare";
-constexpr char kSheetBlank = '\xa0';
+constexpr char kSheetBlank = '\xa0';  // the blank a spreadsheet keeps as text
+constexpr int kFormLength = 48, kFormBody = 21;
 
 Ledger g;
 ModuleReset reset_ledger{"VARDO32", [] { g = Ledger{}; }};
@@ -106,8 +107,12 @@ void read_options() {
   g.NUM2013 = firm_at(242, 1) == "1" && year >= "2013" && !g.FORMMODE && !f.SHEETOUT && g.COMPRESS == 0;
   if (g.COMPRESS) f.LEFTMARGIN = 8;
   g.LINEWIDTH = g.BALCOL ? 123 : 109;
+  g.HDRLINES = g.FORMMODE ? 11 : 9;
   int len = f.pagelen;
-  if (!g.FORMMODE && f.DEST != 'A') len = page_round(len);
+  if (g.FORMMODE)
+    len = kFormLength;
+  else if (f.DEST != 'A')
+    len = page_round(len);
   if (f.SHEETOUT && len > 66) len = 66;
   f.pagelen = S.PAGELEN = len;
 }
@@ -265,15 +270,23 @@ void sort_accounts() {
 
 // --- the posting line, the balance before the period and the totals ------------------------------
 
-std::string amount(double v, const char* euro, const char* lire) { return STQ(v, g.CURMODE != 0 ? euro : lire); }
-
 // An amount of a spreadsheet line with its minus sign in front.
-std::string sign_front(std::string a) {
+std::string SIGNFRONT(std::string a) {
   if (a.empty() || a.back() != '-') return a;
   a.back() = ' ';
   const size_t p = a.find_first_not_of(' ');
-  if (p != std::string::npos && p > 0) a[p - 1] = '-';
+  if (p == std::string::npos) return a;
+  if (p > 0)
+    a[p - 1] = '-';
+  else
+    a.insert(0, "-");  // a field filled to its first column keeps its sign
   return a;
+}
+
+// An amount in the print's currency; a spreadsheet's with its sign in front.
+std::string amount(double v, const char* euro, const char* lire) {
+  const std::string a = STQ(v, g.CURMODE != 0 ? euro : lire);
+  return frame::frame().SHEETOUT ? SIGNFRONT(a) : a;
 }
 
 std::string row_key(const std::string& row) {
@@ -281,18 +294,7 @@ std::string row_key(const std::string& row) {
   return (mmdd < mid(g.JRNWIN, 5, 4) ? mid(g.JRNWIN, 9, 4) : left(g.JRNWIN, 4)) + mmdd;
 }
 
-bool put_line(std::string line) {
-  const frame::FrameState& f = frame::frame();
-  if (f.SHEETOUT) {
-    // Amounts ending in "-" get the sign in front.
-    for (long col : {82L, 95L, 109L}) {
-      if (static_cast<long>(line.size()) < col + 14) continue;
-      const long w = col == 109 ? 15 : 14;
-      mid_assign(line, col, sign_front(mid(line, col, w)));
-    }
-  }
-  return CARDLINE(rtrim(line));
-}
+bool put_line(const std::string& line) { return CARDLINE(line); }
 
 bool PREVLINE() {
   if (g.prevdone) return true;
@@ -389,19 +391,41 @@ bool CARDTOTALS() {
   if (!g.ROWSEEN && !g.ONEACC) return true;
   g.ROWSEEN = false;
   const bool P = (g.PROGD != S.TOTL || g.PROGC != S.TOTE) && g.prevdone;
+  // A credit total too wide for the form's column goes on a line of its own.
+  const bool S1 = P && S.TOTL > 0 && S.TOTE > 999999999 && g.FORMMODE;
+  const bool S2 = g.PROGD > 0 && g.PROGC > 999999999 && g.FORMMODE;
   if (!PREVLINE()) return false;
-  const int n = P ? 1 : 0;
-  const int used = f.LINECNT >= f.BODYLEN ? 0 : std::abs(f.LINECNT);
-  if (used < 19 - n) g.blanks = 19 - n - used;
-  auto totals = [&](const char* text, double debit, double credit) {
+  const int n = int{P} + int{S1} + int{S2};
+  // The totals end on body line 21: blank lines before them, or in form
+  // mode a new page when they do not fit; elsewhere they follow directly.
+  const int used = g.card_lines == 0 ? 0 : std::abs(f.LINECNT);
+  bool new_page = false;
+  if (used < 19 - n) {
+    g.blanks = 19 - n - used;
+  } else if (used > 19 - n && g.FORMMODE) {
+    f.LINECNT = f.BODYLEN;
+    g.blanks = 19 - n;
+    new_page = true;
+  }
+  auto line_out = [&](const std::string& line) {
+    if (!new_page) return kept_line(line);
+    new_page = false;
+    return put_line(line);
+  };
+  auto totals = [&](const char* text, double debit, double credit, bool split) {
     std::string line = space(g.LINEWIDTH);
     mid_assign(line, 43, text);
     mid_assign(line, 81, amount(debit, "ZZZ.ZZZ.ZZ9,99", "ZZ.ZZZ.ZZZ.ZZ9"));
     mid_assign(line, 95, amount(credit, "ZZZ.ZZZ.ZZ9,99", "ZZ.ZZZ.ZZZ.ZZ9"));
-    return kept_line(line);
+    if (!split) return line_out(line);
+    std::string debit_only = line;
+    mid_assign(debit_only, 95, space(15));
+    if (!line_out(debit_only)) return false;
+    mid_assign(line, 43, space(52));
+    return line_out(line);
   };
-  if (P && !totals("Totali del periodo", S.TOTL, S.TOTE)) return false;
-  if (!totals("Totali progressivi", g.PROGD, g.PROGC)) return false;
+  if (P && !totals("Totali del periodo", S.TOTL, S.TOTE, S1)) return false;
+  if (!totals("Totali progressivi", g.PROGD, g.PROGC, S2)) return false;
   std::string line = space(g.LINEWIDTH);
   long col;
   std::string a;
@@ -415,7 +439,7 @@ bool CARDTOTALS() {
   line = pad(line, col + static_cast<long>(a.size()) - 1);
   mid_assign(line, 43, "Saldo" + string_of(col - 43 - 5, '-'));
   mid_assign(line, col, a);
-  return kept_line(line);
+  return line_out(line);
 }
 
 // --- the account loop -----------------------------------------------------------------------------
@@ -440,6 +464,7 @@ bool print_account(int n) {
   S.TOTL = S.TOTE = 0;
   g.PROGD = g.PROGC = g.RUNBAL = g.PREVBAL = 0;
   g.prevdone = g.ROWSEEN = false;
+  g.card_lines = 0;
   std::string code_seen = mid(head, 9, 5);
   for (;;) {
     const int r = chain.NEXTROW();
@@ -583,6 +608,16 @@ void VARDO32() {
   hooks.closing = [] { closing(); };
   hooks.closing_line = [] { closing_line(); };
   frame::frame_start(32, hooks);
+  frame::FrameState& f = frame::frame();
+  if (g.FORMMODE) f.LINECNT = f.BODYLEN = kFormBody;
+  if (g.FORMMODE && TESTFORM()) {
+    if (state().SE <= 101) {
+      state().SE = 103;
+      lib().WMASK = "*" + lib().P4 + " Stampa interrotta";
+    }
+    f.HEADDONE = true;
+    frame::frame_end();
+  }
   const std::string& r = firm();
   g.JRNWIN = mid(r, 86, 2) > "00" ? DATEKEY(mid(r, 86, 6)) + DATEKEY(mid(r, 92, 6))
                                   : DATEKEY("0101" + mid(r, 16, 2)) + DATEKEY("3112" + mid(r, 22, 2));

@@ -26,6 +26,7 @@ struct Ledger {
   bool FORMMODE = false, ONEACC = false, NOCORR = false, REGSUFFIX = false, NUM2013 = false;
   int COMPRESS = 0;
   int LINEWIDTH = 109;
+  int HDRLINES = 9;
   std::string WOUT;  // the form code
   std::string JRNWIN;
   // registrations
@@ -35,6 +36,7 @@ struct Ledger {
   std::vector<std::string> fixed;  // the heading lines as HDRINIT made them
   int PAGESDONE = 0;
   int blanks = 0;  // blank lines before the next line
+  int card_lines = 0;  // lines printed on the current account's card
   // per account
   double TOTL = 0, TOTE = 0, PROGD = 0, PROGC = 0, RUNBAL = 0, PREVBAL = 0, CORR = 0;
   std::string PREVDATE;
@@ -58,6 +60,15 @@ std::string DESCFIELD(std::string image, const std::string& account, double v, b
 void HDRINIT();
 void CARDHEAD(const std::string& balance_record);
 // Prints `line` with the page control; false when the driver stopped.
-bool CARDLINE(const std::string& line);
+bool CARDLINE(std::string line);
+// A card line rearranged into the columns of the pre-printed form (form mode).
+std::string FORMLINE(const std::string& line);
+// A body line in the year/number form of invoice numbers; the heading lines
+// (1 to 9) likewise.
+std::string NUM2013(std::string line);
+std::vector<std::string> NUM2013(std::vector<std::string> hdr);
+// The test form of the pre-printed forms; true when the user stopped the
+// print (F5 or Esc).
+bool TESTFORM();
 
 }  // namespace vardo::ledger

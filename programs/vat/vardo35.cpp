@@ -359,12 +359,16 @@ void exit35() {
       S.SE = se;
     }
   }
-  // 9. The laser job: the run names no model and no print file.
+  // 9. The laser job: the run names no model and no print file. A job that
+  // did not go out is a printer that was not ready: the request stays.
   if (laser) {
     string model = "-";
     string file;
     int port = R.port;
-    WTKLASER(model, file, port);
+    if (!WTKLASER(model, file, port)) {
+      L.WMASK = "*" + L.P4 + " Stampante non pronta";
+      S.SE = 102;
+    }
   }
   frame::close_and_hand_over();
 }

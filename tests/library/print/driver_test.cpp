@@ -8,7 +8,9 @@
 #include "library/core/state.hpp"
 #include "library/print/wtked141.hpp"
 #include "library/print/wtked142.hpp"
+#include "platform/dospath.hpp"
 #include "platform/dosfile.hpp"
+#include "platform/dospath.hpp"
 #include "platform/install.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
@@ -189,14 +191,16 @@ TEST_F(DriverTest, CsvFileHeldByTheSpreadsheetStopsTheMassPrint) {
 }
 
 TEST_F(DriverTest, MassPrintNotesThePortForTheLaserForms) {
-  std::ofstream(root_ / "C" / "VARDO" / "VARDOUPP.TMP", std::ios::binary) << "Modulo=1 Port=0 Port=0   ";
+  // The mass run's state file lies in the workstation's work folder.
+  const auto upp = platform::dospath::resolve("VARDOUPP.TMP").path;
+  test::put_file(upp, "Modulo=1 Port=0 Port=0   ");
   parameters("LPT2   %n,L%s,66%r");
   state().MASSCNT = 1;
   dosfile::open(10, "LPT2:", dosfile::Mode::Output);
   lib().P4 = "BILANCIO";
   state().PRTCMD = 0;
   WTKED142();
-  EXPECT_EQ(slurp(root_ / "C" / "VARDO" / "VARDOUPP.TMP"), "Modulo=1 Port=2 Port=0");
+  EXPECT_EQ(slurp(upp), "Modulo=1 Port=2 Port=0");
 }
 
 TEST_F(DriverTest, EmptyOutputNameOpensNothingForTheCustomerList) {

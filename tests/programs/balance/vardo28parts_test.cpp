@@ -106,8 +106,8 @@ TEST_F(SheetParts, ClassificationSectionsKeysAndGroupSums) {
     string cs = "NN";
     char shown = 'T', layout = 'D';
     int regime = 0;
-    std::vector<string> groups;
-    std::map<string, string> keys;  // account -> unpacked key
+    std::vector<string> groups = {};
+    std::map<string, string> keys = {};  // account -> unpacked key
   } cases[] = {
       // Every account in its group's section; the customers' group nets to 250,00.
       {.name = "plain",
@@ -144,7 +144,9 @@ TEST_F(SheetParts, ClassificationSectionsKeysAndGroupSums) {
     install(kChart, kRows);
     options(c.bysign, c.cs, c.shown, c.layout, c.regime);
     ASSERT_TRUE(balance28::classify()) << lib().WMASK;
-    if (!c.groups.empty()) EXPECT_EQ(groups(), c.groups);
+    if (!c.groups.empty()) {
+      EXPECT_EQ(groups(), c.groups);
+    }
     const std::map<string, string> got = keys();
     for (const auto& [account, key] : c.keys) {
       ASSERT_TRUE(got.contains(account)) << account;
@@ -346,8 +348,12 @@ TEST_F(SheetDetail, PlacementsInBothPrints) {
     EXPECT_EQ(count(ls, "Dettaglio"), c.details);
     const long cash = at(ls, "Cassa");
     EXPECT_EQ(cash >= 0, c.listing);
-    if (c.details > 0 && c.listing && c.place != '0') EXPECT_EQ(at(ls, "Dettaglio") < cash, c.before);
-    if (!c.inventory && !c.listing) EXPECT_EQ(state().MSG, "*BILANCIO-TR Nulla da stampare");
+    if (c.details > 0 && c.listing && c.place != '0') {
+      EXPECT_EQ(at(ls, "Dettaglio") < cash, c.before);
+    }
+    if (!c.inventory && !c.listing) {
+      EXPECT_EQ(state().MSG, "*BILANCIO-TR Nulla da stampare");
+    }
   }
 }
 

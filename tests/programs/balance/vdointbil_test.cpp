@@ -66,7 +66,7 @@ TEST_F(RegistryHeading, EightLinesFromTheFirmTheOptionsAndTheRegistry) {
     string exclusion = "";
     char archive = ' ';  // 'M' removed, 'S' the firm's first record spoilt
     int se = 0;
-    std::vector<string> lines;  // lines 0-8, each line after 0 without its CHR(13)
+    std::vector<string> lines = {};  // lines 0-8, each line after 0 without its CHR(13)
   } cases[] = {
       // The name and address of the firm record stay; the town line loses its
       // postal code and gets the province once, in brackets.

@@ -66,8 +66,10 @@ TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001", "--print", "3101"});
   };
-  // The destination "S" (a printer), then Enter at the printer prompt.
-  auto r = bound_book("310726", 13, " \"S\" Enter Wait 0.5 Enter Wait 5");
+  // The end date, the sheets' year left blank (its warning, "-Stampa su fogli
+  // pre-intestati", holds the field once), the destination "S" (a printer),
+  // then Enter at the printer prompt.
+  auto r = bound_book("310726", 14, " \"S\" Enter Wait 0.5 Enter Wait 5");
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   const std::string out = test::slurp(root_ / "output" / "LPT1.PRN");
   const auto places = test::printed_places(out);
@@ -91,6 +93,24 @@ TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
   // The next bound book starts the day after.
   r = bound_book("", 0, " Screen Wait 0.2 Esc Wait 0.2 Esc Wait 0.2 Esc");
   EXPECT_NE(r.out.find("Dal 010826"), std::string::npos) << r.out;
+}
+
+// The bound book's form on firm 1, whose last book ended on 30/06/26: a
+// start one day after the stored one leaves a day unprinted and is refused;
+// an earlier start makes the print a reprint, which asks for page, line and
+// carried totals to be varied, and proposes the end of the reprinted month.
+TEST_F(BookMenu, TheBoundBookFormKeepsTheBooksContinuous) {
+  auto form = [&](const std::string& start) {
+    // Left from the end date (the first field shown) to the start, Home, the date.
+    const std::string keys = "Wait 0.5 Left Wait 0.2 Home \"" + start + "\" Wait 0.2 Screen Wait 0.2";
+    return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
+                              "--keys", keys, "--firm", "000001", "--print", "3101"});
+  };
+  auto r = form("020726");
+  EXPECT_NE(r.out.find("*Bollato dal  1/07/26 al  1/07/26 non stampato!"), std::string::npos) << r.out;
+  r = form("010626");
+  EXPECT_NE(r.out.find("-Ristampa bollato: variare pagina, riga, riporti"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Dal 010626   alla data 30/06/26"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -118,16 +118,22 @@ TEST_F(Continuity, AVatComputationThePastYearCannotMake) {
     bool later_past_year;  // another past year lies beside this one
     const char* keys;
     const char* message;
+    bool no_messages = false;  // the message archive gone once the program started
   };
   const Case cases[] = {
       {"the last past year", false, "", "*Calcolo IVA non disponibile. Err=-20"},
       {"not the last, going on", true, "Wait 3 \"S\" Enter Enter", " Nulla da stampare."},
       {"not the last, stopping", true, "Wait 3 Enter", "*IVA non disponibile: interruzione dell'utente"},
+      // Message 761 cannot be shown (999): no question, the run is refused.
+      {"not the last, no message archive", true, "", "*Calcolo IVA non disponibile", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     if (c.later_past_year) test::put_file(host("C:RSP00001\\ARCOG.26"), string(384, 'A'));
+    before_program = nullptr;
+    if (c.no_messages)
+      before_program = [this] { fs::remove(host("C:\\VARDO\\VARDOMSG")); };
     run_book("000001", test::book_options("010126", "310126"), nullptr, c.keys);
     EXPECT_EQ(state().MSG, c.message);
     EXPECT_EQ(books::firm_status(), firm_before);
@@ -169,6 +175,37 @@ TEST_F(Continuity, TheOtherYearsArchiveHeldElsewhereRefusesAFinalRun) {
   if (dosfile::is_open(11)) dosfile::close(11);
   EXPECT_EQ(state().MSG, "*Esercizio precedente inaccessibile");
   EXPECT_EQ(books::firm_status(), firm_before);
+}
+
+// A calendar-year firm whose journal still holds the marker of a year not
+// yet entered: the annual journal cannot be built (206). A final run tries
+// once more on the past year's header, whose build reads this year's journal
+// after its own and meets the marker again; both runs are refused with the
+// computation's message and leave the firm as it was.
+TEST_F(Continuity, AJournalMarkerRowAndTheRetryOnThePastYear) {
+  struct Case {
+    const char* name;
+    bool final;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"trial", false, "*E'necessario eseguire un ingresso nell'eserc.26"},
+      {"final", true, "*E'necessario eseguire un ingresso nell'eserc.26"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    run_book("000004", test::book_options("011026", "311026"), [&](string& f) {
+      if (c.final) mid_assign(f, 241, "B");
+      string row;
+      dosfile::get(1, 2, row);
+      mid_assign(row, 81, "F ");
+      mid_assign(row, 83, mid(row, 3, 6));
+      dosfile::put(1, 2, row);
+    });
+    EXPECT_EQ(state().MSG, c.message);
+    EXPECT_EQ(books::firm_status(), firm_before);
+  }
 }
 
 }  // namespace

@@ -58,9 +58,14 @@ TEST_F(BookVatSteps, TheUsedGoodsSchemeIsSetUpAndFedTheRowsBeforeTheBook) {
   EXPECT_TRUE(ivi.empty());  // a firm without ventilation groups (253 "0") ventilates nothing
 }
 
-TEST_F(BookVatSteps, TheFlatRateSchemeAloneTakesNoRows) {
+// The flat-rate scheme alone takes no row of the ordering pass; the print
+// pass hands it, as every used-goods scheme, each row of the book.
+TEST_F(BookVatSteps, TheFlatRateSchemeTakesOnlyTheRowsOfTheBook) {
   run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "3"); });
-  EXPECT_EQ(ibu, (std::vector<int>{0, 3, 90}));  // a Euro book
+  ASSERT_GE(ibu.size(), 3u);
+  EXPECT_EQ(std::vector<int>(ibu.begin(), ibu.begin() + 3), (std::vector<int>{0, 3, 90}));  // a Euro book
+  EXPECT_EQ(count_of(ibu, 11), static_cast<long>(ibu.size() - 3));
+  EXPECT_GT(count_of(ibu, 11), 0);  // July's rows
   EXPECT_TRUE(ivi.empty());  // no registers to ventilate
 }
 
@@ -75,6 +80,54 @@ TEST_F(BookVatSteps, AFailedStepEndsTheRunWithItsMessage) {
   run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "4"); });
   EXPECT_EQ(ibu.size(), 5u);
   EXPECT_EQ(state().MSG, "*Errore margine");
+}
+
+// The ventilation: set up (the codes of the period, the year and the month)
+// and fed every row of the ordering pass when the firm has registers to
+// ventilate and the book closes its VAT period; not for a book ending inside
+// it. The fakes print nothing, so the book is the one without ventilation.
+TEST_F(BookVatSteps, AFirmWithVentilationGroupsFeedsTheRowsToTheVentilation) {
+  struct Case {
+    const char* name;
+    const char* firm;
+    const char* from;
+    const char* to;
+    const char* groups;  // position 253 put in, or "" as the demo has it
+    std::vector<int> setup;  // the codes before the rows; empty: no ventilation
+  };
+  const Case cases[] = {
+      {"quarterly, the quarter's book", "000002", "010726", "300926", "", {0, 1, 11, 6, -2026, -9, 90}},
+      {"quarterly, a month inside the quarter", "000002", "010726", "310726", "", {}},
+      {"monthly, the month's book", "000006", "011126", "301126", "1", {0, 0, 11, 6, -2026, -11, 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string groups = c.groups;
+    auto change = [&](std::string& f) {
+      if (!groups.empty()) mid_assign(f, 253, groups);
+    };
+    regcnt = 0;
+    ivi.clear();
+    const std::string plain = run_book(c.firm, test::book_options(c.from, c.to), change);
+    ASSERT_TRUE(ivi.empty());
+    regcnt = 1;
+    const std::string out = run_book(c.firm, test::book_options(c.from, c.to), change);
+    EXPECT_EQ(out, plain);
+    const size_t n = c.setup.size();
+    ASSERT_GE(ivi.size(), n);
+    EXPECT_EQ(std::vector<int>(ivi.begin(), ivi.begin() + static_cast<long>(n)), c.setup);
+    EXPECT_EQ(count_of(ivi, 19), static_cast<long>(ivi.size() - n));
+    if (n > 0) {
+      EXPECT_GT(count_of(ivi, 19), 0);
+    }
+  }
+  // Firm 1's demo journal is out of date order (12/01 after 31/01): with
+  // ventilation groups its own VAT computation refuses the book.
+  regcnt = 0;
+  const std::string out =
+      run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 253, "1"); });
+  EXPECT_EQ(state().MSG, "*Iva in ventilazione e primanota fuori ordine");
+  EXPECT_EQ(out, "\x12");
 }
 
 }  // namespace

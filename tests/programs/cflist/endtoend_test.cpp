@@ -38,7 +38,10 @@ class ListRun : public CflistTest {
     platform::set_backend(std::move(backend));
     program_table().clear();
     install_programs();
-    set_menu_options({"000001", 0, 12501});
+    MenuOptions options;
+    options.firm = "000001";
+    options.prtcode = 12501;
+    set_menu_options(options);
     try {
       run_suite(kMenuProgram);
     } catch (const SuiteEnd&) {

@@ -5,6 +5,8 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='LedgerTest.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounting/balance/vdobil.hpp"
 #include "library/index/vdogtd.hpp"
 #include "platform/dosfile.hpp"
@@ -47,6 +49,180 @@ TEST_F(LedgerTest, CardsOfTheDemoFirms) {
     EXPECT_EQ(state().CALLPGM, 32) << k.golden;
     EXPECT_FALSE(index_left()) << k.golden;
   }
+}
+
+// The journal rows changed by change_row, as they were, for restore_rows.
+std::vector<std::pair<long, string>> g_changed;
+
+// A journal row of the open firm changed in place: `change` gets the row of
+// journal position `pos`.
+void change_row(const string& pos, const std::function<void(string&)>& change) {
+  const long rows = platform::dosfile::lof(1) / 128;
+  for (long r = 1; r <= rows; ++r) {
+    string row;
+    platform::dosfile::get(1, r, row);
+    if (row.substr(8, 6) != pos) continue;
+    g_changed.emplace_back(r, row);
+    change(row);
+    platform::dosfile::put(1, r, row);
+    return;
+  }
+  ADD_FAILURE() << "no journal row " << pos;
+}
+
+// The firm's journal as it was before change_row.
+void restore_rows() {
+  for (const auto& [r, row] : g_changed) platform::dosfile::put(1, r, row);
+  g_changed.clear();
+}
+
+// The firm's print request letter: "M" asks for the pre-printed forms.
+void form_mode() { mid_assign(state().FIRM[1], 241, "M"); }
+
+TEST_F(LedgerTest, FormsSheetsAndYearNumbers) {
+  struct Case {
+    string golden;
+    Card c;
+    std::function<void()> before;
+    string keys;  // the answer to the test form
+  } cases[] = {
+      {"32-form.txt", {.first = "60000", .last = "79999"}, form_mode, "Wait 0.5 Enter"},
+      {"32-form-by-group.txt", {.first = "30000", .last = "79999", .master = 'M'}, form_mode, "Wait 0.5 Enter"},
+      {"32-sheet.txt", {.first = "60000", .last = "70001", .balance = 'S', .dest = 'D'}, {}, ""},
+      {"32-compressed.txt", {.first = "60001", .last = "60002", .density = 'C'}, {}, ""},
+      // A period from 2012: neither the year form nor the register suffix.
+      {"32-from-2012.txt", {.from = "010112", .first = "60002", .last = "60002"}, {}, ""},
+      // A credit note of 15 million Euro: in form mode the period and the
+      // progressive totals each go on a debit line and a credit line.
+      {"32-form-split.txt", {.from = "010226", .first = "60002", .last = "60002"},
+       [] {
+         form_mode();
+         change_row("010202", [](string& row) { mid_assign(row, 94, "1500000000"); });
+       },
+       "Wait 0.5 Enter"},
+      // An invoice dated 2012 keeps its plain number and no suffix, one of
+      // 2013 takes the year form.
+      {"32-document-2012.txt", {.first = "60002", .last = "60002"},
+       [] {
+         change_row("010105", [](string& row) { mid_assign(row, 33, "12"); });
+         change_row("010210", [](string& row) { mid_assign(row, 33, "13"); });
+       },
+       ""},
+  };
+  for (const auto& k : cases) {
+    open_year("000001");
+    script(k.keys);
+    const string bytes = ledger(k.c, k.before);
+    restore_rows();
+    EXPECT_GT(bytes.size(), 100u) << k.golden << " " << state().MSG;
+    test::expect_golden(golden(k.golden), bytes);
+    EXPECT_FALSE(index_left()) << k.golden;
+  }
+}
+
+// `n` more copies of the collection 010122 (bank 10502 and customer 60002)
+// at the end of the journal.
+void more_collections(long n) {
+  string row;
+  const long rows = platform::dosfile::lof(1) / 128;
+  for (long r = 1; r <= rows; ++r) {
+    platform::dosfile::get(1, r, row);
+    if (row.substr(8, 6) == "010122") break;
+  }
+  for (long k = 1; k <= n; ++k) platform::dosfile::put(1, rows + k, row);
+}
+
+TEST_F(LedgerTest, PageOneHundredOfAForm) {
+  // 2150 more collections on the bank account: its form reaches page 100,
+  // whose number takes three digits.
+  open_year("000001");
+  script("Wait 0.5 Enter");
+  const string bytes = ledger({.first = "10502", .last = "10502"}, [] {
+    form_mode();
+    more_collections(2150);
+  });
+  const size_t at = bytes.find(" pag.100 ");
+  ASSERT_NE(at, string::npos) << state().MSG;
+  EXPECT_NE(bytes.find(" pag.99 "), string::npos);
+  // The heading line of page 100 and the first lines under it.
+  const size_t from = bytes.rfind('\x0c', at);
+  ASSERT_NE(from, string::npos);
+  test::expect_golden(golden("32-form-page100.txt"), bytes.substr(from, 1400));
+}
+
+TEST_F(LedgerTest, FormTotalsEndOnBodyLine21) {
+  // With more and more rows on the bank account, the totals of its form end
+  // on body line 21: after blank lines, or at the top of a new page when
+  // the page has no room for them.
+  for (int extra : {0, 1, 14, 17, 18, 19, 20, 21, 40}) {
+    SCOPED_TRACE(extra);
+    open_year("000001");
+    script("Wait 0.5 Enter");
+    const string bytes = ledger({.first = "10502", .last = "10502"}, [extra] {
+      form_mode();
+      more_collections(extra);
+    });
+    const size_t saldo = bytes.rfind("Saldo---");
+    ASSERT_NE(saldo, string::npos) << state().MSG;
+    const size_t page = bytes.rfind('\x0c', saldo);
+    const size_t from = page == string::npos ? 0 : page;
+    const size_t end = bytes.find('\r', saldo);
+    // 11 heading lines, 21 body lines.
+    EXPECT_EQ(std::count(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(end) + 1, '\r'), 32);
+  }
+}
+
+TEST_F(LedgerTest, TheTestForm) {
+  namespace fs = std::filesystem;
+  const string prompt = "Tasto X stampa modulo di prova";
+  const string first_test_line = "  XXX.XXX  " + string(32, 'X');
+  struct Case {
+    string name, keys;
+    bool test_lines, printed;
+    int se = 0;  // the status the run ends with, when not 0
+  } cases[] = {
+      {"Enter prints at once", "Wait 0.5 Enter", false, true},
+      {"X prints the test lines, then Enter the print", "Wait 0.5 \"X\" Enter Wait 0.5 Enter", true, true},
+      {"another answer is asked again", "Wait 0.5 \"Q\" Enter Wait 0.5 Enter", false, true},
+      {"F5 stops the print", "Wait 0.5 F5", false, false, 103},
+      {"Esc stops the print", "Wait 0.5 Esc", false, false, 103},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    open_year("000001");
+    script(k.keys);
+    const string bytes = ledger({.first = "10401", .last = "10401"}, form_mode);
+    EXPECT_EQ(bytes.find(first_test_line) != string::npos, k.test_lines) << k.name;
+    EXPECT_EQ(bytes.find("Totali progressivi") != string::npos, k.printed) << k.name << " " << state().MSG;
+    if (k.se) {
+      EXPECT_EQ(state().MSG, "*PARTITARIO Stampa interrotta") << k.name;
+    }
+    EXPECT_FALSE(index_left()) << k.name;
+  }
+
+  // A mass run asks once: the marker file records it, and the second firm
+  // prints without the question.
+  const fs::path marker = work("VARDOUPP.TMP");
+  for (const char* firm : {"000001", "000003"}) {
+    open_year(firm);
+    test::put_file(marker, fs::exists(marker) ? test::slurp(marker) : "Modulo=1 Port=0");
+    state().MASSCNT = 1;
+    state().MASSPAR = "3202" + string(11, ' ');
+    script(string(firm) == "000001" ? "Wait 0.5 Enter" : "");
+    const string bytes = ledger({.first = "10401", .last = "10401"}, form_mode);
+    EXPECT_NE(bytes.find("Totali progressivi"), string::npos) << firm << " " << state().MSG;
+  }
+  EXPECT_EQ(test::slurp(marker).substr(0, 8), "Modulo=X");
+  fs::remove(marker);
+
+  // A run of a code above 20000 without the marker file is never asked.
+  open_year("000001");
+  script("");
+  const string bytes = ledger({.first = "10401", .last = "10401"}, [] {
+    form_mode();
+    state().PRTCODE += 20000;
+  });
+  EXPECT_NE(bytes.find("Totali progressivi"), string::npos) << state().MSG;
 }
 
 TEST_F(LedgerTest, NothingToPrint) {
@@ -143,6 +319,13 @@ TEST_F(LedgerTest, MassRun) {
   S.MASSPAR = "3201" + string(17, ' ') + "300626";
   const string next = ledger({.from = "010126", .to = "311226"});
   EXPECT_NE(next.find("al 30/06/26"), string::npos);
+
+  // Firm 2 keeps its ledger forms to the fiscal-year end in a mass run.
+  open_year("000002");
+  S.MASSCNT = 1;
+  S.MASSPAR = "3202" + string(17, ' ') + "300626";
+  EXPECT_TRUE(ledger({}, form_mode).empty());
+  EXPECT_EQ(S.MSG, "*PARTIT.Stampa solo fine anno");
 
   // A print stopped with status 103 stops the mass run.
   open_year("000001");

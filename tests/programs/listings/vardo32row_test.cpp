@@ -120,6 +120,10 @@ TEST_F(LedgerRowTest, DescriptionColumn) {
       {"iva in the label", {.causal = "023", .desc = "Omaggi"}, "10401", 1, "Acquisto Iva indetraibile  22 Omaggi"},
       {"an amount above 999,999,999", {.causal = "020", .desc = "Materiali edili per cantiere"}, "10401", 1e10, "Fatt.Iva 22 Materiali edili per cantie"},
       {"the spreadsheet", {.desc = "Ristrutturazione degli uffici"}, "20301", 1, "Fatt. Iva 22 Ristrutturazione degli uf", true},
+      {"the spreadsheet: one blank for the first double blank", {.causal = "020", .desc = "Gasolio"}, "70001", 1,
+       "Fattura di acquisto      Gasolio", true},
+      {"the spreadsheet: a full field loses a letter for a blank at its end",
+       {.causal = "020", .desc = "Materiali edilizi per cantiere"}, "10401", 1, "Fatt. Iva 22 Materiali edilizi per cat", true},
   };
   for (const auto& c : cases) {
     const string d = ledger::DESCFIELD(make(c.row), c.account, c.v, c.sheet);

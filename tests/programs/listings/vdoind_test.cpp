@@ -7,8 +7,6 @@
 #include <cmath>
 #include <map>
 
-#include "accounting/archives/vardotab.hpp"
-#include "demo/builder/bigfirm.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/files/channelguard.hpp"
@@ -23,6 +21,7 @@
 #include "programs/listings/vardo32run.hpp"
 #include "programs/listings/vdoind.hpp"
 #include "tests/programs/listings/ledgerfixture.hpp"
+#include "tests/support/bigfirm.hpp"
 
 namespace vardo {
 namespace {
@@ -249,22 +248,8 @@ std::map<string, vector<std::pair<string, int>>> scan(const string& last, const 
 // rows), in record order and in date order, against the scan.
 TEST_F(IndexTest, ChainsOfAFullYearAgainstAScan) {
   open_year("000001");
-  const SuiteTables tables = tables_from_vardotab(test::slurp(host("C:\\VARDO\\VARDOTAB")), "01");
   // One record of the journal is its header: 32,766 rows fill the 32,767 records.
-  const demo::FirmSource f = demo::big_firm(kIndexLimit - 1);
-  const demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
-  const auto dir = host("C:RSE00077\\ARCOG").parent_path();
-  std::filesystem::create_directories(dir);
-  string arcog, incog;
-  for (const auto& r : files.arcog) arcog += r;
-  for (const auto& r : files.incog1) incog += r;
-  test::put_file(dir / "ARCOG", arcog);
-  test::put_file(dir / "INCOG1", incog);
-  FirmYear fy;
-  fy.code = f.code;
-  fy.folder = f.folder;
-  fy.year = 2001;
-  fy.current = true;
+  const FirmYear fy = test::install_big_firm(kIndexLimit - 1);
   for (int mode : {0, -1}) {
     test::reset_all();
     script("");

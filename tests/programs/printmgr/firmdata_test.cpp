@@ -102,7 +102,7 @@ TEST_F(FirmData, R3007AsksForNotesOnlyWhenTheFileIsThere) {
     state().FIRMDIR = "C:RSE00001\\";
     state().YEAREXT = c.ext;
     // Only the case's own notes file: the demo firm's are taken away.
-    for (const char* n : {"VARDOTNB", "VARDOTNR"}) std::filesystem::remove(host(std::string("C:RSE00001\\") + n));
+    for (const char* n : {"VARDOTNB", "VARDOTNI", "VARDOTNR"}) std::filesystem::remove(host(std::string("C:RSE00001\\") + n));
     if (*c.present) test::put_file(host(std::string("C:RSE00001\\") + c.present), "x");
     MI[16] = c.map;
     field(c.field, 10, 1);

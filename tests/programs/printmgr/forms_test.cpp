@@ -172,6 +172,8 @@ TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrects
   const auto p = std::find_if(all.begin(), all.end(), [](const Print& q) { return q.code == 2901; });
   ASSERT_NE(p, all.end());
   open_firm(test::firm_year("000001"));
+  // Without the firm's own notes the notes field goes through their editing first.
+  std::filesystem::remove(host("C:\\VARDO\\RSE00001\\VARDOTNI"));
   ExitTable t = default_exit_table();
   for (int c : placeholder_exits())
     if (c == 3001) t[c] = load_text;
@@ -181,7 +183,7 @@ TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrects
   // registry field (5): the street corrected in field 6, Enter through fields
   // 7, 9 and 10 (8 is shown only) accepts the heading.
   std::string keys = "Wait 0.1";
-  for (int i = 0; i < 14; ++i) keys += " Enter";
+  for (int i = 0; i < 15; ++i) keys += " Enter";
   keys += " Wait 0.1 Enter Wait 0.1 Screen Enter \"VIA DELLE INDUSTRIE 99\" Enter Enter Enter Wait 0.1 Screen Enter";
   std::ostringstream screens;
   platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);

@@ -39,15 +39,20 @@ class ScheduleTest : public FrameTest {
     return t + o.len + "%r,N,,%c,1,,,%n," + std::string(1, o.dest) + "%s";
   }
   // Runs print `code` of program n with `text`; the bytes of its output (the
-  // printer port's file, or the preview), the end-of-file mark dropped.
+  // printer port's file, the preview or the spreadsheet's file), the end-of-file mark dropped.
   std::string print(int n, int code, const std::string& text, char dest, void (*entry)()) {
     long_parameters(code, text);
-    if (dest == 'V' || dest == 'F')
+    if (dest == 'V' || dest == 'F' || dest == 'D')
       first_start(n == 26 ? "SCADENZE" : "PRIMANOTA");
     else
       open_output();
+    // The spreadsheet program stands in as a command that only names the file.
+    if (dest == 'D') set("office.calc", "printf C:%s\\n {args}");
     run(n, entry);
-    std::string file = host(dest == 'V' ? "C:\\VARDO\\VARDOPRT.LST" : "C:\\VARDO\\OUT.TXT").string();
+    std::string file = host(dest == 'D'   ? "C:\\VARDO\\VARDO.CSV"
+                            : dest == 'V' ? "C:\\VARDO\\VARDOPRT.LST"
+                                          : "C:\\VARDO\\OUT.TXT")
+                           .string();
     std::string bytes = std::filesystem::exists(file) ? slurp(file) : std::string();
     if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
     std::error_code ec;

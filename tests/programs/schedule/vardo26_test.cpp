@@ -100,5 +100,47 @@ TEST_F(ScheduleTest, AnEndedRunDeletesItsYearsWorkFilesOnly) {
   EXPECT_FALSE(work_file("WORKA1") || work_file("WORKA2"));
 }
 
+TEST_F(ScheduleTest, EscAndAWorkFileThatCannotBeOpened) {
+  // Esc during the reading keeps the work files for a later look.
+  open();
+  script("x x x Esc");
+  print(26, 2601, schedule_text(Options{.cust = "T9", .supp = "D3"}), 'Z', VARDO26);
+  EXPECT_NE(state().MSG.find("interrott"), string::npos) << state().MSG;
+  EXPECT_TRUE(work_file("WORKA1")) << state().MSG;
+  // A work file that cannot be made: the run stops with its message, nothing printed.
+  open();
+  std::error_code ec;
+  std::filesystem::remove(platform::dospath::resolve("WORKA1").path, ec);
+  std::filesystem::remove(platform::dospath::resolve("WORKA2").path, ec);
+  const auto blocked = platform::dospath::resolve("WORKA1").path;
+  std::filesystem::create_directories(blocked);
+  print(26, 2601, schedule_text(Options{.cust = "T9", .supp = "D3"}), 'Z', VARDO26);
+  EXPECT_EQ(state().MSG, "*File di lavoro non accessibile");
+  std::filesystem::remove_all(blocked, ec);
+}
+
+TEST_F(ScheduleTest, GarbageInTheJournalRowsIsReadNotFatal) {
+  // Letters in the dates, amounts and document references of every tenth row: the schedule reads them through the value and date rules and
+  // prints in every format.
+  for (char f : {'A', 'C', 'M', 'Q'}) {
+    open();
+    string rec;
+    for (long r = 2, n = platform::dosfile::records(1); r <= n; r += 10) {
+      platform::dosfile::get(1, r, rec);
+      if (char_at(rec, 1) == 'F') continue;
+      mid_assign(rec, 15, "3A0X");        // the registration date
+      mid_assign(rec, 24, "ZZ-9?");       // the document number
+      mid_assign(rec, 29, "31AB2X");      // the document date
+      mid_assign(rec, 47, "1.2.3,4 -X");  // the Lire amount
+      mid_assign(rec, 94, "-X.5e3    ");  // the Euro amount
+      platform::dosfile::put(1, r, rec);
+    }
+    const string bytes = print(26, 2601, schedule_text(Options{.format = f, .cust = "T9", .supp = "D3"}), 'Z', VARDO26);
+    EXPECT_GT(bytes.size(), 100u) << f << " " << state().MSG;
+    EXPECT_EQ(state().CALLPGM, 26) << f << " " << state().MSG;
+    EXPECT_FALSE(work_file("WORKA1") || work_file("WORKA2")) << f;
+  }
+}
+
 }  // namespace
 }  // namespace vardo

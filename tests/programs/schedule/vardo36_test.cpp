@@ -4,7 +4,11 @@
 //   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='ScheduleTest.Listing*'
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/dosfile.hpp"
 #include "tests/programs/schedule/schedfixture.hpp"
+#include "tests/support/bigfirm.hpp"
 
 namespace vardo {
 namespace {
@@ -38,6 +42,8 @@ TEST_F(ScheduleTest, ListingOfTheDemoJournals) {
       {"36-euro-e.txt", "000001", listing_text("-", "", "0102", "0102", 'E')},
       // Page mode from a page that does not exist: from the default entry.
       {"36-default-page.txt", "000001", listing_text("-", "", "0909", "0101", ' ', 'V'), 'V'},
+      // The spreadsheet: columns apart by byte 160, no page feeds.
+      {"36-sheet.txt", "000001", listing_text("010126", "311226", "", "", ' ', 'D'), 'D'},
   };
   for (const auto& c : cases) {
     test::reset_all();
@@ -89,6 +95,28 @@ TEST_F(ScheduleTest, JournalPageTableOfTheMenu) {
   EXPECT_EQ(S.JPAGE[2], 10102.0f);
   EXPECT_EQ(S.PAGEIX[1], 1);
   EXPECT_EQ(S.PAGEIX[2], 26);
+}
+
+// The last page of a full journal (32,767 records, the large firm of the
+// benchmarks): its first record number plus 24 is past 32,767 and the rows
+// after the file's end are the empty last rows.
+TEST_F(ScheduleTest, ListingOfTheLastPageOfAFullJournal) {
+  open();
+  const FirmYear fy = test::install_big_firm(32767);
+  test::reset_all();
+  script("");
+  open_firm(fy);
+  state().MSGROW = 1;
+  state().MSGCOL = 33;
+  const SharedState& S = state();
+  ASSERT_EQ(platform::dosfile::records(1), 32768);
+  ASSERT_GT(S.PAGEIX[static_cast<size_t>(S.JPAGE3)] + 24, 32767);
+  const long last = std::lround(S.JPAGE[static_cast<size_t>(S.JPAGE3)]) % 10000;
+  const string page = right("000" + std::to_string(last), 4);
+  const string bytes = print(36, 3601, listing_text("-", "", page, page, ' '), 'Z', VARDO36);
+  EXPECT_GT(bytes.size(), 100u) << state().MSG;
+  test::expect_golden(golden("36-last-page.txt"), bytes);
+  EXPECT_EQ(state().CALLPGM, 36);
 }
 
 }  // namespace

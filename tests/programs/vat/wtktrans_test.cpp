@@ -124,5 +124,16 @@ TEST_F(Transfer, AUseFileThatCannotBeWrittenIsInaccessible) {
   EXPECT_EQ(state().MSG, "*MUTABTR file QUADRO inaccessibile");
 }
 
+TEST_F(Transfer, AReSortThatCannotReplaceItsFileIsAnInconsistency) {
+  table(layout());
+  call("QUADRO", "CHIAVE", "K1");
+  call("QUADRO");
+  // A folder stands where the sort's copy would go.
+  std::filesystem::create_directories(platform::dospath::resolve("QUADRO.WKA").path);
+  EXPECT_EQ(call("@"), 210);
+  EXPECT_EQ(state().MSG, "*MUTABTR *Errore di congruenza files. Err=75");
+  EXPECT_EQ(use_file(), "K1                  \r\n");  // the records are still there
+}
+
 }  // namespace
 }  // namespace vardo

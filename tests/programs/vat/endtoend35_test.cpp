@@ -1,0 +1,128 @@
+// Program 35 in the built suite, headless, from the menu stand-in through the
+// print manager's form: firm 1's registers to a file, the group's collective
+// register, a preview, and a mass periodic run of two firms to the laser
+// forms of a port.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/core/basic.hpp"
+#include "platform/dospath.hpp"
+#include "tests/support/fixture.hpp"
+
+namespace vardo {
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+class Run35 : public test::SuiteTest {
+ protected:
+  test::RunResult vardo(const string& keys, std::vector<string> more) {
+    std::vector<string> argv = {VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21",
+                                "--time", "09:00", "--keys", keys};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return test::run_command(argv);
+  }
+  // The 3501 form: Enter through `fields` fields, then the destination letter.
+  static string form(int fields, const string& before = "", char dest = 0) {
+    string k = "Wait 0.5" + before;
+    for (int i = 0; i < fields; ++i) k += " Enter";
+    if (dest) k += " \"" + string(1, dest) + "\" Enter";
+    return k + " Wait 1 Screen";
+  }
+  fs::path work(const string& name) const { return platform::dospath::workdir() / name; }
+  // The periodic print is offered by a parameter file of year "00" or "01" only.
+  void periodic_print_offered() {
+    const fs::path par = root_ / "C" / "VARDOPAR";
+    string bytes = test::slurp(par);
+    ASSERT_GT(bytes.size(), 80u);
+    bytes.replace(27, 2, "01");
+    test::put_file(par, bytes);
+  }
+};
+
+TEST_F(Run35, TheRegistersOfFirm1ToAFile) {
+  auto r = vardo(form(7, "", 'F'), {"--firm", "000001", "--print", "3501"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const string text = test::slurp(root_ / "C" / "VARDO" / "VARDO.TXT");
+  EXPECT_NE(text.find("000.001  ALFA COSTRUZIONI SRL"), string::npos) << text;
+  EXPECT_NE(text.find("* REGISTRO FATTURE DI ACQUISTO     al 30 novembre 2026  pag.1"), string::npos) << text;
+  EXPECT_NE(text.find("01-01-10  70001 OMEGA MATERIALI SRL                1290 31.12.25      2.000,00  22       440,00"),
+            string::npos)
+      << text;
+  EXPECT_FALSE(fs::exists(work("VARDOPRT.LST")));
+}
+
+TEST_F(Run35, TheGroupsCollectiveRegister) {
+  const string before5 = test::tree_digest(root_ / "C" / "VARDO" / "RSE00005");
+  const string before6 = test::tree_digest(root_ / "C" / "VARDO" / "RSE00006");
+  // "S" for the collective register; one field fewer follows it.
+  auto r = vardo(form(4, " Enter \"S\" Enter", 'F'), {"--firm", "000001", "--print", "3501"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const string text = test::slurp(root_ / "C" / "VARDO" / "VARDO.TXT");
+  EXPECT_NE(text.find("* REGISTRO FATTURE DI ACQUISTO     al 30 novembre 2026  pag.1"), string::npos) << text;
+  // The collective journal is in date order: no note of a journal out of order.
+  EXPECT_EQ(text.find("Stesura con primanota non cronologica"), string::npos) << text;
+  // The other members' folders are as they were.
+  EXPECT_EQ(test::tree_digest(root_ / "C" / "VARDO" / "RSE00005"), before5);
+  EXPECT_EQ(test::tree_digest(root_ / "C" / "VARDO" / "RSE00006"), before6);
+}
+
+TEST_F(Run35, APreview) {
+  auto r = vardo(form(8), {"--firm", "000001", "--print", "3501"});
+  EXPECT_EQ(r.status, 3) << r.err;  // the script ends in the viewer
+  EXPECT_NE(r.out.find("REGISTRI Visualizzazione stampa"), string::npos) << r.out;
+  EXPECT_NE(r.out.find("01-01-10  70001 OMEGA MATERIALI SRL"), string::npos) << r.out;
+  const string lst = test::slurp(work("VARDOPRT.LST"));
+  EXPECT_NE(lst.find("REGISTRO FATTURE DI ACQUISTO"), string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "C" / "VARDO" / "VARDO.TXT"));
+}
+
+TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {
+  periodic_print_offered();
+  // The mass run's job state: the first job of a run to port 2.
+  const string head = pad("Modulo=1 Port=0 Port=0", 38);
+  test::put_file(work("VARDOUPP.TMP"), head + " 0");
+  // The form of the first firm (the period fields are the mass run's): port
+  // 2, laser forms; the second firm runs without it. (In this demo each
+  // periodic run then ends at its year check: the print manager puts the
+  // period's start date where the periodic run reads a four-digit year.)
+  auto r = vardo("Wait 0.5 Enter Enter Enter Enter Enter Enter \"2\" Enter \"L\" Enter Wait 2 Screen",
+                 {"--mass", "1,2", "--print", "3502", "--period", "011126301126"});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  // Each firm reached the report start on port 2, which noted the port.
+  EXPECT_EQ(test::slurp(work("VARDOUPP.TMP")), pad("Modulo=1 Port=2 Port=2", 38) + " 0");
+  // Nothing reached the port: the laser job has no model, the state stays.
+  EXPECT_EQ(test::slurp(root_ / "output" / "LPT2.PRN"), "");
+}
+
+TEST_F(Run35, EscOnTheFirstFirmStopsTheMassRun) {
+  periodic_print_offered();
+  auto r = vardo("Wait 0.5 Esc Wait 2 Screen", {"--mass", "1,2", "--print", "3502", "--period", "011126301126"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Stampa massiva interrotta alla ditta 000001: *Stampa interrotta"), string::npos) << r.err;
+}
+
+TEST_F(Run35, MassOptionsAreChecked) {
+  struct Case {
+    std::vector<string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--mass", "1,2"}, "--mass goes with --print"},
+      {{"--firm", "1", "--period", "011126301126"}, "--period goes with --mass"},
+      {{"--mass", "1", "--print", "3502", "--period", "0111263011"}, "--period takes a period DDMMYYDDMMYY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto r = vardo("Esc", c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.error), string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace vardo
