@@ -24,6 +24,7 @@
 #include "platform/mouse.hpp"
 #include "platform/runerror.hpp"
 #include "platform/screen.hpp"
+#include "programs/balance/vardo28.hpp"
 #include "programs/balance/vardo29.hpp"
 #include "programs/balance/vardo30.hpp"
 #include "programs/books/vardo31.hpp"
@@ -849,6 +850,7 @@ void install_programs() {
   t[25] = VARDO25;
   t[26] = VARDO26;
   t[27] = VARDO27;
+  t[28] = VARDO28;
   t[29] = VARDO29;
   t[30] = VARDO30;
   t[31] = VARDO31;

@@ -25,7 +25,6 @@ ModuleReset reset_run{"VARDO30", [] { g_run = Run{}; }};
 void read_options() {
   SharedState& S = state();
   Run& R = g_run;
-  balance::BalanceInputs& B = balance::balance_inputs();
   const frame::FrameState& f = frame::frame();
   const std::string& firm = f.FIRMREC;
   auto at = [&](int offset, int len) { return pad(mid(S.CA, S.P21 + offset, len), len); };
@@ -46,25 +45,14 @@ void read_options() {
   R.CUSTOPT = at(88, 1)[0];
   R.REGIME = S.REGIME;
 
-  B.copy = balance::calbil_copy(30);
-  B.CURMODE = R.CUR == 'B' ? -2 : R.CUR == 'L' ? 0 : -1;
-  B.WHOLEEURO = R.CUR == 'A' ? -1 : 0;
-  B.FIRMEURO = char_at(firm, 365) == 'E' ? -1 : 0;
-  B.EXCLKIND = R.KINDL == 'A' ? 1 : R.KINDL == 'C' ? 2 : R.KINDL == 'E' ? 3 : 0;
-  B.BALMARK.clear();
-  B.COLLECTIVE = R.COLL ? -1 : 0;
-  B.ACTIVITY = R.ACT;
+  balance::set_inputs(30, R.CUR, R.KINDL == 'A' ? 1 : R.KINDL == 'C' ? 2 : R.KINDL == 'E' ? 3 : 0, "", R.COLL, R.ACT,
+                      firm);
 
   // Customers' and suppliers' groups.
-  R.CUSTLETTERS = pad(mid(firm, 198, 2), 2);
-  R.SUPPLETTERS = pad(mid(firm, 203, 2), 2);
-  const int c = static_cast<int>(val(mid(firm, 200, 3)));
-  const int s = static_cast<int>(val(mid(firm, 205, 3)));
-  if (s > c) {
-    R.CUSTFROM = c, R.CUSTTO = s - 1, R.SUPPFROM = s, R.SUPPTO = s / 100 * 100 + 99;
-  } else {
-    R.CUSTFROM = c, R.CUSTTO = c / 100 * 100 + 99, R.SUPPFROM = s, R.SUPPTO = c - 1;
-  }
+  const balance::LedgerRanges lr = balance::ledger_ranges(firm);
+  R.CUSTLETTERS = lr.cust_letters;
+  R.SUPPLETTERS = lr.supp_letters;
+  R.CUSTFROM = lr.cust_from, R.CUSTTO = lr.cust_to, R.SUPPFROM = lr.supp_from, R.SUPPTO = lr.supp_to;
   R.CSLAST = std::max(R.CUSTTO, R.SUPPTO);
 }
 

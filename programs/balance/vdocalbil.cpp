@@ -154,6 +154,32 @@ void recompute(const CalbilCopy& copy) {
 
 }  // namespace
 
+void set_inputs(int program, char currency, int exclkind, const std::string& balmark, bool collective, int activity,
+                const std::string& firm) {
+  BalanceInputs& B = g_inputs;
+  B.copy = calbil_copy(program);
+  B.CURMODE = currency == 'B' ? -2 : currency == 'L' ? 0 : -1;
+  B.WHOLEEURO = currency == 'A' ? -1 : 0;
+  B.FIRMEURO = char_at(firm, 365) == 'E' ? -1 : 0;
+  B.EXCLKIND = exclkind;
+  B.BALMARK = balmark;
+  B.COLLECTIVE = collective ? -1 : 0;
+  B.ACTIVITY = activity;
+}
+
+LedgerRanges ledger_ranges(const std::string& firm) {
+  LedgerRanges r;
+  r.cust_letters = pad(mid(firm, 198, 2), 2);
+  r.supp_letters = pad(mid(firm, 203, 2), 2);
+  const int c = static_cast<int>(val(mid(firm, 200, 3)));
+  const int s = static_cast<int>(val(mid(firm, 205, 3)));
+  r.cust_from = c;
+  r.cust_to = s > c ? s - 1 : c / 100 * 100 + 99;
+  r.supp_from = s;
+  r.supp_to = s > c ? s / 100 * 100 + 99 : c - 1;
+  return r;
+}
+
 void show_message(const std::string& text) {
   SharedState& S = state();
   const int se = S.SE, pagelen = S.PAGELEN;

@@ -55,6 +55,24 @@ struct BalanceInputs {
 
 BalanceInputs& balance_inputs();
 
+// The balance inputs of a print from its options: the program's copy, the
+// currency letter ('B' Lire and Euro, 'L' Lire, 'A' whole euros, 'E' Euro),
+// the rows left out and their letter, the group and the activity; FIRMEURO
+// from the firm status record.
+void set_inputs(int program, char currency, int exclkind, const std::string& balmark, bool collective, int activity,
+                const std::string& firm);
+
+// The customers' and suppliers' first and last code letters and ledger
+// groups of a firm status record (198-207): the customers' groups run from
+// theirs up to the suppliers' group minus one (or to the end of its hundred
+// when the suppliers' group is lower), the suppliers' up to the end of their
+// hundred (or up to the customers' group minus one).
+struct LedgerRanges {
+  std::string cust_letters, supp_letters;
+  int cust_from = 0, cust_to = 0, supp_from = 0, supp_to = 0;
+};
+LedgerRanges ledger_ranges(const std::string& firm);
+
 // The accounting core's calls, replaceable by tests (back to VDOBIL and VDOBIC
 // at every program start).
 struct BalanceCalls {

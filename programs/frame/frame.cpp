@@ -262,6 +262,10 @@ void closing_line() {
   LibraryBlock& L = lib();
   FrameState& f = g_frame;
   const Profile& p = current_profile();
+  // A failure after pages went out: the output is completed, the failure kept.
+  const int failure = p.complete_on_failure && S.SE > 104 ? S.SE : 0;
+  const std::string failure_text = L.WMASK;
+  if (failure != 0) S.SE = 101;
   if (S.SE != 102 && (f.HEADDONE || !p.test_headdone)) {
     if (p.mass_stop_in_closing) mark_mass_stop();
     if (p.show_pending_msg && !S.MSG.empty()) {
@@ -280,6 +284,10 @@ void closing_line() {
     S.PRTCMD = 0;
     WTKED141();
     if (S.SE == 104) S.SE = 101;  // the output was completed
+  }
+  if (failure != 0 && S.SE <= 101) {
+    S.SE = failure;
+    L.WMASK = failure_text;  // the driver's end of print wrote its own outcome
   }
   if (S.SE > 101) {
     f.VIEWOUT = false;

@@ -101,6 +101,8 @@ struct Profile {
   bool file_message_rows = false;  // the file message carries the rows processed
   bool margin_every_line = false;  // LEFTMARGIN goes into every heading line (else lines above 4 characters)
   bool keep_gap_before = false;    // after a line only GAPAFTER is reset (the callers reset GAPBEFORE)
+  bool complete_on_failure = false; // a failure after printing (SE above 104) still gets the closing line;
+                                    // the failure stays the outcome, with no preview
 };
 
 // The profile of program n (21, 25-38); nullptr for any other number.

@@ -19,7 +19,7 @@ const std::vector<Profile> kProfiles = {
      .own_number = 27, .mass_stop_on_errors = true, .file_message_rows = true},
     {.program = 28, .keep_message = true, .checks = {AnomalousYear, NotOnLineProgram, JournalDates},
      .check_count = 3, .mass = M::NotUpdated, .page_marker = "%q", .heading_allowance = 13, .page_rule = P::Slot,
-     .own_number = 28},
+     .own_number = 28, .complete_on_failure = true},
     {.program = 29, .checks = {AnomalousYear, NotOnLineProgram}, .check_count = 2, .mass = M::NotUpdated,
      .page_marker = "%q", .heading_allowance = 20, .page_rule = P::Slot, .own_number = 29,
      .mass_stop_in_closing = true, .show_pending_msg = true, .first_page_extras = true},

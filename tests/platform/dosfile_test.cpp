@@ -123,6 +123,7 @@ TEST_F(DosFiles, WildcardsMatchAsDosMatched) {
   EXPECT_EQ(names("c:\\vardo\\rse00001\\*.*"),
             (std::vector<std::string>{"C:\\VARDO\\RSE00001\\ARCOG", "C:\\VARDO\\RSE00001\\INCOG1",
                                       "C:\\VARDO\\RSE00001\\VARDOTNB", "C:\\VARDO\\RSE00001\\VARDOTNI",
+                                      "C:\\VARDO\\RSE00001\\VARDOTNL",
                                       "C:\\VARDO\\RSE00001\\VARDOTNR"}));
   EXPECT_EQ(names("C:\\VARDO\\RSE00001\\INCOG1."), (std::vector<std::string>{"C:\\VARDO\\RSE00001\\INCOG1"}));
   for (const auto& r : dospath::find_files("C:\\VARDO\\*.*")) EXPECT_EQ(r.dos.find("RSE"), std::string::npos);  // folders never match

@@ -4,6 +4,11 @@
 #pragma once
 #include <string>
 
+#include <functional>
+#include <vector>
+
+#include "accounting/archives/vardotab.hpp"
+#include "demo/builder/demobuild.hpp"
 #include "library/core/basic.hpp"
 #include "programs/balance/vardo30.hpp"
 #include "tests/programs/schedule/schedfixture.hpp"
@@ -44,6 +49,55 @@ class BalanceTest : public ScheduleTest {
   }
   static std::filesystem::path golden(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+  }
+};
+
+// A firm of its own made by the demo builder.
+class BalanceFixture : public BalanceTest {
+ public:
+  // Firm 000021 (folder 00021), the year 2026 in Euro with `chart` and `rows`;
+  // `edit` changes its records before they are written.
+  void install(const std::string& chart, const std::string& rows, const std::function<void(demo::YearFiles&)>& edit = {},
+               const std::string& keys = "") {
+    reset_all();
+    script(keys).idle_limit = 1e9;
+    const std::string source = "@code 000021\n@folder 00021\n@regime 0\nyear 2026 current euro\n"
+                          "status 12 010126311226\nstatus 86 010126311226\nstatus 110 \"PROVA SRL/\"\n"
+                          "status 208 1040120301\n" +
+                          chart + rows;
+    demo::FirmSource firm = demo::parse_firm(source, "balance.firm");
+    SuiteTables t = tables_from_vardotab(slurp(host("C:\\VARDO\\VARDOTAB.26")), "26");
+    demo::YearFiles files = demo::make_year_files(firm, firm.years[0], &t);
+    if (edit) edit(files);
+    write_year_files(host("C:RSE00021\\ARCOG").parent_path(), files);
+    FirmYear fy;
+    fy.code = firm.code;
+    fy.folder = firm.folder;
+    fy.regime = firm.regime;
+    fy.year = 2026;
+    fy.current = true;
+    open_firm(fy);
+    state().MSGROW = 1;
+    state().MSGCOL = 33;
+  }
+  // The lines of a print, as the viewer shows them.
+  static std::vector<std::string> lines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : bytes) {
+      if (ch == '\r' || ch == '\n') {
+        if (ch == '\r') out.push_back(cur);
+        cur.clear();
+      } else if (ch != '\x0c') {
+        cur += ch;
+      }
+    }
+    return out;
+  }
+  static long find(const std::vector<std::string>& ls, const std::string& start) {
+    for (size_t i = 0; i < ls.size(); ++i)
+      if (ls[i].rfind(start, 0) == 0) return static_cast<long>(i);
+    return -1;
   }
 };
 
