@@ -540,6 +540,7 @@ int phase3() {
         const int code = st.selector * 1000 + (st.count ? st.fields[0] : 0);
         if (code >= 1 && code <= 999) {
           MI[19] = 0;
+          MS[6] = full;  // the exit works on the row being painted
           run_exit(code);
           if (MI[19] == 4 || MI[19] == 5) goto next_group;
           if (MI[19] == 6) {
