@@ -14,6 +14,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/screen/wtked608.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
@@ -173,6 +174,20 @@ TEST_F(DeclarantFormRun, ARefusedOptionAndEscLeaveThePreparedRecord) {
   EXPECT_EQ(trim(r.substr(83, 6)), "") << "nothing typed in the form is saved";
   EXPECT_EQ(r.substr(32, 16), "BNCLRA75D50F205R");
   EXPECT_EQ(r.substr(0, 576), map_texts()[87].substr(0, 576)) << "the record as prepared";
+}
+
+// Kind "U" (what the telematic entry proposes) goes through the list's page
+// length, printer and destination, whose legend shows while it is edited;
+// Enter there prepares the record and opens the declarant form.
+TEST_F(DeclarantFormRun, KindUGoesThroughTheListsFieldsToTheDeclarantForm) {
+  const std::string out = run("Wait 0.1 Enter Enter Enter Wait 0.1 Ins Wait 0.1 Screen Enter Wait 0.2 Ins Wait 0.1 Screen Esc");
+  EXPECT_EQ(map_ints()[16], 127);
+  EXPECT_EQ(state().SE, 103);
+  const std::string legend = out.substr(0, out.find(" VARDO  Dati del dichiarante"));
+  EXPECT_NE(legend.find("Destinazioni e moduli"), std::string::npos) << legend;
+  EXPECT_NE(out.find("Dichiarante 000.003"), std::string::npos) << out;
+  EXPECT_EQ(out.rfind("Destinazioni e moduli"), out.find("Destinazioni e moduli")) << "the legend went with its field";
+  EXPECT_EQ(screen_stack_depth(), 0);
 }
 
 }  // namespace
