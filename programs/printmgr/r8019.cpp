@@ -440,7 +440,8 @@ void declarant_field(MapInts& MI, MapTexts& MS) {
     MS[1] = MS[9];
   }
   if ((f == 7 || f == 8) && !blank(MS[1])) {
-    if (check_code(MI, MS, 0) && MI[496] != kEsc) {
+    // The key the field was left with: a code left with Esc is not warned about.
+    if (check_code(MI, MS, 0) && MI[41] != kEsc) {
       pending = f == 7 ? "-Codice fiscale non valido" : "-Partita Iva non valida";
       MI[40] = 10;
     }

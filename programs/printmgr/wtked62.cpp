@@ -67,6 +67,9 @@ struct Interpreter {
   std::vector<StatementGroup> groups_of_map;  // the "G" groups of the current "M" line, 1-based
   MapInts saved_ints{450};    // follow-on: MI(1..449) of the calling map
   MapTexts saved_texts{61};   // follow-on: MS(1..60)
+  // The calling map's saved window when its follow-on started: the screen
+  // stack's depth and its marks MI(454), MI(455).
+  int caller_depth = 0, caller_454 = 0, caller_455 = 0;
   bool help = false;          // the help line is on
   bool spots_valid = false;   // the mouse spots of the map are built
   long last_family = -1;
@@ -183,6 +186,7 @@ void reinitialise(int ch) {
   g.help = false;
   g.spots_valid = false;
   g.last_family = -1;
+  g.caller_depth = g.caller_454 = g.caller_455 = 0;
   reset_form_state();
   MapInts& MI = g.MI;
   MI.redim(kMapInts);
@@ -380,7 +384,10 @@ int phase1() {
   if (MI[200] != 0 && MI[200] != MI[16]) clear_cells(MI, 200, 204);
   MI[200] = std::abs(MI[200]);
   if (MI[450] == 3) {
-    if (MI[451] == 0) return 16;
+    // A follow-on that returns at the first key (a legend, shown and left at
+    // once) stays on the screen while the calling field is edited; leaving
+    // the field puts back the screen under it.
+    if (MI[451] == 0 && MI[452] >= -3) return 16;
     return MI[453] <= 1 ? 11 : 16;
   }
   MI[400] = 0;
@@ -540,6 +547,7 @@ int phase3() {
         const int code = st.selector * 1000 + (st.count ? st.fields[0] : 0);
         if (code >= 1 && code <= 999) {
           MI[19] = 0;
+          MS[6] = full;  // the exit works on the row being painted
           run_exit(code);
           if (MI[19] == 4 || MI[19] == 5) goto next_group;
           if (MI[19] == 6) {
@@ -1333,7 +1341,19 @@ int phase16() {
     }
   }
   const bool ending = MI[15] == 0 && MI[17] == 0;
-  if ((returned || ending) && MI[455] != 0) {
+  if (returned && MI[452] < -3 && !ending) {
+    // Only the screens saved since the legend started go (unless an exit put
+    // them back already); the calling map's own saved window stays saved.
+    // When the run ends, the form's last step has said what is put back.
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    while (screen_stack_depth() > g.caller_depth) {
+      r1 = 0;
+      WTKED608(r1, c1, r2, c2);
+    }
+    MI[454] = g.caller_454;
+    MI[455] = g.caller_455;
+  }
+  if ((returned || ending) && MI[455] != 0 && (ending || MI[452] >= -3)) {
     MI[454] = 0;
     MI[455] = 0;
     pop_all();
@@ -1357,6 +1377,9 @@ int phase16() {
     if (MI[450] == 2) {
       MI[41] = MI[452];
     } else {
+      g.caller_depth = screen_stack_depth();
+      g.caller_454 = MI[454];
+      g.caller_455 = MI[455];
       MI[17] = MI[451];
       MI[451] = 0;
       MI[450] = 1;
