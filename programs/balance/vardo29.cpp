@@ -19,6 +19,7 @@
 #include "programs/balance/vardo29a.hpp"
 #include "programs/balance/vardo29run.hpp"
 #include "programs/balance/vdocalbil.hpp"
+#include "programs/balance/vdointbil.hpp"
 #include "programs/frame/frame.hpp"
 
 namespace vardo::balance29 {
@@ -314,9 +315,39 @@ void body() {
 Run& run() { return g_run; }
 
 // The registry block and the first page's registry lines come from the
-// registry header routine that the balance sheet program shares; VARDO29's
-// profile of it is wired in here.
-void registry_header() {}
+// registry header routine that the balance sheet program shares, on
+// VARDO29's profile. The period start is the option's (BALFROM holds the
+// previous period's end by now).
+void registry_header() {
+  Run& R = run();
+  frame::FrameState& f = frame::frame();
+  std::vector<std::string> hdr(R.H.begin(), R.H.end());
+  balance::IntbilInput in;
+  in.profile = balance::intbil_profile(29);
+  in.HDR = &hdr;
+  in.REGHEAD = R.REGISTRY;
+  in.REGLOOKUP = R.LOOKUP;
+  in.TOPMARGIN = f.DEST != 'A';
+  in.BALFROM = R.FROM;
+  in.BALTO = R.TO;
+  in.firm = f.FIRMREC;
+  in.currency_words = R.CUR == 'L' ? "in Lire " : "in Euro ";
+  in.REGLINE1 = &R.REGLINE1;
+  in.REGLINE2 = &R.REGLINE2;
+  in.WROW = &f.FIRMREC;
+  R.REGLINE1.clear();
+  R.REGLINE2.clear();
+  balance::VDOINTBIL(in);
+  if (state().SE != 0) return;
+  // The frame ends every heading line after line 0 itself; outside registry
+  // mode the lines keep their width (the page number goes after the slot).
+  for (size_t i = 0; i < R.H.size() && i < hdr.size(); ++i) {
+    std::string h = hdr[i];
+    if (i >= 1 && !h.empty() && h.back() == '\r') h.pop_back();
+    if (!R.REGISTRY && h.size() < R.H[i].size()) h = pad(h, static_cast<long>(R.H[i].size()));
+    R.H[i] = h;
+  }
+}
 
 }  // namespace vardo::balance29
 

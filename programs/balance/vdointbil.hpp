@@ -46,6 +46,12 @@ struct IntbilProfile {
   const char* province_field = "";  // the province of the town
   bool exclusion = false;           // line 8 carries the exclusion caption
   std::vector<RegistryItem> items;  // the registry values, in lookup order
+  // The EU-format balance's form: the text of lines 1-3 taken by width (no
+  // "*" mark), the registry lines of the first page built from the first
+  // lookup in and out of registry mode, the balance line and the province
+  // completion its own way.
+  bool eu = false;
+  int widths[3] = {0, 0, 0};  // lines 1-3: the columns kept from text_column
 };
 
 // The profile of program n; nullptr when it has none.
@@ -61,6 +67,13 @@ struct IntbilInput {
   int EXCLKIND = 0;           // 1 opening rows left out, 2 closing, 3 both
   std::string exclusion;      // the caption of EXCLKIND (the caption table's entry)
   std::string firm;           // the firm status record (WROW)
+  // The EU-format form only: the currency words of a balance to 31/12/2001
+  // ("in Euro " or "in Lire "), and where the two registry lines of the first
+  // page go and the firm record copy whose VAT number the registry's replaces.
+  std::string currency_words;
+  std::string* REGLINE1 = nullptr;
+  std::string* REGLINE2 = nullptr;
+  std::string* WROW = nullptr;
 };
 
 // SE 0 on success; otherwise the code of the registry archive's failure (the

@@ -78,11 +78,17 @@ void number_page() {
     }
     case PageRule::Slot:
     case PageRule::Pag2:
-      // Every heading line that holds a slot takes the next number.
-      for (size_t i = 0; i < hdr.size(); ++i) {
-        if (!selected(p, i)) continue;
-        bool held = p.page_rule == PageRule::Slot ? slot_number(hdr[i], f.PAGENO + 1) : pag2_number(hdr[i], f.PAGENO + 1);
-        if (held) ++f.PAGENO;
+      // Every heading line that holds a slot takes the next number; a
+      // heading without one (a registry heading) still counts its page.
+      {
+        bool any = false;
+        for (size_t i = 0; i < hdr.size(); ++i) {
+          if (!selected(p, i)) continue;
+          bool held = p.page_rule == PageRule::Slot ? slot_number(hdr[i], f.PAGENO + 1) : pag2_number(hdr[i], f.PAGENO + 1);
+          if (held) ++f.PAGENO;
+          any = any || held;
+        }
+        if (!any) ++f.PAGENO;
       }
       break;
     case PageRule::Pag2Blank:

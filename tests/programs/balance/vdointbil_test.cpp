@@ -178,5 +178,89 @@ TEST_F(RegistryHeading, OutsideRegistryModeTheLinesAreOnlyEnded) {
   for (size_t i = 1; i < 6; ++i) EXPECT_EQ(h[i], rtrim(before[i]) + "\r");
 }
 
+// The EU-format balance's heading (program 29): name, address and town from
+// column 8, the VAT number at 67 of line 3.
+std::vector<string> ordinary29(const string& name, const string& address, const string& town) {
+  std::vector<string> h(9, space(80));
+  h[0].clear();
+  mid_assign(h[1], 8, name);
+  mid_assign(h[1], 52, "Bilancio CEE   al    31/12/26");
+  mid_assign(h[2], 8, address);
+  mid_assign(h[3], 8, town);
+  mid_assign(h[3], 52, "Partita IVA  : 08123450150");
+  return h;
+}
+
+// Program 29's form: the registry lines of the first page come from the
+// first lookup in and out of registry mode; in registry mode the block of
+// legal data takes the fiscal code from the first registry line and the
+// R.E.A. and company register numbers from the two lines.
+TEST_F(RegistryHeading, TheEuBalanceFormAndItsRegistryLines) {
+  const string ten = space(10);
+  const string reg1 = "       Cod.fis. 08123450150                        Reg.Imprese  : MI-1234567    ";
+  const string reg2 = "       Cap.S. EURO 50.000,00 INTERAMENTE VERSATO   Numero R.E.A.: MI-1798765    ";
+  const string codes = ten + "Codice fiscale  : 08123450150      P.Iva: 08123450150";
+  struct Case {
+    const char* name;
+    bool registry;
+    bool lookup = true;
+    string from = "010126", to = "311226";
+    string words = "in Euro ";
+    std::vector<string> lines;  // lines 1-8, each without its CHR(13)
+    string reg1 = "", reg2 = "";
+  } cases[] = {
+      // Outside registry mode the lines are only ended (the town line already
+      // holds its province); the registry lines are made all the same.
+      {.name = "outside registry mode", .registry = false,
+       .lines = {"       ALFA COSTRUZIONI SRL                        Bilancio CEE   al    31/12/26",
+                 "       VIA DELLE INDUSTRIE 15", "       20121 MILANO MI                             Partita IVA  : 08123450150",
+                 "", "", "", "", ""},
+       .reg1 = reg1, .reg2 = reg2},
+      // The share capital text over 33 characters starts at column 8.
+      {.name = "registry mode", .registry = true,
+       .lines = {ten + "ALFA COSTRUZIONI SRL", ten + "MILANO (MI)", ten + "VIA DELLE INDUSTRIE 15",
+                 ten + "Capitale Sociale: EURO 50.000,00 INTERAMENTE VERSATO", ten + "Numero R.E.A.   : MI-1798765",
+                 ten + "Registro Imprese: MI-1234567", codes, ten + "------------- Bilancio al 31/12/2026 -------------"},
+       .reg1 = reg1, .reg2 = reg2},
+      // A balance of 2001 names its currency; without lookups no registry data.
+      {.name = "registry mode, 2001 in Lire, no lookup", .registry = true, .lookup = false, .from = "010101",
+       .to = "311201", .words = "in Lire ",
+       .lines = {ten + "ALFA COSTRUZIONI SRL", ten + "MILANO (MI)", ten + "VIA DELLE INDUSTRIE 15",
+                 ten + "Capitale Sociale:", ten + "Numero R.E.A.   :", ten + "Registro Imprese:", codes,
+                 ten + "------------- Bilancio al 31/12/2001 in Lire -----"}},
+      {.name = "a period not from 1 January", .registry = true, .lookup = false, .from = "010326",
+       .lines = {ten + "ALFA COSTRUZIONI SRL", ten + "MILANO (MI)", ten + "VIA DELLE INDUSTRIE 15",
+                 ten + "Capitale Sociale:", ten + "Numero R.E.A.   :", ten + "Registro Imprese:", codes,
+                 ten + "------ Bilancio dal  1/03/2026 al 31/12/2026 -----"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::reset_all();
+    std::vector<string> h = ordinary29("ALFA COSTRUZIONI SRL", "VIA DELLE INDUSTRIE 15", "20121 MILANO MI");
+    string r1, r2, wrow = firm_record("000001", "08123450150");
+    balance::IntbilInput in;
+    in.profile = balance::intbil_profile(29);
+    in.HDR = &h;
+    in.REGHEAD = c.registry;
+    in.REGLOOKUP = c.lookup;
+    in.TOPMARGIN = true;
+    in.BALFROM = c.from;
+    in.BALTO = c.to;
+    in.firm = wrow;
+    in.currency_words = c.words;
+    in.REGLINE1 = &r1;
+    in.REGLINE2 = &r2;
+    in.WROW = &wrow;
+    balance::VDOINTBIL(in);
+    EXPECT_EQ(state().SE, 0);
+    EXPECT_FALSE(platform::dosfile::is_open(5));
+    ASSERT_EQ(h.size(), 9u);
+    EXPECT_EQ(h[0], c.registry ? string(8, '\r') : "");
+    for (size_t i = 1; i <= 8; ++i) EXPECT_EQ(h[i], c.lines[i - 1] + "\r") << "line " << i;
+    EXPECT_EQ(r1, c.reg1);
+    EXPECT_EQ(r2, c.reg2);
+  }
+}
+
 }  // namespace
 }  // namespace vardo
