@@ -347,12 +347,14 @@ void JEDESC() {
     if (tag.empty()) break;
     if (notice) {
       const bool lower = srow <= 8;
+      const std::string field = L.WFIELD;
       S.MSG = std::string("1084") + (lower ? "@@00113318781001@@0101460107" : "");
       WTKED100();
       print_at(lower ? 12 : 2, 47, tag, 15, 0);
       wait_one_key();
       S.MSG.clear();
       WTKED100();
+      L.WFIELD = field;
       S.KEY = key;
       S.SE = 0;
       break;
@@ -406,32 +408,37 @@ void JEWHTPAID() {
   const int aux = JEFLDCOL();
   int k = S.KEY == 19 && !narrow ? 4 : 1;
   int end_key = 0;
+  bool shown = false;  // a refusal or a collector's text stands on the message line
+  auto prompt = [&](const std::string& text) {
+    if (!shown) hint(text);
+    shown = false;
+  };
   for (;;) {
     print_at(srow, base, payment_face(row), aux / 100, aux % 100);
     const char channel = char_at(row, 68);
+    const std::string before_field = mid(row, kDesc, kDescLen);
     int key = 0;
-    std::string value;
     if (k == 1) {
-      hint("R.A.versata: B=banca, C=concess., P=c/c postale");
+      prompt("R.A.versata: B=banca, C=concess., P=c/c postale");
       L.WPATH = prev_channel;
       key = edit_field(srow, base, 1, 231, aux, "", mid(row, 68, 1), base);
     } else if (k == 2) {
       const bool collector = channel == 'C';
-      hint(collector ? "N.Concessionario" : channel == 'B' ? "Codice ABI" : "Numero bollettino postale");
+      prompt(collector ? "N.Concessionario" : channel == 'B' ? "Codice ABI" : "Numero bollettino postale");
       L.WPATH = prev_code;
       key = edit_field(srow, base + 1, collector ? 3 : 5, 234, aux, "", no_underscores(mid(row, 69, collector ? 3 : 5)),
                        base + 1);
     } else if (k == 3) {
-      hint("Data versamento (ggmmaa)");
+      prompt("Data versamento (ggmmaa)");
       L.WPATH = prev_date;
       L.P4 = "000000";
       key = edit_field(srow, base + 7, 6, 236, aux, "999999_", no_underscores(mid(row, 75, 6)), base + 7);
     } else {
-      hint("Descrizione aggiuntiva");
+      prompt("Descrizione aggiuntiva");
       L.WPATH.clear();
       key = edit_field(srow, base + 14, 12, 331, aux, "", mid(row, 82, 12), base + 14);
     }
-    value = no_underscores(L.WFIELD);
+    const std::string value = no_underscores(L.WFIELD);
     const int se = S.SE;
     if (key == 11) {
       if (fresh) {
@@ -439,6 +446,7 @@ void JEWHTPAID() {
         k = 1;
         continue;
       }
+      mid_assign(row, kDesc, before_field, kDescLen);
       end_key = 11;
       break;
     }
@@ -467,9 +475,7 @@ void JEWHTPAID() {
     } else if (k == 2) {
       if (channel == 'C') {
         const std::string code = pad(value, 3);
-        const bool changed = code != mid(row, 69, 3);
-        mid_assign(row, 69, code + "  ");
-        if (changed && !trim(code).empty()) {
+        if (code != mid(row, 69, 3) && !trim(code).empty()) {
           int n = static_cast<int>(val(code));
           std::string text;
           WTKED011(n, text);
@@ -477,10 +483,13 @@ void JEWHTPAID() {
             S.MSG = "*Concessione inesistente";
             WTKED100();
           } else {
+            mid_assign(row, 69, code + "  ");
             hint(text);
           }
+          shown = true;
           continue;
         }
+        mid_assign(row, 69, code + "  ");
       } else {
         mid_assign(row, 69, pad(value, 5));
       }
@@ -490,15 +499,8 @@ void JEWHTPAID() {
       mid_assign(row, 82, pad(value, 12));
     }
     mid_assign(row, 74, "-");
-    if (key != -1 && key != 0 && key != 16 && key != 19) {
-      end_key = key;
-      break;
-    }
-    if (k == 3 && narrow) {
-      end_key = key;
-      break;
-    }
-    if (k == 4) {
+    const bool onwards = key == -1 || key == 0 || key == 16 || key == 19;
+    if (!onwards || (k == 3 && narrow) || k == 4) {
       end_key = key;
       break;
     }
@@ -592,6 +594,16 @@ void JERECTIFY() {
     print_at(srow, base + 4, L.WOUT, aux / 100, aux % 100);
   }
   int step = S.KEY == 19 ? 5 : 2;
+  bool refused = false;  // a refusal stands on the message line: no prompt over it
+  auto prompt = [&](const std::string& text) {
+    if (!refused) hint(text);
+    refused = false;
+  };
+  auto refuse = [&](const std::string& text) {
+    S.MSG = text;
+    WTKED100();
+    refused = true;
+  };
   bool shared = false;  // a share was given (the text goes to 82)
   int end_key = 0;
   while (step != 0) {
@@ -600,7 +612,7 @@ void JERECTIFY() {
         step = with_share ? 4 : 5;
         continue;
       }
-      hint(rectification ? "Causale cui si riferisce la rettifica" : "Causale della fattura relativa al pagamento");
+      prompt(rectification ? "Causale cui si riferisce la rettifica" : "Causale della fattura relativa al pagamento");
       const std::string initial = has_causal_reference(row) ? mid(row, kDesc, 3) : "___";
       const int key = edit_field(srow, base, 3, 224, aux, "", initial, base);
       const int se = S.SE;
@@ -627,8 +639,7 @@ void JERECTIFY() {
       }
       if (se > 2) continue;
       if (!compatible(code)) {
-        S.MSG = "*Causali incompatibili tra loro";
-        WTKED100();
+        refuse("*Causali incompatibili tra loro");
         continue;
       }
       mid_assign(row, kDesc, code + " ");
@@ -640,7 +651,7 @@ void JERECTIFY() {
       continue;
     }
     if (step == 4) {
-      hint("Quota da non imputare a Costi/Ricavi (IVA ecc.)");
+      prompt("Quota da non imputare a Costi/Ricavi (IVA ecc.)");
       const int col = 85 - width;
       const std::string initial = mid(row, 72, 9);
       const int key = euro ? edit_field(srow, col, 9, 225, aux, "ZZZZZ9,99_", initial, col)
@@ -665,13 +676,12 @@ void JERECTIFY() {
       if (se > 2) continue;
       const double share = L.WAUXDbl;
       if (share > row_amount(row)) {
-        S.MSG = "** Quota superiore all'importo";
-        WTKED100();
+        refuse("** Quota superiore all'importo");
         continue;
       }
       std::string shown;
       if (share == 0) shown = space(8) + "0";
-      else if (euro) shown = STP(share, "_ZZZZZ9,99");
+      else if (euro) shown = STP(share, "ZZZZZ9,99");
       else shown = STB(right(string_of(9, '0') + number_text(share), 9));
       mid_assign(row, 72, pad(shown, 9));
       shared = true;
@@ -686,7 +696,7 @@ void JERECTIFY() {
     const int col = shared ? 95 - width : 85 - width;
     const int len = 80 - col + 1;
     const long at = shared ? 82 : 72;
-    hint("Descrizione aggiuntiva eventuale");
+    prompt("Descrizione aggiuntiva eventuale");
     L.WPATH = prev.empty() ? std::string() : mid(prev, 81, 13);
     const int key = edit_field(srow, col, len, 331, aux, "", mid(row, at, len), col);
     const std::string text = pad(L.WFIELD, len);
