@@ -64,11 +64,12 @@ void compute(bool euro, int mode) {
   SharedState& S = state();
   LibraryBlock& L = lib();
   for (int round = 0; round < 2; ++round) {
+    // The balance file is written anew: no channel of ours may hold it.
+    firmfiles::close(kBalance);
     L.WSKEY = space(5);
     L.WMODE = mode;
     VDOBIL();
     if (S.SE != 0) return;
-    firmfiles::close(kBalance);
     int ch = kBalance;
     if (!firmfiles::open(S.FIRMDIR + "ARCOG.BIL", 120, ch, 160)) return;
     bool aligned = true;
@@ -105,6 +106,9 @@ void mark_header(bool euro) {
     mid_assign(rec, 16, mki(static_cast<int16_t>(cvi(mid(rec, 16, 2)) + 1)));
     mid_assign(rec, 97, " ");
   }
+  // The currency wanted (127) is written with the one the totals are now
+  // in (128), so that taking 364-366 back from the header keeps the switch.
+  mid_assign(rec, 127, euro ? "E" : "L");
   mid_assign(rec, 128, euro ? "E" : "L");
   mid_assign(rec, 126, std::string(1, char_at(L.WROW, 364)));
   dosfile::put(2, 3, rec);
