@@ -204,16 +204,6 @@ int edit_field(int row, int col, int len, int type, int aux, const std::string& 
   return S.KEY;
 }
 
-// Waits for one key.
-void wait_one_key() {
-  SharedState& S = state();
-  const int len = S.FLDLEN;
-  S.FLDLEN = 0;
-  S.KEY = 0;
-  WTKED602();
-  S.FLDLEN = len;
-}
-
 bool has_accounts(const std::string& row) { return !trim(mid(row, 37, 10)).empty(); }
 
 // The document's year is before the journal's start year (two-digit years
@@ -351,7 +341,7 @@ void JEDESC() {
       S.MSG = std::string("1084") + (lower ? "@@00113318781001@@0101460107" : "");
       WTKED100();
       print_at(lower ? 12 : 2, 47, tag, 15, 0);
-      wait_one_key();
+      wait_any_key();
       S.MSG.clear();
       WTKED100();
       L.WFIELD = field;

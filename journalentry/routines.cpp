@@ -11,6 +11,8 @@
 #include "journalentry/jesearch.hpp"
 #include "journalentry/jeinvtot.hpp"
 #include "journalentry/jeshow.hpp"
+#include "journalentry/jeusbsave.hpp"
+#include "journalentry/vdorat.hpp"
 
 namespace vardo {
 
@@ -33,7 +35,8 @@ const std::vector<std::pair<std::string_view, Routine>>& journal_routines() {
       {"JEPAYTERMS", JEPAYTERMS}, {"JECAUPCT", JECAUPCT},
       {"JEQUOTA", JEQUOTA},     {"JEPRIVINV", JEPRIVINV}, {"JEDESC", JEDESC},
       {"JEWHTPAID", JEWHTPAID}, {"JERECTIFY", JERECTIFY}, {"JEFFRDEL", JEFFRDEL},
-      {"JERECALC", JERECALC},   {"JECURSWAP", JECURSWAP},
+      {"JERECALC", JERECALC},   {"JECURSWAP", JECURSWAP}, {"JEUSBSAVE", JEUSBSAVE},
+      {"VDORAT", VDORAT},
   };
   return table;
 }
