@@ -75,7 +75,7 @@ Medium find_medium(const std::string& firm, const std::string& archive_name, boo
   }
   std::string test = std::string(1, m.drive) + ":~VARDO.TMP";
   m.usable = DRX(test) != 0;
-  m.present = platform::drive_present(m.drive);
+  m.present = platform::drive_present(m.drive) && platform::dosdir::is_folder(std::string(1, m.drive) + ":\\");
   const int sign = m.mode > 0 ? 1 : -1;
   if (m.usable && !dospath::file_exists(std::string(1, m.drive) + ":\\VARDOARC\\" + archive_name)) m.mode = 3 * sign;
   else if (!m.usable && changed) m.mode = 4 * sign;
