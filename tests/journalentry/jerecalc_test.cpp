@@ -19,6 +19,7 @@
 #include "platform/headless.hpp"
 #include "platform/syscalls.hpp"
 #include "suite/standins.hpp"
+#include "tests/journalentry/firm1.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/programs.hpp"
 
@@ -31,29 +32,8 @@ using test::screen_text;
 const char* const kArchive = "C:RSE00001\\ARCOG";
 const char* const kBackup = "C:RSE00001\\ARCOG.L";
 
-class Recalculation : public test::SuiteTest {
- protected:
-  void SetUp() override {
-    SuiteTest::SetUp();
-    start("");
-  }
-  void TearDown() override {
-    platform::sys::restore();
-    SuiteTest::TearDown();
-  }
-  void start(const std::string& keys) {
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto b = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), nullptr);
-    b->idle_limit = 1e9;
-    platform::set_backend(std::move(b));
-    if (!opened_) {
-      open_firm(test::firm_year("000001"));
-      state().MSG = "09AVARDOMSG";
-      WTKED100();
-      opened_ = true;
-    }
-  }
-  std::string archive() { return test::slurp(host(kArchive)); }
+class Recalculation : public test::Firm1Test {
+ protected:  std::string archive() { return test::slurp(host(kArchive)); }
   std::string record(const std::string& bytes, long r) { return bytes.substr(static_cast<size_t>(r - 1) * 128, 128); }
   // Blanks the totals (97-120) of every account record, as a firm switched
   // before its totals were taken over.
@@ -65,7 +45,6 @@ class Recalculation : public test::SuiteTest {
     test::put_file(host(kArchive), bytes);
     dosfile::open(2, kArchive, dosfile::Mode::Random, 128);
   }
-  bool opened_ = false;
 };
 
 TEST_F(Recalculation, TheTotalsComeBackFromTheJournalInEitherCurrency) {
@@ -119,7 +98,7 @@ TEST_F(Recalculation, TheTotalsComeBackFromTheJournalInEitherCurrency) {
 
 TEST_F(Recalculation, EscInTheComputationRestoresTheArchiveByteForByte) {
   const std::string before = archive();
-  start("Esc");
+  keys("Esc");
   JERECALC();
   EXPECT_EQ(state().SE, 103);
   EXPECT_EQ(state().MSG, "Conversione valuta interrotta");
@@ -152,7 +131,7 @@ int failing_rename(const char*, const char*) {
 
 TEST_F(Recalculation, ARestoreWhoseRenameFailsLeavesBothFiles) {
   const std::string before = archive();
-  start("Esc");
+  keys("Esc");
   platform::sys::table().rename = failing_rename;
   JERECALC();
   platform::sys::restore();

@@ -22,6 +22,7 @@
 #include "platform/install.hpp"
 #include "platform/syscalls.hpp"
 #include "suite/standins.hpp"
+#include "tests/journalentry/firm1.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/programs.hpp"
 
@@ -42,14 +43,10 @@ int readonly_open(const char* path, int flags, mode_t mode) {
   return platform::sys::real().open(path, flags, mode);
 }
 
-class UsbSave : public test::SuiteTest {
+class UsbSave : public test::Firm1Test {
  protected:
   void SetUp() override {
-    SuiteTest::SetUp();
-    keys("");
-    open_firm(test::firm_year("000001"));
-    state().MSG = "09AVARDOMSG";
-    WTKED100();
+    Firm1Test::SetUp();
     usb_ = root_ / "USB";
     fs::create_directories(usb_);
     platform::installation().drives['F'] = usb_;
@@ -61,15 +58,8 @@ class UsbSave : public test::SuiteTest {
     S.AUX3 = 0;
   }
   void TearDown() override {
-    platform::sys::restore();
     g_readonly.clear();
-    SuiteTest::TearDown();
-  }
-  void keys(const std::string& script) {
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto b = std::make_unique<platform::HeadlessBackend>(platform::parse_script(script), nullptr);
-    b->idle_limit = 600;  // simulated seconds of waiting before a used-up script ends the case
-    platform::set_backend(std::move(b));
+    Firm1Test::TearDown();
   }
   void archive_on_medium() { test::put_file(usb_ / "VARDOARC" / "RM000001.26", "x"); }
   std::string& firm() { return current_firm_record(); }

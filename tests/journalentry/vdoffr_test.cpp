@@ -19,6 +19,7 @@
 #include "platform/dosfile.hpp"
 #include "platform/headless.hpp"
 #include "suite/standins.hpp"
+#include "tests/journalentry/firm1.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/programs.hpp"
 
@@ -31,19 +32,8 @@ using test::screen_text;
 const char* const kTable = "C:RSE00001\\VARDOFFR";
 const char* const kJournal = "C:RSE00001\\INCOG1";
 
-class SupplierInvoices : public test::SuiteTest {
+class SupplierInvoices : public test::Firm1Test {
  protected:
-  void SetUp() override {
-    SuiteTest::SetUp();
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto b = std::make_unique<platform::HeadlessBackend>(platform::parse_script(""), nullptr);
-    b->idle_limit = 1e9;
-    platform::set_backend(std::move(b));
-    open_firm(test::firm_year("000001"));
-    state().MSG = "09AVARDOMSG";
-    WTKED100();
-  }
-
   // Journal record r as channel 1 holds it.
   std::string journal_row(long r) {
     std::string row;

@@ -19,6 +19,7 @@
 #include "platform/headless.hpp"
 #include "platform/syscalls.hpp"
 #include "suite/standins.hpp"
+#include "tests/journalentry/firm1.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/programs.hpp"
 
@@ -30,26 +31,8 @@ using test::screen_text;
 
 const char* const kFolder = "C:RSE00001\\";
 
-class CompressedCopy : public test::SuiteTest {
- protected:
-  void SetUp() override {
-    SuiteTest::SetUp();
-    keys("");
-    open_firm(test::firm_year("000001"));
-    state().MSG = "09AVARDOMSG";
-    WTKED100();
-  }
-  void TearDown() override {
-    platform::sys::restore();
-    SuiteTest::TearDown();
-  }
-  void keys(const std::string& script) {
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto b = std::make_unique<platform::HeadlessBackend>(platform::parse_script(script), nullptr);
-    b->idle_limit = 1e9;
-    platform::set_backend(std::move(b));
-  }
-  std::string file(const std::string& dos) { return test::slurp(platform::dospath::resolve(dos).path); }
+class CompressedCopy : public test::Firm1Test {
+ protected:  std::string file(const std::string& dos) { return test::slurp(platform::dospath::resolve(dos).path); }
   void put(const std::string& dos, const std::string& bytes) {
     dosfile::close(1);
     dosfile::close(2);
