@@ -188,10 +188,7 @@ int edit_field(int row, int col, int len, int type, int aux, const std::string& 
                int cursor) {
   SharedState& S = state();
   LibraryBlock& L = lib();
-  int fg = 0, bg = 0;
-  fg = aux / 100;
-  bg = aux % 100;
-  print_at(row, col, pad(initial, len), fg, bg);
+  print_at(row, col, pad(initial, len), aux / 100, aux % 100);
   S.FLDROW = row;
   S.FLDCOL = col;
   S.FLDLEN = len;
