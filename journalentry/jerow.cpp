@@ -2,6 +2,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/input/wtked602.hpp"
 
 namespace vardo {
 
@@ -25,5 +26,14 @@ std::string firm_status() {
 }
 
 int screen_row_of(int r) { return r - state().JEW2 + 3; }
+
+void wait_any_key() {
+  SharedState& S = state();
+  const int len = S.FLDLEN;
+  S.FLDLEN = 0;
+  S.KEY = 0;
+  WTKED602();
+  S.FLDLEN = len;
+}
 
 }  // namespace vardo

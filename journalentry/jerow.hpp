@@ -20,5 +20,8 @@ void put_current_row(long col, const std::string& text);
 std::string firm_status();
 // The screen row of page row r: r - JEW2 + 3.
 int screen_row_of(int r);
+// Waits for one key through the field editor (a key-only call; FLDLEN is
+// kept); KEY its code.
+void wait_any_key();
 
 }  // namespace vardo

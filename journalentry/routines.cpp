@@ -7,9 +7,12 @@
 #include "journalentry/jefldchk.hpp"
 #include "journalentry/jeinvchk.hpp"
 #include "journalentry/jemenu.hpp"
+#include "journalentry/jerecalc.hpp"
 #include "journalentry/jesearch.hpp"
 #include "journalentry/jeinvtot.hpp"
 #include "journalentry/jeshow.hpp"
+#include "journalentry/jeusbsave.hpp"
+#include "journalentry/vdorat.hpp"
 
 namespace vardo {
 
@@ -30,7 +33,10 @@ const std::vector<std::pair<std::string_view, Routine>>& journal_routines() {
       {"JEDEFACC", JEDEFACC},   {"JESTDACC", JESTDACC},   {"JEDUPACC", JEDUPACC},
       {"JECAUSRCH", JECAUSRCH}, {"JERATEDATE", JERATEDATE}, {"JEDOCTYPE", JEDOCTYPE},
       {"JEPAYTERMS", JEPAYTERMS}, {"JECAUPCT", JECAUPCT},
-      {"JEQUOTA", JEQUOTA},     {"JEPRIVINV", JEPRIVINV},
+      {"JEQUOTA", JEQUOTA},     {"JEPRIVINV", JEPRIVINV}, {"JEDESC", JEDESC},
+      {"JEWHTPAID", JEWHTPAID}, {"JERECTIFY", JERECTIFY}, {"JEFFRDEL", JEFFRDEL},
+      {"JERECALC", JERECALC},   {"JECURSWAP", JECURSWAP}, {"JEUSBSAVE", JEUSBSAVE},
+      {"VDORAT", VDORAT},
   };
   return table;
 }

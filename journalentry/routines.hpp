@@ -6,8 +6,10 @@
 // accepts, 99 refuses, other codes per routine). Every such routine is listed
 // in one table, so that a caller that knows only a routine's name (the
 // program-7 stand-in's call scripts) finds it. The row classification
-// functions, which take a row by reference, and VDOAMTFMT, which takes its
-// value, width and picture choice, are not in the table.
+// functions, which take a row by reference, VDOAMTFMT, which takes its
+// value, width and picture choice, VDOFFR, which takes a record number and a
+// row (JEFFRDEL and JEDESC call it), and VDOINC, which takes its file
+// specification (VDORAT calls it), are not in the table.
 #pragma once
 #include <string_view>
 #include <utility>

@@ -190,6 +190,11 @@ bool is_work_file(std::string_view name) {
   if (base == "INCOG1") return ext == "IND";
   if (base == "VARDODIN") return ext == "TMP";
   if (is_local_spool(base, ext)) return true;
+  // The compressed copy of a firm handed to a USB memory: "RA" + the firm
+  // code + "." + the year + "R".
+  if (base.size() == 8 && base.substr(0, 2) == "RA" && all_digits(base.substr(2)) && ext.size() == 3 &&
+      all_digits(ext.substr(0, 2)) && ext[2] == 'R')
+    return true;
   return base.size() > 2 && base.substr(0, 2) == "RW";
 }
 

@@ -12,7 +12,8 @@
 // (DIRMSG, VERMSG, ATTMSG, XCOMSG, NULMSG, DATMSG, WORKA1 and WORKA2 bare or with a year's ".yy", the
 // trace CTLMSG, the firm folder list VARDORSX with any extension, the "RW..."
 // files, the preview of a print VARDOPRT.LST, the ledger's journal index
-// INCOG1.IND and its deletion note VARDODIN.TMP, and the
+// INCOG1.IND and its deletion note VARDODIN.TMP, the compressed copy of a firm
+// for a USB memory ("RA" + six digits + "." + two digits + "R"), and the
 // spool files before their delivery, "_SSSSnnn.ppp", with the search
 // "_SSSS*.*" for them), named bare, live in the
 // workstation's own work folder, so that two workstations sharing the suite
