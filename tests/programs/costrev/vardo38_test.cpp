@@ -204,6 +204,24 @@ TEST_F(CostrevTest, TheCompressedMargin) {
   }
 }
 
+// The print manager's template of the statement holds the program's options
+// at the offsets it reads them from.
+TEST_F(CostrevTest, TheDemoTemplateAtTheProgramsOffsets) {
+  const string table = test::slurp(host("C:\\VARDO\\VARDOLST"));
+  string tmpl;
+  for (size_t at = 0; at + 222 <= table.size(); at += 222)
+    if (table.substr(at + 54, 4) == "3801") tmpl = rtrim(table.substr(at + 63, 157));
+  ASSERT_FALSE(tmpl.empty());
+  struct Case {
+    long offset;
+    string text;
+  } cases[] = {{0, "000000000000%2"}, {15, "000000000000%3"}, {30, "N,"}, {36, "0,"}, {46, "E,"}, {50, "N,"}, {54, "G01,"}, {58, "G99,"}};
+  for (const auto& c : cases) EXPECT_EQ(mid(tmpl, c.offset + 1, static_cast<long>(c.text.size())), c.text) << c.offset << " " << tmpl;
+  EXPECT_EQ(mid(tmpl, instr(tmpl, "%r") - 2, 2), "66");
+  EXPECT_EQ(mid(tmpl, instr(tmpl, "%c") - 3, 1), "N");
+  EXPECT_EQ(mid(tmpl, instr(tmpl, "%n") + 3, 1), "V");
+}
+
 // The heading lines for a firm record, through the module's state.
 std::vector<string> headings(int regime, const string& name, const string& pcts, const string& activity,
                              const string& period, bool collective = false, bool euro = true, bool sheet = false) {
