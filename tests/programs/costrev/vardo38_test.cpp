@@ -181,6 +181,7 @@ TEST_F(CostrevTest, StartTable) {
     EXPECT_EQ(seen_p4, c.p4) << c.what;
     EXPECT_EQ(left(seen_wout, 4), c.wout) << c.what;  // a spreadsheet's file name follows
     EXPECT_EQ(bytes.find("Fine dell'avviso.") != string::npos, c.notice) << c.what;
+    EXPECT_EQ(S.HDRREC == 2773, !c.keys.empty()) << c.what;  // the warning was shown (a key answers it)
     EXPECT_EQ(S.CALLPGM, 38) << c.what;
   }
 }
