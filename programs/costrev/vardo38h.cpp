@@ -44,6 +44,10 @@ void place_members(std::vector<std::string>& h, bool sheet) {
   if (sheet) {
     mid_assign(h[1], 1, space(53));
     mid_assign(h[2], 1, space(53));
+  } else {
+    // The members are written without their trailing blanks: the firm's own
+    // code and name go first, or a shorter member would end in their rest.
+    mid_assign(h[1], 1, space(49));
   }
   const bool three = m.count > 2;
   if (three) {

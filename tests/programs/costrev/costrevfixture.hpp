@@ -91,7 +91,23 @@ class CostrevTest : public FrameTest {
       first_start("COSTI-RIC");
     else
       open_output();
-    run(38, VARDO38);
+    seen_p4.clear();
+    seen_wout.clear();
+    seen_margin = -1;
+    // The report's name and form code as the program leaves them for the hand-over.
+    run(38, [this] {
+      try {
+        VARDO38();
+      } catch (...) {
+        seen_p4 = lib().P4;
+        seen_wout = lib().WOUT;
+        seen_margin = frame::frame().LEFTMARGIN;
+        throw;
+      }
+      seen_p4 = lib().P4;
+      seen_wout = lib().WOUT;
+      seen_margin = frame::frame().LEFTMARGIN;
+    });
     std::string file = host(o.dest == 'V' ? "C:\\VARDO\\VARDOPRT.LST" : "C:\\VARDO\\OUT.TXT").string();
     std::string bytes = std::filesystem::exists(file) ? slurp(file) : std::string();
     if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
@@ -99,6 +115,8 @@ class CostrevTest : public FrameTest {
     std::filesystem::remove(file, ec);
     return bytes;
   }
+  std::string seen_p4, seen_wout;  // P4 and WOUT at the program's end
+  int seen_margin = -1;            // the frame's left margin there
   static std::filesystem::path golden(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "library/core/state.hpp"
+#include "platform/bios.hpp"
 #include "programs/costrev/vardo38l.hpp"
 #include "tests/programs/costrev/costrevfixture.hpp"
 
@@ -101,6 +102,127 @@ TEST_F(CostrevTest, StartRefusalsAndTheOldYearWarning) {
   }
 }
 
+// The start over the firm's status, the next year's causal texts, today and
+// the destination: the refusals, the old-year warning and its key, the
+// report's name and form code, the notice page.
+TEST_F(CostrevTest, StartTable) {
+  struct Case {
+    string what, firm;
+    bool current = true;
+    string s237 = " ", s239 = "", s241 = "N";
+    bool next_texts = true;   // VARDOTDE of the year after (made or removed by the test)
+    int y = 2026, m = 12, d = 21;
+    string keys = "";
+    char dest = 'Z', euro = 'E', sheets = 'N';
+    string msg = "";          // the outcome ("" no "*" text)
+    string p4 = "COSTI-RIC", wout = "0166";
+    bool notice = false;
+    string len = "66";
+    long archive = 0;         // messages kept in VARDOMSG (0: all)
+  } cases[] = {
+      {.what = "plain", .firm = "000002"},
+      {.what = "not re-sorted", .firm = "000002", .s237 = "D", .msg = "*Primanota non riordinata: stampa impossibile", .p4 = "", .wout = ""},
+      {.what = "not on line", .firm = "000002", .s239 = "2", .msg = "*Primanota non in linea: stampa impossibile", .p4 = "", .wout = ""},
+      {.what = "another request letter", .firm = "000002", .s241 = "O", .p4 = "BILANCIO"},
+      {.what = "31 July, the season still on", .firm = "000002", .y = 2028, .m = 7, .d = 31},
+      {.what = "1 August, Esc", .firm = "000002", .y = 2028, .m = 8, .d = 1, .keys = "Esc", .msg = "*Prospetto anno 2026 interrotto", .p4 = "", .wout = ""},
+      {.what = "1 August, Enter", .firm = "000002", .y = 2028, .m = 8, .d = 1, .keys = "Enter", .notice = true},
+      {.what = "1 August, no next year's texts", .firm = "000002", .next_texts = false, .y = 2028, .m = 8, .d = 1},
+      {.what = "1 August, to a file", .firm = "000002", .y = 2028, .m = 8, .d = 1, .keys = "Enter", .dest = 'F'},
+      {.what = "1 August, to a spreadsheet", .firm = "000002", .y = 2028, .m = 8, .d = 1, .keys = "Enter", .dest = 'D', .msg = "-"},
+      {.what = "sheets", .firm = "000002", .sheets = 'S', .wout = "0266"},
+      // Firm 4's Lire year runs from July 2025 to June 2026: its journal year
+      // (the archive's year) is 26, so the warning waits for 1 August 2028.
+      {.what = "the Lire year, 1 August 2027", .firm = "000004", .current = false, .y = 2027, .m = 8, .d = 1, .euro = ' ',
+       .wout = "1166"},
+      {.what = "the Lire year, Esc", .firm = "000004", .current = false, .y = 2028, .m = 8, .d = 1, .keys = "Esc", .euro = ' ',
+       .msg = "*Prospetto anno 2025 interrotto", .p4 = "", .wout = ""},
+      {.what = "the Lire year with sheets, Enter", .firm = "000004", .current = false, .y = 2028, .m = 8, .d = 1, .keys = "Enter",
+       .euro = ' ', .sheets = 'S', .wout = "1266", .notice = true},
+      {.what = "page length 00", .firm = "000002", .wout = "0100", .len = "00"},
+      {.what = "a message archive without the notice", .firm = "000002", .y = 2028, .m = 8, .d = 1, .keys = "Enter",
+       .msg = "-", .archive = 2000},
+  };
+  for (const auto& c : cases) {
+    open_year(c.firm, c.current);
+    SharedState& S = state();
+    script(c.keys);
+    platform::bios::set_simulated_clock(c.y, c.m, c.d, 9 * 3600);
+    firm_field(237, c.s237);
+    if (!c.s239.empty()) firm_field(239, c.s239);
+    firm_field(241, c.s241);
+    const auto texts = host(S.DATADIR + "VARDOTDE.27");  // the causal texts of the archive's next year
+    const bool had = std::filesystem::exists(texts);
+    const string kept = had ? test::slurp(texts) : string();
+    if (c.next_texts && !had) test::put_file(texts, "x");
+    if (!c.next_texts && had) std::filesystem::remove(texts);
+    const auto messages = host("C:\\VARDO\\VARDOMSG");
+    const string all_messages = test::slurp(messages);
+    if (c.archive) test::put_file(messages, all_messages.substr(0, static_cast<size_t>(c.archive) * 82));
+    Options o;
+    o.len = c.len;
+    o.dest = c.dest;
+    o.euro = c.euro;
+    o.sheets = c.sheets;
+    string bytes = print(o);
+    for (const char* other : {"C:\\VARDO\\VARDO.TXT", "C:\\VARDO\\OUT.TXT"}) {
+      const auto f = host(other);
+      if (std::filesystem::exists(f)) bytes += test::slurp(f);
+      std::filesystem::remove(f);
+    }
+    if (c.archive) test::put_file(messages, all_messages);
+    if (had && !c.next_texts) test::put_file(texts, kept);
+    if (!had) std::filesystem::remove(texts);
+    if (c.msg.empty()) {
+      EXPECT_NE(left(S.MSG, 1), "*") << c.what << ": " << S.MSG;
+    } else if (c.msg != "-") {
+      EXPECT_EQ(S.MSG, c.msg) << c.what;
+    }
+    EXPECT_EQ(seen_p4, c.p4) << c.what;
+    EXPECT_EQ(left(seen_wout, 4), c.wout) << c.what;  // a spreadsheet's file name follows
+    EXPECT_EQ(bytes.find("Fine dell'avviso.") != string::npos, c.notice) << c.what;
+    EXPECT_EQ(S.HDRREC == 2773, !c.keys.empty()) << c.what;  // the warning was shown (a key answers it)
+    EXPECT_EQ(S.CALLPGM, 38) << c.what;
+  }
+}
+
+// Compressed print gets a left margin of 7 except on the preview, a file,
+// PDF, the word processor and the spreadsheet form "E". (A spreadsheet
+// stops before its start here: the installation has no export for this print.)
+TEST_F(CostrevTest, TheCompressedMargin) {
+  struct Case {
+    char dest, density;
+    int margin;
+  } cases[] = {{'Z', 'C', 7}, {'V', 'C', 0}, {'Z', 'N', 0}, {'Z', 'S', 0}};
+  for (const auto& c : cases) {
+    open_year("000002");
+    Options o;
+    o.dest = c.dest;
+    o.density = c.density;
+    const string bytes = print(o);
+    EXPECT_EQ(seen_margin, c.margin) << c.dest << c.density << " " << state().MSG << " " << lib().WMASK;
+    if (c.dest == 'Z') EXPECT_EQ(bytes.find(space(7) + "000.002") != string::npos, c.margin == 7) << c.density;
+  }
+}
+
+// The print manager's template of the statement holds the program's options
+// at the offsets it reads them from.
+TEST_F(CostrevTest, TheDemoTemplateAtTheProgramsOffsets) {
+  const string table = test::slurp(host("C:\\VARDO\\VARDOLST"));
+  string tmpl;
+  for (size_t at = 0; at + 222 <= table.size(); at += 222)
+    if (table.substr(at + 54, 4) == "3801") tmpl = rtrim(table.substr(at + 63, 157));
+  ASSERT_FALSE(tmpl.empty());
+  struct Case {
+    long offset;
+    string text;
+  } cases[] = {{0, "000000000000%2"}, {15, "000000000000%3"}, {30, "N,"}, {36, "0,"}, {46, "E,"}, {50, "N,"}, {54, "G01,"}, {58, "G99,"}};
+  for (const auto& c : cases) EXPECT_EQ(mid(tmpl, c.offset + 1, static_cast<long>(c.text.size())), c.text) << c.offset << " " << tmpl;
+  EXPECT_EQ(mid(tmpl, instr(tmpl, "%r") - 2, 2), "66");
+  EXPECT_EQ(mid(tmpl, instr(tmpl, "%c") - 3, 1), "N");
+  EXPECT_EQ(mid(tmpl, instr(tmpl, "%n") + 3, 1), "V");
+}
+
 // The heading lines for a firm record, through the module's state.
 std::vector<string> headings(int regime, const string& name, const string& pcts, const string& activity,
                              const string& period, bool collective = false, bool euro = true, bool sheet = false) {
@@ -149,6 +271,49 @@ TEST_F(CostrevTest, HeadingLines) {
     EXPECT_EQ(mid(h[static_cast<size_t>(c.line)], c.col, static_cast<long>(c.expect.size())), c.expect)
         << c.name << " " << c.line << "," << c.col;
     for (size_t i = 1; i < h.size(); ++i) EXPECT_EQ(h[i].size(), 109u) << c.name << " line " << i;
+  }
+}
+
+// A group's heading from its member list (VARDOFBA in the firm folder):
+// missing or empty keeps the firm's own heading, as do members of one name;
+// two stand one a line, three and more blank line 3 and dash line 4's
+// blanks, more than three are "-" + name and only six are listed.
+TEST_F(CostrevTest, HeadingsOfGroups) {
+  auto members = [](int n, bool one_name) {
+    string t;
+    for (int i = 1; i <= n; ++i)
+      t += "000.00" + number_text(i) + " " + (one_name ? string("ROSSI SNC") : number_text(i) + " MEMBRO") + "\r\n";
+    return t;
+  };
+  struct Case {
+    string what;
+    bool file;
+    string members;
+    std::vector<string> lines;  // lines 1-4, their first 49 columns
+    int texts;                  // member texts kept for the sheets
+  } cases[] = {
+      {"missing", false, "", {"000.002 ROSSI SNC", "", string(49, '-'), "     Descrizione"}, 0},
+      {"empty", true, "", {"000.002 ROSSI SNC", "", string(49, '-'), "     Descrizione"}, 0},
+      {"one name", true, members(3, true), {"000.002 ROSSI SNC", "", string(49, '-'), "     Descrizione"}, 0},
+      {"two", true, members(2, false), {"000.001 1 MEMBRO", "000.002 2 MEMBRO", string(49, '-'), "     Descrizione"}, 2},
+      {"three", true, members(3, false),
+       {"000.001 1 MEMBRO", "000.002 2 MEMBRO", "000.003 3 MEMBRO", "-----Descrizione" + string(33, '-')}, 3},
+      {"seven", true, members(7, false),
+       {"-1 MEMBRO               -4 MEMBRO", "-2 MEMBRO               -5 MEMBRO", "-3 MEMBRO               -6 MEMBRO",
+        "-----Descrizione" + string(33, '-')},
+       3},
+  };
+  for (const auto& c : cases) {
+    open_year("000002");
+    const auto file = host(state().FIRMDIR + "VARDOFBA");
+    if (c.file) test::put_file(file, c.members);
+    const std::vector<string> h = headings(2, "ROSSI SNC/VIA ROMA 1/MILANO", "", "12345", "010126311226", true);
+    std::filesystem::remove(file);
+    ASSERT_EQ(h.size(), 7u) << c.what;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(rtrim(left(h[i + 1], 49)), rtrim(c.lines[i])) << c.what << " line " << i + 1;
+    for (size_t i = 1; i < h.size(); ++i) EXPECT_EQ(h[i].size(), 109u) << c.what << " line " << i;
+    EXPECT_EQ(statement().MEMBERTEXTS, c.texts) << c.what;
+    EXPECT_NE(h[1].find("** PROSPETTO COSTI-RICAVI"), string::npos) << c.what;
   }
 }
 
@@ -225,6 +390,48 @@ TEST_F(CostrevTest, StatementLines) {
   bool lire = false;
   for (const string& l : run(false, false)) lire |= l.find("(-12.000)") != string::npos;
   EXPECT_TRUE(lire);
+}
+
+// The line codes by year and model, and a print the driver stops (Esc
+// typed ahead: status 103) ends at the line it was refused.
+TEST_F(CostrevTest, StatementCodesAndAStoppedPrint) {
+  costrev::StatementTable t{};
+  t[2][costrev::Fiscal] = t[2][costrev::Booked] = 123456;  // G2
+  struct Case {
+    int year;
+    bool frame_b;
+    string keys, first;  // the first amount line
+    bool stopped;
+  } cases[] = {
+      {1997, false, "", "RG2  Ricavi", false},
+      {1996, false, "", "G2   Ricavi", false},
+      {2026, true, "", "RB2  Ricavi", false},
+      {1996, true, "", "B2   Ricavi", false},
+      {2026, false, "Esc", "", true},
+  };
+  for (const auto& c : cases) {
+    frame::frame() = frame::FrameState{};
+    frame::frame().profile = frame::profile(38);
+    frame::frame().BODYLEN = 500;
+    script(c.keys);
+    costrev::PrintSetup s;
+    s.euro = true;
+    s.frame_b = c.frame_b;
+    s.fiscal_year = c.year;
+    const std::vector<string> lines =
+        test::printed_lines("C:\\VARDO\\LINES.TXT", [&] { costrev::print_statement(costrev::firm_lines(), t, s); });
+    string first, all;
+    for (const string& l : lines) {
+      all += l + "\n";
+      if (first.empty() && l.find("1.234,56") != string::npos) first = l;
+    }
+    EXPECT_EQ(left(first, static_cast<long>(c.first.size())), c.first) << c.year << "\n" << all;
+    bool total = false;
+    for (const string& l : lines) total |= l.find("TOTALE") != string::npos;
+    EXPECT_EQ(total, !c.stopped) << c.year << "\n" << all;
+    EXPECT_EQ(state().SE > 101, c.stopped) << c.year;
+    state().SE = 0;
+  }
 }
 
 }  // namespace
