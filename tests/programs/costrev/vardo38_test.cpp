@@ -201,7 +201,9 @@ TEST_F(CostrevTest, TheCompressedMargin) {
     o.density = c.density;
     const string bytes = print(o);
     EXPECT_EQ(seen_margin, c.margin) << c.dest << c.density << " " << state().MSG << " " << lib().WMASK;
-    if (c.dest == 'Z') EXPECT_EQ(bytes.find(space(7) + "000.002") != string::npos, c.margin == 7) << c.density;
+    if (c.dest == 'Z') {
+      EXPECT_EQ(bytes.find(space(7) + "000.002") != string::npos, c.margin == 7) << c.density;
+    }
   }
 }
 
