@@ -1,6 +1,7 @@
-// The range checks on the demo installation's forms: the statistics' causal
-// and register codes (2701) and the cost/revenue statement's register range
-// (3801), typed on the forms as the print's parameter step shows them.
+// The checks bound on the demo installation's forms: the statistics' causal
+// and register codes (2701), the cost/revenue statement's register range
+// (3801) and the printer number, typed on the forms as the print's parameter
+// step shows them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -130,6 +131,22 @@ TEST_F(RangeForms, ARefusedCausalIsCorrectedAndTheFormStoresIt) {
   const size_t at = par.find("$2701");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(par.substr(at + 6 + 30, 7), "100,499");
+}
+
+TEST_F(RangeForms, ThePrinterNumberIsTakenAsThePortItNames) {
+  // "9" is stored as "1" without a word; the demo's ports are all ready.
+  const char* cases[][2] = {{"\"9\"", "1"}, {"\"2\"", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    TearDown();
+    SetUp();
+    std::string keys = "Wait 0.1";
+    for (int i = 0; i < 12; ++i) keys += " Enter";  // to the printer field
+    const std::string out = run(2701, "000001", keys + " " + c[0] + " Wait 0.1 Screen Esc");
+    EXPECT_EQ(map_ints()[52], 28) << "on to the destination";
+    EXPECT_NE(row_of(out, 16).find(std::string("... ") + c[1] + "   "), std::string::npos)
+        << row_of(out, 16);
+  }
 }
 
 }  // namespace
