@@ -343,7 +343,9 @@ void R7026(MapInts& MI, MapTexts& MS) {
     MI[40] = 99;
     return;
   }
-  if (f == 7 && MI[39] != 0) {
+  // The editor hands "G1 " back as "G1": a code typed again as it stood is
+  // no change, and leaves the last code alone.
+  if (f == 7 && MI[39] != 0 && v != pad(MS[9], 3)) {
     mid_assign(t, 59, v);
     paint(MI, MS, MI[21], 73, v);
   }

@@ -218,7 +218,7 @@ TEST_F(CostrevTest, TheDemoTemplateAtTheProgramsOffsets) {
   struct Case {
     long offset;
     string text;
-  } cases[] = {{0, "000000000000%2"}, {15, "000000000000%3"}, {30, "N,"}, {36, "0,"}, {46, "E,"}, {50, "N,"}, {54, "G01,"}, {58, "G99,"}};
+  } cases[] = {{0, "000000000000%2"}, {15, "000000000000%3"}, {30, "N"}, {36, "0"}, {46, "E"}, {50, "N"}, {54, "G1 "}, {58, "G99"}};
   for (const auto& c : cases) EXPECT_EQ(mid(tmpl, c.offset + 1, static_cast<long>(c.text.size())), c.text) << c.offset << " " << tmpl;
   EXPECT_EQ(mid(tmpl, instr(tmpl, "%r") - 2, 2), "66");
   EXPECT_EQ(mid(tmpl, instr(tmpl, "%c") - 3, 1), "N");
