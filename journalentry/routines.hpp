@@ -8,8 +8,8 @@
 // program-7 stand-in's call scripts) finds it. The row classification
 // functions, which take a row by reference, VDOAMTFMT, which takes its
 // value, width and picture choice, VDOFFR, which takes a record number and a
-// row (JEFFRDEL and JEDESC call it), and VDOINC, which takes its file
-// specification (VDORAT calls it), are not in the table.
+// row (JEFFRDEL and JEDESC call it), and VDOINC, which takes the name of
+// its journal (VDORAT calls it), are not in the table.
 #pragma once
 #include <string_view>
 #include <utility>
