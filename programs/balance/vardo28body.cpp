@@ -32,16 +32,6 @@ namespace dosfile = platform::dosfile;
 using AR = ArchiveRecord;
 using BR = BalanceRecord;
 
-void show(const std::string& text, double seconds) {
-  balance::show_message(text);
-  if (seconds > 0) pause_or_key(seconds);
-}
-
-std::string read_record(int rec) {
-  std::string r;
-  dosfile::get(2, rec, r);
-  return r;
-}
 
 struct Values {
   double D = 0, K = 0, B = 0, B2 = 0;
@@ -196,7 +186,7 @@ void classify_pass(bool rerun) {
     if ((i - S.KEYA) % 32 == 0) print_at(1, 75, rpad(number_text(i - S.KEYA), 6), 7, 0);
     const int rec = cvi(mid(DE(i), 5, 2));
     if (rec < 1) continue;
-    std::string r = read_record(rec);
+    std::string r = balance::balance_record(rec);
     AR a(r);
     if (a.at(1) != 'C' || static_cast<unsigned char>(a.at(2)) >= 'c') continue;
     const Values v = values_of(r);
@@ -250,7 +240,7 @@ void classify_pass(bool rerun) {
       g.unclassified = true;
       if (n >= 0 && n < 1000) idx[static_cast<size_t>(n)] = static_cast<int>(R.groups.size());
       R.groups.push_back(g);
-      if (S.MASSCNT <= 0) show("-Mastri non classificati in archivio", 1);
+      if (S.MASSCNT <= 0) balance::show_message("-Mastri non classificati in archivio", 1);
     }
     Group& g = R.groups[static_cast<size_t>(n >= 0 && n < 1000 ? idx[static_cast<size_t>(n)] : R.groups.size() - 1)];
     g.mark = std::max(g.mark, v.mark);
@@ -300,7 +290,7 @@ int check_groups() {
                             ((g.section == '2' || g.section == '3') && s1 > 0);
     if (wrong_side) ++other;
     if (!totals && !wrong_side) continue;
-    show(s1 == g.own && std::fabs(s2 - g.own2) < 4 ? "*Errore di quadratura Lire-Euro" : "*Errore di totali di mastro in VARDO",
+    balance::show_message(s1 == g.own && std::fabs(s2 - g.own2) < 4 ? "*Errore di quadratura Lire-Euro" : "*Errore di totali di mastro in VARDO",
          1);
   }
   return other;
@@ -354,7 +344,7 @@ void results() {
   const double p = euro ? R.PATR2 : R.PATR, e = euro ? R.ECON2 : R.ECON;
   R.IMBALANCE = std::fabs(p - e) > 0.000001 || (R.CUR == 'B' && std::fabs(R.PATR2 - R.ECON2) > 0.000001);
   if (R.IMBALANCE) {
-    show(R.REGIME == 0 ? "*Errore di quadratura Patrimoniale-Economico" : "*Errore di quadratura nei conti", 1);
+    balance::show_message(R.REGIME == 0 ? "*Errore di quadratura Patrimoniale-Economico" : "*Errore di quadratura nei conti", 1);
     R.ROUNDED = 0;
   }
 }
@@ -645,7 +635,7 @@ void listing() {
       break;
     }
     const std::string grp = unpacked_group(key);
-    std::string r = read_record(rec);
+    std::string r = balance::balance_record(rec);
     AR a(r);
     if (a.at(1) != 'C' || a.blank(AR::kAccount)) {
       brk(sec, grp);

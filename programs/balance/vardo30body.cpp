@@ -35,11 +35,6 @@ using BR = BalanceRecord;
 // The driver stopped (SE above 101): the print ends.
 struct Stopped {};
 
-// A message shown for `seconds` (a key ends the wait); SE and PAGELEN kept.
-void show(const std::string& text, double seconds) {
-  balance::show_message(text);
-  if (seconds > 0) pause_or_key(seconds);
-}
 
 bool passes(char flag) {
   const char o = run().SHOWN;
@@ -63,12 +58,6 @@ void out(std::string line, bool keep = false) {
   if (state().SE > 101) throw Stopped{};
 }
 
-// The record of an ARCOG record number on channel 2.
-std::string read_record(int rec) {
-  std::string r;
-  dosfile::get(2, rec, r);
-  return r;
-}
 
 struct Totals {
   double D = 0, K = 0, D2 = 0, K2 = 0;
@@ -395,7 +384,7 @@ void select_accounts() {
     if ((i - S.KEYA) % 32 == 0) print_at(1, 75, rpad(number_text(i - S.KEYA), 6), 7, 0);
     const int rec = cvi(mid(DE(i), 5, 2));
     if (rec < 1) continue;
-    std::string r = read_record(rec);
+    std::string r = balance::balance_record(rec);
     AR a(r);
     if (a.at(1) != 'C' || static_cast<unsigned char>(a.at(2)) >= 'c') continue;
     const Totals t = totals_of(r);
@@ -429,7 +418,7 @@ void select_accounts() {
       R.groups.push_back(n);
       g = &R.groups.back();
       R.MISSING = true;
-      show("-Mastri non classificati in archivio", 1);
+      balance::show_message("-Mastri non classificati in archivio", 1);
     }
     g->flag = std::max(g->flag, flag);
     g->D += t.D;
@@ -483,8 +472,8 @@ void select_accounts() {
   end.flag = '1';
   R.groups.push_back(end);
   const double shown = euro ? R.IMB2 : R.IMB;
-  if (shown != 0) show("BILANCIO squadratura Dare-Avere. Stampa in corso", R.ARCHERR ? 1 : 0);
-  if (R.ARCHERR) show("BILANCIO errori in archivio. Stampa in corso", 0);
+  if (shown != 0) balance::show_message("BILANCIO squadratura Dare-Avere. Stampa in corso", R.ARCHERR ? 1 : 0);
+  if (R.ARCHERR) balance::show_message("BILANCIO errori in archivio. Stampa in corso", 0);
   R.selected = true;
 }
 
@@ -519,7 +508,7 @@ void print_body() {
         WTKED106();
         const int rec = L.WSREC;
         if (rec == 0) break;
-        std::string r = read_record(rec);
+        std::string r = balance::balance_record(rec);
         AR a(r);
         group_change(pad(a.get(AR::kGroup), 3));
         std::string name = a.get(AR::kNameAddress);

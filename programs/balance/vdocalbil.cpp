@@ -11,6 +11,7 @@
 #include "library/core/resets.hpp"
 #include "library/core/state.hpp"
 #include "library/format/xdate.hpp"
+#include "library/input/keypause.hpp"
 #include "library/screen/screentext.hpp"
 #include "library/screen/wtked100.hpp"
 #include "platform/dosfile.hpp"
@@ -187,6 +188,17 @@ void show_message(const std::string& text) {
   WTKED100();
   S.SE = se;
   S.PAGELEN = pagelen;
+}
+
+void show_message(const std::string& text, double seconds) {
+  show_message(text);
+  if (seconds > 0) pause_or_key(seconds);
+}
+
+std::string balance_record(int rec) {
+  std::string r;
+  platform::dosfile::get(2, rec, r);
+  return r;
 }
 
 const CalbilCopy* calbil_copy(int program) {

@@ -85,6 +85,12 @@ BalanceCalls& balance_calls();
 // they were (the message line leaves 10 or 99 in SE and its editor codes in
 // PAGELEN, which a warning must never hand on as a status).
 void show_message(const std::string& text);
+// The same text left for `seconds` (a key ends the wait) when above 0.
+void show_message(const std::string& text, double seconds);
+
+// The archive record `rec` as channel 2 holds it (the firm's ARCOG or the
+// balance file ARCOG.BIL), read whole.
+std::string balance_record(int rec);
 
 // VDOCALBIL takes no arguments: the balance inputs, WROW (the firm status
 // record), FIRMDIR, YEAREXT, MASSCNT.
