@@ -247,25 +247,6 @@ void closing() {
   balance::balance_end();
 }
 
-// A failure after the balance was printed: the output is completed with the
-// closing line, the outcome is the failure (no preview, no lowered letter).
-void closing_line() {
-  SharedState& S = state();
-  LibraryBlock& L = lib();
-  Run& R = g_run;
-  frame::FrameState& f = frame::frame();
-  if (R.notes_failure.empty()) {
-    frame::closing_line();
-    return;
-  }
-  S.SE = 101;
-  frame::closing_line();
-  L.WMASK = R.notes_failure;
-  S.SE = 119;
-  f.VIEWOUT = false;
-  f.FILEOUT = false;
-}
-
 // The computation's refusal or interruption as the outcome.
 void computation_failed() {
   SharedState& S = state();
@@ -362,7 +343,6 @@ void VARDO29() {
   hooks.report = [] { before_report(); };
   hooks.headings = [] { after_report(); };
   hooks.closing = [] { closing(); };
-  hooks.closing_line = [] { balance29::closing_line(); };
   frame::frame_start(29, hooks);
   try {
     body();

@@ -433,11 +433,7 @@ bool print_notes() {
   int ch = 3;
   if (!firmfiles::open(name, 50, ch, 0)) {
     const std::string text = "*Errore di accesso alla Nota Integrativa";
-    if (f.HEADDONE) {
-      R.notes_failure = text;
-    } else {
-      L.WMASK = text;
-    }
+    L.WMASK = text;
     S.SE = 119;
     return false;
   }
@@ -493,7 +489,7 @@ bool print_notes() {
   } catch (const platform::RuntimeError& e) {
     S.FLDAUX = aux;
     firmfiles::close(3);
-    R.notes_failure = "*Errore di accesso alla Nota Integrativa";
+    lib().WMASK = "*Errore di accesso alla Nota Integrativa";
     S.SE = 119;
     (void)e;
     return false;

@@ -36,7 +36,6 @@ struct Run {
   std::string REGLINE1, REGLINE2;    // the registry lines of the first page ("" none)
   // print
   bool notes_only = false;
-  std::string notes_failure;   // a notes failure after the balance was printed
 };
 
 Run& run();

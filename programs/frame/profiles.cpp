@@ -22,7 +22,7 @@ const std::vector<Profile> kProfiles = {
      .own_number = 28, .complete_on_failure = true},
     {.program = 29, .checks = {AnomalousYear, NotOnLineProgram}, .check_count = 2, .mass = M::NotUpdated,
      .page_marker = "%q", .heading_allowance = 20, .page_rule = P::Slot, .own_number = 29,
-     .mass_stop_in_closing = true, .show_pending_msg = true, .first_page_extras = true},
+     .mass_stop_in_closing = true, .show_pending_msg = true, .first_page_extras = true, .complete_on_failure = true},
     {.program = 30, .keep_message = true, .checks = {AnomalousYear, JournalDates}, .check_count = 2,
      .mass = M::JournalAt, .laser = "LTU", .no_eject = "LTUW", .heading_allowance = 16, .page_rule = P::Pag2,
      .own_number = 30, .mass_stop_on_errors = true, .default_outcome = true},
