@@ -2,8 +2,9 @@
 // its golden file: firm 3 from the menu stand-in, headless, without and with
 // the imputation sheets; firm 2 with its sheets as the print manager leaves
 // the program (a bracketed "comprese in" line, rows without a document, a
-// reversal and register notes), printed under COSTI-RIC: the demo firm's
-// status letter makes it BILANCIO, a name the balance sheet's print shares. The spreadsheet program is a stand-in that
+// reversal and register notes) and firm 4's year in Lire, printed under
+// COSTI-RIC: the demo firms' status letter makes them BILANCIO, a name the
+// balance sheet's print shares. The spreadsheet program is a stand-in that
 // prints its command line.
 //
 // The golden files beside this test were made with
@@ -70,16 +71,30 @@ TEST_F(StatementSheetRun, FirmThreeFromTheMenu) {
 
 using StatementSheet = test::CostrevTest;
 
-TEST_F(StatementSheet, FirmTwoWithItsSheets) {
-  open_year("000002");
-  mid_assign(state().FIRM[1], 241, "N");
-  Options o;
-  o.sheets = 'S';
-  o.dest = 'D';
-  const string bytes = print(o);
-  EXPECT_EQ(seen_p4, "COSTI-RIC");
-  EXPECT_NE(state().MSG, "*Trasferimento a Excel non ancora attivato");
-  test::expect_golden(golden("38-firm2-sheet-02.txt"), bytes);
+TEST_F(StatementSheet, OtherFirmsUnderTheStatementsName) {
+  struct Case {
+    string golden, firm;
+    bool current;
+    char euro, sheets;
+  } cases[] = {
+      {"38-firm2-sheet-02.txt", "000002", true, 'E', 'S'},
+      // A print in Lire: form code "11", numbers without decimals in the
+      // column heads.
+      {"38-firm4-lire-sheet-01.txt", "000004", false, ' ', 'N'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    open_year(c.firm, c.current);
+    mid_assign(state().FIRM[1], 241, "N");
+    Options o;
+    o.euro = c.euro;
+    o.sheets = c.sheets;
+    o.dest = 'D';
+    const string bytes = print(o);
+    EXPECT_EQ(seen_p4, "COSTI-RIC");
+    EXPECT_NE(state().MSG, "*Trasferimento a Excel non ancora attivato");
+    test::expect_golden(golden(c.golden), bytes);
+  }
 }
 
 }  // namespace
