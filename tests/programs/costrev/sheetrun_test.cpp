@@ -2,7 +2,8 @@
 // its golden file: firm 3 from the menu stand-in, headless, without and with
 // the imputation sheets; firm 2 with its sheets as the print manager leaves
 // the program (a bracketed "comprese in" line, rows without a document, a
-// reversal and register notes) and firm 4's year in Lire, printed under
+// reversal and register notes), firm 4's year in Lire and firm 3 on the
+// cash basis (the payments' lines), printed under
 // COSTI-RIC: the demo firms' status letter makes them BILANCIO, a name the
 // balance sheet's print shares. The spreadsheet program is a stand-in that
 // prints its command line.
@@ -76,19 +77,26 @@ TEST_F(StatementSheet, OtherFirmsUnderTheStatementsName) {
     string golden, firm;
     bool current;
     char euro, sheets;
+    int regime = 0;  // 0: the firm's own
+    string first = "G01", last = "G99";
   } cases[] = {
       {"38-firm2-sheet-02.txt", "000002", true, 'E', 'S'},
       // A print in Lire: form code "11", numbers without decimals in the
       // column heads.
       {"38-firm4-lire-sheet-01.txt", "000004", false, ' ', 'N'},
+      // Firm 3 as a professional of regime 4: the sheets' payment lines.
+      {"38-firm3-cash-sheet-02.txt", "000003", true, 'E', 'S', 4, "E01", "E99"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     open_year(c.firm, c.current);
     mid_assign(state().FIRM[1], 241, "N");
+    if (c.regime) state().REGIME = c.regime;
     Options o;
     o.euro = c.euro;
     o.sheets = c.sheets;
+    o.first = c.first;
+    o.last = c.last;
     o.dest = 'D';
     const string bytes = print(o);
     EXPECT_EQ(seen_p4, "COSTI-RIC");
