@@ -41,17 +41,18 @@ TEST_F(SheetMenu, BalanceSheetAndInventoryBookToFilesAndTheRegistryHeadingToTheP
                {9, "menu-2802.txt", "INVENTARI Stampa su file terminata"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    auto r = choose(c.entry, "Enter*18 \"F\" Enter", "Screen");
+    auto r = choose(c.entry, "Enter*17 \"F\" Enter", "Screen");
     EXPECT_NE(r.out.find(c.outcome), std::string::npos) << r.out;
     ASSERT_TRUE(fs::exists(file)) << r.out;
     test::expect_golden(golden(c.golden), test::slurp(file));
     fs::remove(file);
   }
 
-  // The registry heading ("B1") on bound paper ("B1": 66 lines), through the
-  // stamp-duty heading (its fields accepted as the registry gives them) to
-  // the preview: the block of legal data in place of the firm's heading.
-  auto r = choose(8, "Enter*15 \"B1\" \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
+  // Bound paper ("B1" as the page length: the registry heading with 66
+  // lines), through the stamp-duty heading (its fields accepted as the
+  // registry gives them) to the preview: the block of legal data in place of
+  // the firm's heading.
+  auto r = choose(8, "Enter*15 \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
   EXPECT_NE(r.out.find("Intestazione del modulo uso bollo"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("BILANCIO-TR Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("          Capitale Sociale : L."), std::string::npos) << r.out;
