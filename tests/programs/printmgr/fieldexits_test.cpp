@@ -1,8 +1,9 @@
-// The firm-data and code-check exits bound on the demo installation's forms,
-// each run as the print's parameter step shows it: the journal book's
-// currency (3101), the schedule's payment-terms codes (2601) and the
-// stamp-duty heading's fiscal code and VAT number (306, after an accepted
-// 2901).
+// The firm-data, code-check and option exits bound on the demo
+// installation's forms, each run as the print's parameter step shows it: the
+// journal book's currency (3101), the schedule's payment-terms codes (2601),
+// the stamp-duty heading's fiscal code and VAT number (306, after an accepted
+// 2901) and the imputation sheets' option of the cost/revenue statement
+// (3801).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "programs/printmgr/csp.hpp"
 #include "programs/printmgr/formstub.hpp"
 #include "programs/printmgr/wtked62.hpp"
+#include "platform/screen.hpp"
 #include "tests/programs/printmgr/formrun.hpp"
 #include "tests/support/programs.hpp"
 
@@ -52,13 +54,13 @@ class FieldExits : public test::SuiteTest {
   // Print `code`'s form on `firm` with `keys`, its stored text holding
   // `stored` from column `at`; the screens the script took.
   std::string run(int code, const std::string& firm, const std::string& keys, const std::string& stored = {},
-                  long at = 1) {
+                  long at = 1, bool attrs = false) {
     open_firm(test::firm_year(firm));
     g_preset.at = at;
     g_preset.text = stored;
     const std::string line = test::report_line(test::slurp(host("C:\\VARDO\\VARDOLST")), code);
     EXPECT_FALSE(line.empty()) << "no print " << code;
-    return test::parameter_step(code, line, keys, true);
+    return test::parameter_step(code, line, keys, true, attrs);
   }
   // Row `row` of the screen taken `n` screens before the last (0 the last).
   static std::string row_of(const std::string& screens, int row, int n = 0) {
@@ -142,6 +144,40 @@ TEST_F(FieldExits, TheStampDutyHeadingChecksItsFiscalCodeAndVatNumber) {
   QFS("");
   EXPECT_EQ(fiscal, "VRDGPP70C15F205X");
   EXPECT_EQ(vat, "08123450150");
+}
+
+TEST_F(FieldExits, TheImputationSheetsOptionOpensTheirLineRange) {
+  struct Case {
+    const char* option;
+    int next;           // the field after the option
+    const char* range;  // the attributes of columns 65-75 on row 14
+  };
+  // "S" goes on to the first code (yellow on blue, being edited) and shows
+  // the last one white on black; any other value skips both and greys their
+  // letters and digits (dark grey on grey), the blank third character of "G1 "
+  // keeping the field's colours and the "a" between them the form's.
+  const std::vector<Case> cases = {{"S", 7, "1E1E1E71717171710F0F0F"},
+                                   {"N", 9, "78780F7171717171787878"},
+                                   {"P", 9, "78780F7171717171787878"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    TearDown();
+    SetUp();
+    const std::string out = run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter Enter \"") + c.option +
+                                                    "\" Wait 0.1 Screen Esc", {}, 1, true);
+    EXPECT_EQ(map_ints()[52], c.next);
+    EXPECT_EQ(map_ints()[307] > 0, c.next == 7);
+    EXPECT_EQ(map_ints()[308] > 0, c.next == 7);
+    // Row 14 and its attribute line.
+    std::istringstream in(out);
+    std::string text, attrs;
+    for (int r = 1; r <= 14; ++r) {
+      std::getline(in, text);
+      std::getline(in, attrs);
+    }
+    EXPECT_NE(text.find("... G1   a  G99    "), std::string::npos) << text;
+    EXPECT_EQ(attrs.substr(64 * 2, 11 * 2), c.range) << attrs;
+  }
 }
 
 }  // namespace

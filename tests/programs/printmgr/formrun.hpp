@@ -28,11 +28,13 @@ inline std::string report_line(const std::string& table, int code) {
 // The parameter step of print `code`, whose report-table line is `line`, on
 // the firm opened, with the key script `keys` (the clock at 21 December 2026,
 // 9:00); the screens the script took, each after the first behind a
-// "---- screen" line when `separate`. A stop of the suite is a failure.
-inline std::string parameter_step(int code, const std::string& line, const std::string& keys, bool separate = false) {
+// "---- screen" line when `separate`, each row followed by its attribute
+// bytes in hexadecimal when `attrs`. A stop of the suite is a failure.
+inline std::string parameter_step(int code, const std::string& line, const std::string& keys, bool separate = false,
+                                  bool attrs = false) {
   std::ostringstream screens;
   platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-  auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens);
+  auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens, attrs);
   backend->separate_screens = separate;
   platform::set_backend(std::move(backend));
   auto& S = state();

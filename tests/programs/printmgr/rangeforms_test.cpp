@@ -73,10 +73,11 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
   struct Case {
     const char* keys;  // typed after the fields 1-6
     int field;
-    const char* shown;  // on row 10 (a blank third character is shown "_" in the field)
+    const char* shown;  // on row 14 (a blank third character is shown "_" in the field)
   };
   // The simplified firm's registers are "G": another letter, a code "G0" or a
-  // last code below the first resets the range to G1-G99.
+  // last code below the first resets the range to G1-G99. The imputation
+  // sheets asked for ("S") open the range.
   const std::vector<Case> cases = {
       {"\"G5\" Enter", 8, " G5_  a  G5  "},
       {"\"E1\" Enter", 7, " G1_  a  G99 "},
@@ -89,9 +90,9 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
     TearDown();
     SetUp();
     const std::string out =
-        run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter Enter Enter ") + c.keys + " Wait 0.1 Screen Esc");
+        run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter Enter \"S\" ") + c.keys + " Wait 0.1 Screen Esc");
     EXPECT_EQ(map_ints()[52], c.field);
-    EXPECT_NE(row_of(out, 10).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 10);
+    EXPECT_NE(row_of(out, 14).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 14);
   }
 }
 
