@@ -145,11 +145,32 @@ TEST_F(VatRegisters, ListingOfFirm2) {
                            "Totale Ricavi e Margine", "VENDITE BENI USATI REGIME ORDINARIO-ANALITICO",
                            "VENDITE BENI USATI REGIME GLOBALE", "Iva su vendite Beni usati"})
     EXPECT_NE(out.find(text), string::npos) << text;
+  // Register 7's totals: the revenues and margins, the costs of purchase and the repairs.
+  const string at16(15, ' ');
+  for (const string& line : {at16 + "Totale Ricavi e Margine                                6.500,00 *       1.300,00 *",
+                             at16 + "Totale Costo acquisto                                  5.500,00-*",
+                             at16 + "Totale Spese riparazione                                 200,00-*"})
+    EXPECT_NE(out.find(line), string::npos) << line;
   EXPECT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
   // The ventilation took the rows of the scan (code 19), then gave the firm
   // table its ventilation report (20) and totals (30).
   EXPECT_GT(std::count(ivi.begin(), ivi.end(), 19), 10);
   EXPECT_NE(std::find(ivi.begin(), ivi.end(), 20), ivi.end());
+}
+
+// The global regime carries its margins from month to month: a firm with it
+// hands the rows before the run's start to the margin scheme as well.
+TEST_F(VatRegisters, TheRowsBeforeTheStartGoToTheGlobalRegime) {
+  auto rows_given = [&](char regime) {
+    run35("000002", ' ', test::vat_options("010426", "300626", ' ', ' ', 'E'),
+          [&] { mid_assign(current_firm_record(), 229, string(1, regime)); });
+    return std::count(ibu.begin(), ibu.end(), 11);
+  };
+  const long analytic = rows_given('2');
+  const long global = rows_given('4');
+  EXPECT_GT(analytic, 0);
+  // The first quarter's rows.
+  EXPECT_GE(global - analytic, 20);
 }
 
 // Esc during the journal scan stops the run.
@@ -360,6 +381,13 @@ TEST_F(VatRegisters, TheLinesOfUsedGoods) {
       {"a sale of register 8", r("001", "R8", "U2", "Oggetti usati", true, true), "82", '1', {},
        "01-01-01  30101 Acquisti merci                        2 20.03.26      1.000,00  10       220,00  REGIME DEL MARGINE"},
   };
+  // A used-goods purchase of R7 is listed in register 7 and in register 1.
+  bool off = false;
+  const std::vector<vat::Selected> both = vat::scan_row(r("004", "R7", "  ", ""), off);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].key.substr(0, 2), "71");
+  EXPECT_EQ(both[1].key.substr(0, 2), "11");
+  EXPECT_TRUE(both[1].copy);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vat::Selected sel{c.key + string(3, ' '), c.row, c.cls, false, true};
