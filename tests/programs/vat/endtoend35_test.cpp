@@ -1,7 +1,7 @@
 // Program 35 in the built suite, headless, from the menu stand-in through the
 // print manager's form: firm 1's registers to a file, the group's collective
-// register, a preview, and a mass periodic run of two firms to the laser
-// forms of a port.
+// register, a preview, Esc during the journal scan, and a mass periodic run
+// of two firms to the laser forms of a port.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +79,18 @@ TEST_F(Run35, APreview) {
   const string lst = test::slurp(work("VARDOPRT.LST"));
   EXPECT_NE(lst.find("REGISTRO FATTURE DI ACQUISTO"), string::npos);
   EXPECT_FALSE(fs::exists(root_ / "C" / "VARDO" / "VARDO.TXT"));
+}
+
+// From the print menu of firm 1 (its nineteenth print), the form confirmed
+// with the file as destination and Esc typed at once: the key waits in the
+// buffer until the journal scan takes it (nothing before the scan takes a
+// key typed ahead), the run ends interrupted, back at the firm list, with no
+// register in the file.
+TEST_F(Run35, EscDuringTheScanInterruptsTheRegisters) {
+  auto r = vardo("Wait 0.5 Down*18 Enter Wait 0.5 Enter*8 \"F\" Enter Esc", {"--firm", "000001"});
+  EXPECT_NE(r.out.find("VARDO - Scelta della ditta e dell'anno"), string::npos) << r.out;
+  EXPECT_NE(r.out.find("  REGISTRI Stampa interrotta"), string::npos) << r.out;
+  EXPECT_EQ(test::slurp(root_ / "C" / "VARDO" / "VARDO.TXT").find("REGISTRO"), string::npos);
 }
 
 TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {
