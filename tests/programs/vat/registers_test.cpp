@@ -189,13 +189,13 @@ TEST_F(VatRegisters, TheRecapPageFollowsTheRegistersOfAWholePeriod) {
 }
 
 // The settlement's movement totals stay in 260-283 of the firm record when
-// the run did not move the firm's VAT period: sales VAT 2.200,00 and
-// variations 22,00 in debit, purchase VAT 2.413,40 in credit.
+// the run did not move the firm's VAT period: sales VAT 3.586,00 and
+// variations 22,00 in debit, purchase VAT 2.963,40 in credit.
 TEST_F(VatRegisters, TheSettlementTotalsStayInTheFirmRecord) {
   run35("000001", ' ', test::vat_options("010126", "310126", ' ', ' ', 'E'),
         [] { mid_assign(current_firm_record(), 256, "0126 "); });
   EXPECT_FALSE(seen.run.moved);
-  EXPECT_EQ(mid(current_firm_record(), 260, 24), " 00000222200 00000241340");
+  EXPECT_EQ(mid(current_firm_record(), 260, 24), " 00000360800 00000296340");
 }
 
 // The register line's rate column and notes.
