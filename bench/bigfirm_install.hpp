@@ -52,6 +52,9 @@ struct BigFirmInstall {
     // The empty-file open pauses a second on an old ARCOG.BIL: on this clock it costs nothing.
     platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
     const SuiteTables tables = tables_from_vardotab(read_all(root / "C" / "VARDO" / "VARDOTAB"), "01");
+    // The programs that open the table file of the year itself find the year 2001's copy.
+    fs::copy_file(root / "C" / "VARDO" / "VARDOTAB", root / "C" / "VARDO" / "VARDOTAB.01",
+                  fs::copy_options::overwrite_existing);
     const demo::FirmSource f = demo::big_firm(kRows);
     const demo::YearFiles files = demo::make_year_files(f, f.years[0], &tables);
     const fs::path dir = platform::dospath::resolve("C:RSE00077\\ARCOG").path.parent_path();
@@ -94,16 +97,17 @@ struct OpenFirm {
 // One run of a printing program as the print manager leaves it for print
 // `code` with the parameter text `text` (its destination a printer port,
 // channel 10 open on C:\\VARDO\\OUT.TXT), from the menu's opening of the
-// large firm to the program's hand-over. The size of the output; a run that
-// waits for a key prints the screen and ends the benchmark.
-inline size_t run_print(int n, int code, const std::string& text, void (*entry)()) {
+// large firm to the program's hand-over; `keys` answer what the run asks. The
+// size of the output; a run that waits for a key the script does not give
+// prints the screen and ends the benchmark.
+inline size_t run_print(int n, int code, const std::string& text, void (*entry)(), const std::string& keys = "") {
   namespace fs = std::filesystem;
   namespace dosfile = platform::dosfile;
   dosfile::close_all();
   reset_state();
   reset_library_block();
   reset_modules();
-  auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(""));
+  auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys));
   platform::HeadlessBackend* screen = backend.get();
   platform::set_backend(std::move(backend));
   open_firm(big_install().fy);

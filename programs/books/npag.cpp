@@ -1,6 +1,8 @@
 #include "programs/books/npag.hpp"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "accounting/archives/records.hpp"
 #include "library/core/basic.hpp"
@@ -40,6 +42,8 @@ struct Npag {
   double class_total = 0;       // total of the running class
   bool class_printed = false;   // a document of the class printed (or had a kind other than "0")
   char cls = ' ';               // the running class
+  UnpaidLayout layout = UnpaidLayout::Books;
+  std::function<void()> headings;  // lines 1-3 of the register layout's pages
 };
 
 Npag g;
@@ -131,7 +135,61 @@ void insert_at(std::string& t, long p, const std::string& s) {
   t.resize(n, ' ');
 }
 
+// The detail's titles and column headings, each layout its own.
+void first_title(std::vector<std::string>& h) {
+  const BooksRun& R = books();
+  if (g.layout == UnpaidLayout::Books) {
+    for (size_t i = 7; i > 4; --i) h[i] = h[i - 1];
+    h[0] = "\x0c" + h[0];
+    h[4] = space(8) + "******** Dettaglio fatture d'Acquisto non pagate" + " e fatture di Vendita non riscosse al " +
+           SHOWDATE(R.END) + " ********";
+    mid_assign(h[6], 24, "N.fat. Data fat.   Totale fat. ");
+    mid_assign(h[6], 55, "Tipo fattura - Cliente/Fornitore                     ");
+    mid_assign(h[7], 43, string_of(26, '-'));
+    h[7] += '\r';
+    return;
+  }
+  // The register layout: the reference column between the "-N.riga-" and
+  // "-P.Nota-" rules; its headings line up with the columns of the line.
+  h[4] = "******** Dettaglio fatture d'Acquisto non pagate" + std::string(" e fatture di Vendita non riscosse al ") +
+         SHOWDATE(R.END) + " *********";
+  h[5] = "-N.riga-" + string_of(111, '-');
+  h[6] = pad(space(7) + "Riferim.  Data  N.fat. Data fat.   Totale fat. " + "Tipo Fattura - Cliente/Fornitore", 127);
+  h[7] = string_of(6, '-') + "-P.Nota-" + string_of(105, '-');
+}
+
+void second_title(std::vector<std::string>& h) {
+  const BooksRun& R = books();
+  if (g.layout == UnpaidLayout::Books)
+    h[4] = space(8) + "*** Dettaglio Incassi fatture di vendita e Paga" +
+           "menti fatture d'acquisto dell'anno precedente. Periodo " + SHOWDATE(R.START) + " - " + SHOWDATE(R.END) +
+           " **";
+  else
+    h[4] = "**** Dettaglio Incassi fatture di vendita e Pagamenti " +
+           std::string("fatture d'acquisto dell'anno precedente. Periodo ") + SHOWDATE(R.START) + " - " +
+           SHOWDATE(R.END) + " ****";
+  mid_assign(h[6], 24, "N.fat. Data fat.      Importo  ");
+  mid_assign(h[6], 55, "Tipo movimento - Cliente/Fornitore");
+}
+
+// The label of a class total.
+const char* total_label(char cls) {
+  const bool books_layout = g.layout == UnpaidLayout::Books;
+  switch (cls) {
+    case '1': return books_layout ? "Totale fatture di vendita non riscosse" : "Totale fatture non riscosse";
+    case '4': return books_layout ? "Totale fatture d'acquisto non pagate" : "Totale fatture non pagate";
+    case '8': return books_layout ? "Totale incassi fatture anno precedente" : "Tot.incassi fatture anno prec.";
+    case '9': return books_layout ? "Totale pagamenti fatture anno preced." : "Tot.pagamenti fatture anno pr.";
+    default: return "";
+  }
+}
+
 }  // namespace
+
+void unpaid_layout(UnpaidLayout layout, std::function<void()> headings) {
+  g.layout = layout;
+  g.headings = std::move(headings);
+}
 
 std::string unpaid_work_name() { return "RWN" + mid(state().FIRMDIR, 6, 5); }
 
@@ -198,16 +256,11 @@ void NPAGPRT() {
   if (ok) {
     // The detail's headings.
     R.REGMODE = true;
-    BOOKHDR();
+    if (g.layout == UnpaidLayout::Books) BOOKHDR();
+    else if (g.headings) g.headings();
     std::vector<std::string>& h = f.HDR;
-    for (size_t i = 7; i > 4; --i) h[i] = h[i - 1];
-    h[0] = "\x0c" + h[0];
-    h[4] = space(8) + "******** Dettaglio fatture d'Acquisto non pagate" + " e fatture di Vendita non riscosse al " +
-           SHOWDATE(R.END) + " ********";
-    mid_assign(h[6], 24, "N.fat. Data fat.   Totale fat. ");
-    mid_assign(h[6], 55, "Tipo fattura - Cliente/Fornitore                     ");
-    mid_assign(h[7], 43, string_of(26, '-'));
-    h[7] += '\r';
+    if (h.size() < 8) h.resize(8);
+    first_title(h);
     f.LINECNT = 55;
 
     L.WSKEY.clear();
@@ -263,11 +316,7 @@ void NPAGPRT() {
         g.class_printed = false;
         g.cls = key[0];
         if ((prev_key.empty() || below(prev_key[0], '8')) && (key[0] == '8' || key[0] == '9')) {
-          h[4] = space(8) + "*** Dettaglio Incassi fatture di vendita e Paga" +
-                 "menti fatture d'acquisto dell'anno precedente. Periodo " + SHOWDATE(R.START) + " - " +
-                 SHOWDATE(R.END) + " **";
-          mid_assign(h[6], 24, "N.fat. Data fat.      Importo  ");
-          mid_assign(h[6], 55, "Tipo movimento - Cliente/Fornitore");
+          second_title(h);
           f.LINECNT = 55;
         }
       }
@@ -345,16 +394,8 @@ void NPAGTOT() {
   print_line(line);
   if (S.SE > 101) return;
   line = space(kWidth);
-  const char* label = "";
-  switch (g.cls) {
-    case '1': label = "Totale fatture di vendita non riscosse"; break;
-    case '4': label = "Totale fatture d'acquisto non pagate"; break;
-    case '8': label = "Totale incassi fatture anno precedente"; break;
-    case '9': label = "Totale pagamenti fatture anno preced."; break;
-    default: break;
-  }
-  mid_assign(line, 1, label);
-  mid_assign(line, 40, STP(total, std::string(picture)));
+  mid_assign(line, 1, total_label(g.cls));
+  mid_assign(line, g.layout == UnpaidLayout::Books ? 40 : 33, STP(total, std::string(picture)));
   f.LINECNT = static_cast<int16_t>(-f.LINECNT);
   print_line(line, 2);
 }

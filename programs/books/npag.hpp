@@ -5,9 +5,22 @@
 // book lines share: the document-number suffix, the description clean-up and
 // the account-name lookup.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace vardo::books {
+
+// The two programs that print the detail. The statutory books (program 31)
+// ask whether it is wanted and number its lines on from the book's lines; the
+// VAT register summaries (program 35) ask nothing (the detail counts as
+// requested), number its lines from 1 and print it under their own headings,
+// with their own titles and shorter class totals (the amount at 33). Both
+// take the run's period, currency and request from books() (START, END,
+// EURO, UNPAIDREQ), which program 35 fills for the detail alone.
+enum class UnpaidLayout { Books, Registers };
+// Chosen by the program before its first NPAGCOLL (Books unless set); for
+// Registers, `headings` builds heading lines 1-3 of the detail's pages.
+void unpaid_layout(UnpaidLayout layout, std::function<void()> headings = nullptr);
 
 // The work file of the detail: "RWN" + the firm number, named bare so that it
 // stays in the workstation's work folder.

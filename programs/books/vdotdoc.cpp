@@ -1,5 +1,7 @@
 #include "programs/books/vdotdoc.hpp"
 
+#include <utility>
+
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "programs/books/books.hpp"
@@ -10,6 +12,33 @@ namespace {
 // Position (1 or 2) of c in "*-", 0 when it is neither.
 int star_dash(char c) { return c == '*' ? 1 : c == '-' ? 2 : 0; }
 
+// The "$" tag of a row's description (68-93): s the position after the "$"
+// when the tag counts (0 none), y the position of its two-digit year (0
+// none). A year follows "NA", or (`dotted`) "N.A", or stands alone (not
+// `dotted`).
+struct Tag {
+  long s = 0;
+  long y = 0;
+};
+Tag variation_tag(const std::string& row, bool dotted) {
+  Tag t;
+  long s = instr(68, left(row, 93), "$");
+  if (s == 0) return t;
+  s += 1;
+  long y = mid(row, s, 2) == "NA" ? s + 2 : dotted && mid(row, s, 3) == "N.A" ? s + 3 : dotted ? 0 : s;
+  if (y > 0 && !(digit(char_at(row, y)) && digit(char_at(row, y + 1)) && (below(char_at(row, y + 2), '0') || y > 91)))
+    y = 0;
+  if (!(mid(row, s, 3) == "N.A" || (mid(row, s, 2) == "NA" && below(char_at(row, s + 2), 'A')) || y > 0)) s = 0;
+  t.s = s;
+  t.y = s > 0 ? y : 0;
+  return t;
+}
+
+// The tag's year is the invoice's year (33-34) or later, and below "50".
+bool year_not_before_invoice(const std::string& row, long y) {
+  return mid(row, y, 2) >= mid(row, 33, 2) && mid(row, y, 2) < "50";
+}
+
 void label_mode() {
   const std::string& row = state().JRREC;
   BooksRun& R = books();
@@ -18,22 +47,17 @@ void label_mode() {
   label = pad(mid(causal, 20, 30), 41);
   if (R.INDETR && mid(label, 27, 4) == "DETR") mid_assign(label, 27, "IND.");
 
-  // Variation tag: "$", optionally "NA", "N.A" or a year.
+  // Variation tag: "$", optionally "NA", "N.A" or a year; a year of the
+  // invoice's year or later (below "50") is no variation of an earlier year.
   bool skip_reversal = false;
-  long s = instr(68, left(row, 93), "$");
-  if (s > 0) {
-    s += 1;
-    long y = mid(row, s, 2) == "NA" ? s + 2 : s;
-    if (!(digit(char_at(row, y)) && digit(char_at(row, y + 1)) && (below(char_at(row, y + 2), '0') || y > 91))) y = 0;
-    if (!(mid(row, s, 3) == "N.A" || (mid(row, s, 2) == "NA" && below(char_at(row, s + 2), 'A')) || y > 0)) s = 0;
-    if (y > 0 && mid(row, y, 2) >= mid(row, 33, 2) && mid(row, y, 2) < "50") s = 0;
-    if (s > 0 && y > 0) {
-      label = pad("NOTA VARIAZIONE " + mid(row, y, 2), 41);
-      skip_reversal = true;
-    } else if (s > 0) {
-      if (left(label, 5) == "FATT.") label = left("  " + label, 41);
-      mid_assign(label, 1, "N.ACCR.");
-    }
+  Tag t = variation_tag(row, false);
+  if (t.y > 0 && year_not_before_invoice(row, t.y)) t.s = 0;
+  if (t.s > 0 && t.y > 0) {
+    label = pad("NOTA VARIAZIONE " + mid(row, t.y, 2), 41);
+    skip_reversal = true;
+  } else if (t.s > 0) {
+    if (left(label, 5) == "FATT.") label = left("  " + label, 41);
+    mid_assign(label, 1, "N.ACCR.");
   }
   if (!skip_reversal && R.CAUSALNO > 599) mid_assign(label, 1, left("STORNO " + label, 30));
 
@@ -47,6 +71,17 @@ void label_mode() {
     }
   }
 }
+
+// The EU purchase words of the register summaries, longest first; each
+// keeps the length of the words it replaces.
+const std::pair<const char*, const char*> kEuWords[] = {
+    {"ACQUISTO IMPORTAZIONE", "ACQUISTO CEE         "},
+    {"ACQUISTO IMPORTAZ", "ACQUISTO CEE     "},
+    {"IMPORTAZ.", "ACQ. CEE "},
+    {"IMPORT.", "AcqCEE "},
+    {"IMPOR.", "A.CEE "},
+    {"IMP.", "CEE "},
+};
 
 void marker_mode() {
   SharedState& S = state();
@@ -69,6 +104,33 @@ void marker_mode() {
 }
 
 }  // namespace
+
+RegisterLabel register_label(const std::string& row) {
+  const std::string causal = causal_entry(row);
+  RegisterLabel out;
+  std::string& label = out.text;
+  label = pad(mid(causal, 20, 30), 31);
+  out.shows = char_at(causal, 3) > '0';
+  const Tag t = variation_tag(row, true);
+  if (t.y > 0 && year_not_before_invoice(row, t.y)) {
+    label = pad("NOTA VARIAZIONE " + mid(row, t.y, 2), 31);
+    out.variation = true;
+  } else {
+    if (t.s > 0 && left(label, 5) == "FATT.") label = left("N.ACCR." + mid(label, 6), 31);
+    if (val(mid(row, 19, 3)) > 599) mid_assign(label, 1, left("STORNO " + label, 30));
+  }
+  if (mid(row, 35, 2) >= "R9" && char_at(row, 35) == 'R') {
+    if (char_at(causal, 3) == '0' && (instr(label, "IMPOR") > 0 || instr(label, "VENDITA") > 0)) out.shows = true;
+    for (const auto& [from, to] : kEuWords) {
+      const long at = instr(label, from);
+      if (at > 0) {
+        mid_assign(label, at, to);
+        break;
+      }
+    }
+  }
+  return out;
+}
 
 void TDOCOLD(int& d, int& a) {
   const SharedState& S = state();

@@ -15,12 +15,15 @@
 #include "library/format/xdate.hpp"
 #include "accounting/journal/wtkedffr.hpp"
 #include "library/index/vdogtd.hpp"
+#include "library/taxcodes/wtkedfnr.hpp"
 #include "library/money/vdoeur.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
 #include "platform/keyboard.hpp"
 #include "programs/books/books.hpp"
+#include "programs/books/npag.hpp"
 #include "programs/books/sortrun.hpp"
+#include "programs/books/vdotdoc.hpp"
 #include "programs/frame/frame.hpp"
 #include "programs/vat/recap.hpp"
 #include "programs/vat/recompute.hpp"
@@ -311,6 +314,32 @@ string foreign_currency(const string& row) {
   return "";
 }
 
+// The invoice number of a line; sales and suspended-VAT invoices of 2013
+// and later, outside spreadsheet output, under the 2013 rules: the register
+// suffix ("/" + letter; the EU registers R9, RA, RB, RC count as R1-R4) and
+// the year in front (" " + year + "/").
+string invoice_number(const string& row, char cls) {
+  const Run35& R = run35();
+  string number = number_text(val(mid(row, 23, 6)));
+  if ((cls != '1' && cls != '2') || frame::frame().SHEETOUT) return number;
+  const string year = YEAR4(mid(row, 33, 2));
+  if (year < "2013") return number;
+  if (R.sales_suffix) {
+    string reg = mid(row, 35, 2);
+    static const std::pair<const char*, const char*> kEu[] = {{"R9", "R1"}, {"RA", "R2"}, {"RB", "R3"}, {"RC", "R4"}};
+    for (const auto& [eu, as] : kEu)
+      if (reg == eu) reg = as;
+    LibraryBlock& L = lib();
+    const string keep = L.WFIELD;
+    L.WFIELD = reg;
+    WTKEDFNR();
+    number += L.WFIELD;
+    L.WFIELD = keep;
+  }
+  if (R.sales_year) number = " " + year + "/" + number;
+  return number;
+}
+
 }  // namespace
 
 string register_line(const string& row, const string& regkey, bool pagrig, int deferred, double forfait,
@@ -356,7 +385,7 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
     mid_assign(line, 11, account);
     mid_assign(line, 17, left(account_name(account), 34));
   }
-  const string number = number_text(val(mid(row, 23, 6)));
+  const string number = invoice_number(row, cls);
   if (val(mid(row, 23, 6)) > 0) mid_assign(line, 56 - static_cast<long>(number.size()), number);
   if (mid(row, 29, 6) > "000000") mid_assign(line, 57, DOTDATE(mid(row, 29, 6)));
   const bool gross = reg7 && cls != '2';
@@ -376,7 +405,8 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
   string note = space(31);
   // 1-2. The rate line's further text, the document label.
   if (own) mid_assign(note, 1, mid(rl, 21, 24));
-  if (causal[2] > '0' && !(own && rl[0] == 'V')) note = left(pad(mid(causal, 20, 30), 31), 31);
+  const books::RegisterLabel label = books::register_label(row);
+  if ((label.shows || label.variation) && !(own && rl[0] == 'V')) note = label.text;
   // 3. Used goods.
   if (regime > 0) {
     const bool numbered = !journal_reg.empty() && std::isdigit(static_cast<unsigned char>(journal_reg[0])) &&
@@ -503,6 +533,8 @@ std::vector<string> name_parts() {
   return parts;
 }
 
+}  // namespace
+
 void register_headings(const string& regkey) {
   const Run35& R = run35();
   frame::FrameState& fr = frame::frame();
@@ -556,7 +588,8 @@ void register_headings(const string& regkey) {
                      : kind == '3' ? "Conto di registrazione         "
                                    : "Conto e nominativo Cliente     ");
   mid_assign(h5, 50, "numero   data      Imponibile  Aliq.   Imposta");
-  mid_assign(h5, 98, "           Note");
+  const bool supplier_column = kind == '1' && R.supplier_numbers;
+  mid_assign(h5, 98, supplier_column ? "n.fatt.    Note" : "           Note");
   string h6(127, '-');
   mid_assign(h6, 1, "su Bollato");
   mid_assign(h6, 49, "fattura");
@@ -577,6 +610,12 @@ void register_headings(const string& regkey) {
       if (!in) mid_assign(h6, 71, "SPESE");
     }
   }
+  if (supplier_column) mid_assign(h6, 97, "fornitore");
+  // Spreadsheet output: the period text goes to line 2.
+  if (fr.SHEETOUT) {
+    mid_assign(h2, 97, mid(h1, 101, 21));
+    mid_assign(h1, 101, space(21));
+  }
   string h7 = space(127);
   if (g.out_of_order && !R.collective) mid_assign(h7, 1, "**********Stesura con primanota non cronologica********");
   fr.HDR[1] = h1;
@@ -590,6 +629,8 @@ void register_headings(const string& regkey) {
   fr.PAGENO = 0;
   fr.LINECNT = fr.BODYLEN;
 }
+
+namespace {
 
 void print(const string& line) {
   lib().WLINE = line;
@@ -936,6 +977,12 @@ void register_listing() {
     if (kind < "F " || kind > "FC" || mid(row, 13, 2) < "01") continue;
     VDOEUR(row);
     order_check(row);
+    {
+      const string saved = S.JRREC;
+      S.JRREC = row;
+      books::NPAGCOLL();
+      S.JRREC = saved;
+    }
     // The ventilation takes every row, its register normalised.
     if (R.ventilated) {
       const string saved = S.JRREC;
@@ -955,6 +1002,7 @@ void register_listing() {
       books::SORTRUN();
     }
   }
+  books::unpaid_collection_closed();
   g.pagrig = !pagrig_off;
   R.pagrig = g.pagrig;
   // The print loop.
@@ -1039,6 +1087,12 @@ void register_listing() {
     if (S.SE > 101) return;
   }
   print_recap(2, '0');
+}
+
+void unpaid_headings() {
+  register_headings("01" + space(61));
+  mid_assign(frame::frame().HDR[1], 68, space(32));
+  mid_assign(frame::frame().HDR[1], 68, "REGISTRI IVA");
 }
 
 }  // namespace vardo::vat

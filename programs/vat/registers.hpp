@@ -61,9 +61,17 @@ double used_goods_amount(const std::string& row, const std::string& causal);
 std::string register_line(const std::string& row, const std::string& regkey, bool pagrig, int deferred = 0,
                           double forfait = 0, const UsedGoodsLine& used = {});
 
+// Heading lines 1-7 of the register that starts with `regkey`; its pages
+// numbered from 1, a new page begun.
+void register_headings(const std::string& regkey);
+
 // The listing of the run set up by VARDO35 (journal on channel 1, the causal
 // table, the headings). SE above 101: the print stopped; above 200: a VAT
 // step failed, its text in MSG.
 void register_listing();
+
+// Heading lines 1-3 of the unpaid-invoice detail's pages: the firm's lines of
+// a register heading with "REGISTRI IVA" at 68; its pages numbered from 1.
+void unpaid_headings();
 
 }  // namespace vardo::vat

@@ -15,6 +15,7 @@
 #include "library/core/state.hpp"
 #include "library/files/wtked004.hpp"
 #include "library/format/xdate.hpp"
+#include "library/input/keypause.hpp"
 #include "library/input/wtkwait.hpp"
 #include "library/print/wtked141.hpp"
 #include "library/screen/wtked100.hpp"
@@ -23,6 +24,7 @@
 #include "platform/dospath.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/runerror.hpp"
+#include "programs/books/books.hpp"
 #include "programs/books/npag.hpp"
 #include "programs/frame/collective.hpp"
 #include "programs/frame/frame.hpp"
@@ -260,6 +262,24 @@ void open_journal() {
   S.SE = se;
 }
 
+// The unpaid-invoice detail of a professional (REGIME 6): the books' routine
+// in the register layout, over the run's period and currency, always
+// requested. A detail file left by an interrupted run would print as this
+// run's: it goes first.
+void unpaid_detail_start() {
+  const Run35& R = g_run;
+  books::BooksRun& B = books::books();
+  B.START = R.START;
+  B.END = R.END;
+  B.EURO = R.euro;
+  B.UNPAIDREQ = state().REGIME == 6;
+  books::unpaid_layout(books::UnpaidLayout::Registers, unpaid_headings);
+  try {
+    platform::dosfile::kill(books::unpaid_work_name());
+  } catch (const platform::RuntimeError&) {
+  }
+}
+
 // --- the exit -------------------------------------------------------------------------------
 
 bool key_waiting_take() {
@@ -267,13 +287,19 @@ bool key_waiting_take() {
   return platform::keyboard::take().has_value();
 }
 
+// A numbered message; with `wait_key` the run goes on after a key. A notice
+// box with a key list has already waited for its key; otherwise the wait
+// pauses a second at a time, a key ending it (a key typed during a pause
+// stays in the buffer and is taken).
 void show_numbered(const char* number, bool wait_key) {
   SharedState& S = state();
   const int se = S.SE;
+  S.KEY = 0;
   S.MSG = number;
   WTKED100();
-  if (wait_key) {
-    while (!key_waiting_take()) WTKWAIT(1);
+  const bool answered = S.KEY != 0;
+  if (wait_key && !answered) {
+    while (!key_waiting_take()) pause_or_key(1);
   }
   S.SE = se;
 }
@@ -334,6 +360,7 @@ void exit35() {
       }
       if (S.SE < 101) S.SE = 101;
     }
+    books::NPAGPRT();
   }
   // 5. The closing line.
   frame::closing_line();
@@ -395,11 +422,7 @@ void run() {
   if (S.MASSCNT > 0) vat::mass_period();
   vat::number_rules();
   vat::settlement_period();
-  // A detail file left by an interrupted run would print as this run's.
-  try {
-    platform::dosfile::kill(books::unpaid_work_name());
-  } catch (const platform::RuntimeError&) {
-  }
+  vat::unpaid_detail_start();
   vat::move_vat_period();
   vat::open_journal();
   if (platform::dosfile::records(1) == 0) {

@@ -236,7 +236,8 @@ TEST_F(Collective, TheGroupIsBuiltForBothYearsAndEverythingGoesAgainAtTheRestore
       EXPECT_EQ(mid(row, 3, 6), "000001");
       EXPECT_EQ(mid(row, 9, 26), mid(src, 9, 26));
       if (src[0] == 'F' && src[1] < 'D') {
-        EXPECT_EQ(VDORN(row), activity) << dos << " " << mid(src, 68, 26);
+        // The first member's rows keep their registers (its "C2" EU purchase is activity 2).
+        EXPECT_EQ(VDORN(row), activity == 1 ? VDORN(src) : activity) << dos << " " << mid(src, 68, 26);
       }
       if (activity == 1) {
         EXPECT_EQ(mid(row, 35, 94), mid(src, 35, 94));
@@ -313,7 +314,8 @@ TEST_F(Collective, TheGroupIsBuiltForBothYearsAndEverythingGoesAgainAtTheRestore
 }
 
 // The balance computed over the collective archive is the sum of the members'
-// balances, and each activity's balance is its member's.
+// balances, and each activity's balance is its member's, with the first
+// member's rows of that register (the first member keeps its registers).
 TEST_F(Collective, TheCollectiveBalanceIsTheSumOfTheMembers) {
   using Totals = std::map<std::string, std::array<double, 4>>;
   auto balance = [&](int wmode) {
@@ -334,12 +336,14 @@ TEST_F(Collective, TheCollectiveBalanceIsTheSumOfTheMembers) {
     return t;
   };
   Totals sum;
-  std::map<int, Totals> member;
+  std::map<int, Totals> member, first;  // first: the first member's rows of each activity
   for (auto [code, activity] : {std::pair{"000001", 1}, std::pair{"000005", 2}, std::pair{"000006", 3}}) {
     open(code, true);
     member[activity] = balance(0);
     for (auto& [k, v] : member[activity])
       for (int i = 0; i < 4; ++i) sum[k][i] += v[i];
+    if (activity == 1)
+      for (int a = 1; a <= 3; ++a) first[a] = balance(a * 10);
   }
   open("000001", true);
   vdobic(-1);
@@ -355,7 +359,11 @@ TEST_F(Collective, TheCollectiveBalanceIsTheSumOfTheMembers) {
   for (int activity = 1; activity <= 3; ++activity) {
     SCOPED_TRACE(activity);
     Totals got = balance(activity * 10), want = sum;
-    for (auto& [k, v] : want) v = member[activity].count(k) ? member[activity][k] : std::array<double, 4>{};
+    for (auto& [k, v] : want) {
+      v = activity > 1 && member[activity].count(k) ? member[activity][k] : std::array<double, 4>{};
+      if (first[activity].count(k))
+        for (int i = 0; i < 4; ++i) v[i] += first[activity][k][i];
+    }
     EXPECT_EQ(got, want);
   }
   dosfile::close(1);

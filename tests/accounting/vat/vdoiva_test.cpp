@@ -56,10 +56,12 @@ class Settlement : public test::VatTest {
 
 // The demo's ordinary firm, period by period. Worked out from its source:
 //   Jan  sale 220000; purchases 88000, I40 fuel 1760 of 4400, I50 phone 1100
-//        of 2200; the EU purchases (register C) 55000 and 39600 on both
-//        sides; a supplier's credit note on a 2025 invoice -11000; a
-//        purchase with VAT due on payment (register "N") 66000; nothing of
-//        the deferred invoice (December of 2025), of the "G" row, nor of the
+//        of 2200; the EU purchases (registers C) 55000, 39600 and 33000 on
+//        both sides; a supplier's credit note on a 2025 invoice -11000; a
+//        purchase with VAT due on payment (register "N") 66000; the
+//        takings' VAT 11000; the deferred invoice of January registered in
+//        February 22000; nothing of the deferred invoice of December 2025,
+//        of the "G" rows, of the sale with VAT due on collection, nor of the
 //        "V" variation, which only a quarterly firm's fourth quarter takes
 //   Feb  split-payment sale 440000 (the reverse-charge sale has no VAT)
 //   Mar  a supplier's credit note: input VAT -11000
@@ -78,7 +80,7 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
     Figures f;
   };
   const Case cases[] = {
-      {"0", "0126", "01", {" 00000314600", " 00000240460", " 00000000000", 74140, " 00000000000"}},
+      {"0", "0126", "01", {" 00000358600", " 00000295460", " 00000000000", 63140, " 00000000000"}},
       {"0", "0226", "02", {" 00000440000", kNone, " 00000000000", 440000, " 00000000000"}},
       {"0", "0326", "03", {kNone, "-00000011000", " 00000000000", 11000, " 00000000000"}},
       {"0", "0426", "04", {"-00000022000", kNone, " 00000000000", -22000, " 00000022000"}},
@@ -90,7 +92,7 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
       {"0", "1126", "11", {" 00000660000", kNone, " 00000033000", 627000, " 00000000000"}},
       {"0", "1226", "12", {" 00000050000", kNone, " 00000000000", 50000, " 00000000000"}},
       // Quarterly: any month of the quarter asks for the quarter.
-      {"1", "0226", "03", {" 00000754600", " 00000229460", " 00000000000", 525140, " 00000000000"}},
+      {"1", "0226", "03", {" 00000798600", " 00000284460", " 00000000000", 514140, " 00000000000"}},
       {"1", "0526", "06", {"-00000022000", " 00000176000", " 00000000000", -198000, " 00000198000"}},
       {"1", "0726", "09", {" 00000280400", " 00000026400", " 00000198000", 56000, " 00000000000"}},
       {"1", "1126", "12", {" 00000710000", " 00000035200", " 00000000000", 674800, " 00000000000"}},
@@ -164,14 +166,14 @@ TEST_F(Settlement, TheCacheHoldsThePeriodsOfTheLastComputation) {
   settle("1126");
   // Each cell: the period's balance, plus the previous cell when that was a credit.
   const std::vector<string> monthly = {
-      " 000000074140", " 000000440000", " 000000011000", "-000000022000", "-000000022000", "-000000198000",
+      " 000000063140", " 000000440000", " 000000011000", "-000000022000", "-000000022000", "-000000198000",
       "-000000044000", "-000000044000", " 000000056000", "-000000033000", " 000000627000", ""};
   EXPECT_EQ(cells(), monthly);
   EXPECT_EQ(cache().size(), 156u);
 
   mid_assign(state().FIRM[1], 252, "1");
   settle("0826");
-  const std::vector<string> quarterly = {"", "", " 000000525140", "", "", "-000000198000",
+  const std::vector<string> quarterly = {"", "", " 000000514140", "", "", "-000000198000",
                                          "", "", " 000000056000", "", "", ""};
   EXPECT_EQ(cells(), quarterly);
 }

@@ -61,6 +61,50 @@ TEST_F(BooksTest, LabelModeOverTheTagsReversalsAndEuRows) {
   }
 }
 
+// The register summaries' shorter label: 31 characters, a variation only
+// for a "NA" or "N.A" tag whose year is the invoice's or later (below "50"),
+// "N.ACCR." only over "FATT.", the EU purchase words of the EU registers.
+TEST_F(BooksTest, TheRegisterSummariesLabel) {
+  causal(400, {{20, "FATT.VENDITA"}});
+  causal(402, {{3, "1"}, {20, "FATTURA DI VENDITA"}});
+  causal(404, {{3, "0"}, {20, "ACQUISTO IMPORTAZIONE"}});
+  causal(405, {{3, "0"}, {20, "FATTURA IMPORT. MERCI"}});
+  causal(406, {{3, "0"}, {20, "ACQUISTO IMPORTAZ BENI"}});
+  causal(407, {{3, "0"}, {20, "FATT.IMP. SERVIZI"}});
+  causal(408, {{3, "0"}, {20, "ACQUISTO MERCI"}});
+  causal(650, {{20, "FATT.VENDITA"}});
+  struct Case {
+    const char* name;
+    int causal;
+    string desc, docdate, reg;
+    string want;
+    bool variation, shows;
+  } cases[] = {
+      {"plain", 402, "Vendita", "150126", "R1", "FATTURA DI VENDITA", false, true},
+      {"NA tag of the invoice's year", 402, "$NA26 rettifica", "150126", "R1", "NOTA VARIAZIONE 26", true, true},
+      {"N.A tag of a later year", 400, "$N.A27 reso", "150126", "R1", "NOTA VARIAZIONE 27", true, false},
+      {"NA tag of an earlier year", 400, "$NA25 reso", "150126", "R1", "N.ACCR.VENDITA", false, false},
+      {"NA tag of a year from 50", 400, "$NA51 reso", "150126", "R1", "N.ACCR.VENDITA", false, false},
+      {"a bare year is no variation", 402, "$27 reso", "150126", "R1", "FATTURA DI VENDITA", false, true},
+      {"N.ACCR. only over FATT.", 402, "$NA reso", "150126", "R1", "FATTURA DI VENDITA", false, true},
+      {"reversal", 650, "Storno", "150126", "R1", "STORNO FATT.VENDITA", false, false},
+      {"reversal of a credit note", 650, "$N.A", "150126", "R1", "STORNO N.ACCR.VENDITA", false, false},
+      {"EU: ACQUISTO IMPORTAZIONE", 404, "x", "150126", "R9", "ACQUISTO CEE", false, true},
+      {"EU: IMPORT.", 405, "x", "150126", "RA", "FATTURA AcqCEE  MERCI", false, true},
+      {"EU: ACQUISTO IMPORTAZ", 406, "x", "150126", "R9", "ACQUISTO CEE      BENI", false, true},
+      {"EU: IMP.", 407, "x", "150126", "RC", "FATT.CEE  SERVIZI", false, false},
+      {"EU: a label without import words", 408, "x", "150126", "R9", "ACQUISTO MERCI", false, false},
+      {"outside the EU registers", 405, "x", "150126", "R2", "FATTURA IMPORT. MERCI", false, false},
+  };
+  for (const auto& c : cases) {
+    const string row = jrow({{19, std::to_string(c.causal)}, {29, c.docdate}, {35, c.reg}, {68, c.desc}});
+    const books::RegisterLabel got = books::register_label(row);
+    EXPECT_EQ(got.text, pad(c.want, 31)) << c.name;
+    EXPECT_EQ(got.variation, c.variation) << c.name;
+    EXPECT_EQ(got.shows, c.shows) << c.name;
+  }
+}
+
 TEST_F(BooksTest, IndeductibleLabelByYearAndProRata) {
   struct Case {
     string prorata, start;

@@ -21,6 +21,7 @@
 #include "tests/programs/books/bookoptions.hpp"
 #include "tests/programs/books/booksfixture.hpp"
 #include "tests/programs/books/bookrun.hpp"
+#include "tests/programs/books/unpaidrows.hpp"
 #include "tests/support/golden.hpp"
 
 namespace vardo {
@@ -122,42 +123,7 @@ class UnpaidDetail : public test::BookRunTest {
   // 70002 a name with an empty part and a postal code joined to its town.
   void prepare() {
     open("000003");
-    SharedState& S = state();
-    string tpl;
-    for (long n = 1; n <= dosfile::records(1); ++n) {
-      dosfile::get(1, n, tpl);
-      if (tpl[0] == 'F' && mid(tpl, 19, 3) == "540") break;
-    }
-    long pos = 1;
-    auto add = [&](const string& ddmm, const string& causal, const string& doc, const string& docdate,
-                   const string& reg, const string& debit, const string& credit, long long amount, long long vat) {
-      string r = tpl;
-      r[1] = ' ';
-      mid_assign(r, 9, "09" + right("0" + std::to_string((pos - 1) / 25 + 1), 2) +
-                           right("0" + std::to_string((pos - 1) % 25 + 1), 2));
-      ++pos;
-      mid_assign(r, 15, ddmm);
-      mid_assign(r, 19, causal);
-      mid_assign(r, 22, " " + doc);
-      mid_assign(r, 29, docdate);
-      mid_assign(r, 35, reg);
-      mid_assign(r, 37, pad(debit, 5) + pad(credit, 5));
-      mid_assign(r, 47, test::amt(amount));
-      mid_assign(r, 57, vat ? "22" : "  ");
-      mid_assign(r, 59, test::amt(vat, 9));
-      mid_assign(r, 94, test::amt(amount));
-      mid_assign(r, 104, test::amt(vat));
-      mid_assign(r, 114, string(14, ' '));
-      dosfile::put(1, dosfile::records(1) + 1, r);
-    };
-    add("2012", "540", "000201", "011226", "NP", "60001", "", 100000, 22000);
-    add("2012", "540", "000201", "011226", "NP", "60001", "", 50000, 0);
-    add("2112", "600", "000202", "051226", "NP", "60002", "", 20000, 4400);
-    add("2112", "540", "000203", "061226", "NP", "60001", "", 30000, 0);
-    add("2112", "600", "000203", "061226", "NP", "60001", "", 30000, 0);
-    add("2212", "502", "000204", "071226", "NP", "", "70002", 40000, 8800);
-    add("2212", "510", "000009", "151225", "  ", "10501", "60002", 5000, 0);
-    add("2212", "511", "000077", "201125", "  ", "70001", "10501", 12000, 0);
+    test::add_unpaid_detail_rows();
     string a;
     for (long n = 1; n <= dosfile::records(2); ++n) {
       dosfile::get(2, n, a);
@@ -165,7 +131,6 @@ class UnpaidDetail : public test::BookRunTest {
       mid_assign(a, 18, pad("STUDIO LEGALE ROSSI//VIA FREGUGLIA 2/20122MILANO MI", 63));
       dosfile::put(2, n, a);
     }
-    (void)S;
   }
 };
 

@@ -1,7 +1,11 @@
 // Program 35 in the built suite, headless, from the menu stand-in through the
-// print manager's form: firm 1's registers to a file, the group's collective
-// register, a preview, and a mass periodic run of two firms to the laser
-// forms of a port.
+// print manager's form: firm 1's and firm 2's registers to a file (against
+// their golden files), the group's collective
+// register, a preview, Esc during the journal scan, and a mass periodic run
+// of two firms to the laser forms of a port.
+//
+// The golden files beside this test were made with
+//   VARDO_GOLDEN=rewrite build/default/tests/test_programs --gtest_filter='Run35.*'
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include "library/core/basic.hpp"
 #include "platform/dospath.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/golden.hpp"
 
 namespace vardo {
 namespace {
@@ -34,6 +39,7 @@ class Run35 : public test::SuiteTest {
     return k + " Wait 1 Screen";
   }
   fs::path work(const string& name) const { return platform::dospath::workdir() / name; }
+  static fs::path golden(const string& name) { return fs::path(__FILE__).parent_path() / "golden" / name; }
   // The periodic print is offered by a parameter file of year "00" or "01" only.
   void periodic_print_offered() {
     const fs::path par = root_ / "C" / "VARDOPAR";
@@ -48,12 +54,24 @@ TEST_F(Run35, TheRegistersOfFirm1ToAFile) {
   auto r = vardo(form(7, "", 'F'), {"--firm", "000001", "--print", "3501"});
   EXPECT_EQ(r.status, 0) << r.err;
   const string text = test::slurp(root_ / "C" / "VARDO" / "VARDO.TXT");
+  test::expect_golden(golden("file-00001.txt"), text);
   EXPECT_NE(text.find("000.001  ALFA COSTRUZIONI SRL"), string::npos) << text;
   EXPECT_NE(text.find("* REGISTRO FATTURE DI ACQUISTO     al 30 novembre 2026  pag.1"), string::npos) << text;
   EXPECT_NE(text.find("01-01-10  70001 OMEGA MATERIALI SRL                1290 31.12.25      2.000,00  22       440,00"),
             string::npos)
       << text;
   EXPECT_FALSE(fs::exists(work("VARDOPRT.LST")));
+}
+
+// Firm 2's registers of the period the form proposes, to a file; the notices
+// at the end of the run (purchase rows without the supplier's number) are
+// answered.
+TEST_F(Run35, TheRegistersOfFirm2ToAFile) {
+  auto r = vardo(form(7, "", 'F') + " Wait 5 \"x\" Enter Wait 5 \"x\" Enter", {"--firm", "000002", "--print", "3501"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const string text = test::slurp(root_ / "C" / "VARDO" / "VARDO.TXT");
+  test::expect_golden(golden("file-00002.txt"), text);
+  EXPECT_NE(text.find("000.002  BOTTEGA VERDI DI VERDI GIUSEPPE"), string::npos) << text;
 }
 
 TEST_F(Run35, TheGroupsCollectiveRegister) {
@@ -79,6 +97,18 @@ TEST_F(Run35, APreview) {
   const string lst = test::slurp(work("VARDOPRT.LST"));
   EXPECT_NE(lst.find("REGISTRO FATTURE DI ACQUISTO"), string::npos);
   EXPECT_FALSE(fs::exists(root_ / "C" / "VARDO" / "VARDO.TXT"));
+}
+
+// From the print menu of firm 1 (its nineteenth print), the form confirmed
+// with the file as destination and Esc typed at once: the key waits in the
+// buffer until the journal scan takes it (nothing before the scan takes a
+// key typed ahead), the run ends interrupted, back at the firm list, with no
+// register in the file.
+TEST_F(Run35, EscDuringTheScanInterruptsTheRegisters) {
+  auto r = vardo("Wait 0.5 Down*18 Enter Wait 0.5 Enter*8 \"F\" Enter Esc", {"--firm", "000001"});
+  EXPECT_NE(r.out.find("VARDO - Scelta della ditta e dell'anno"), string::npos) << r.out;
+  EXPECT_NE(r.out.find("  REGISTRI Stampa interrotta"), string::npos) << r.out;
+  EXPECT_EQ(test::slurp(root_ / "C" / "VARDO" / "VARDO.TXT").find("REGISTRO"), string::npos);
 }
 
 TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {

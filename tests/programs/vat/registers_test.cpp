@@ -217,13 +217,13 @@ TEST_F(VatRegisters, TheRecapPageFollowsTheRegistersOfAWholePeriod) {
 }
 
 // The settlement's movement totals stay in 260-283 of the firm record when
-// the run did not move the firm's VAT period: sales VAT 2.200,00 and
-// variations 22,00 in debit, purchase VAT 2.413,40 in credit.
+// the run did not move the firm's VAT period: sales VAT 3.586,00 and
+// variations 22,00 in debit, purchase VAT 2.963,40 in credit.
 TEST_F(VatRegisters, TheSettlementTotalsStayInTheFirmRecord) {
   run35("000001", ' ', test::vat_options("010126", "310126", ' ', ' ', 'E'),
         [] { mid_assign(current_firm_record(), 256, "0126 "); });
   EXPECT_FALSE(seen.run.moved);
-  EXPECT_EQ(mid(current_firm_record(), 260, 24), " 00000222200 00000241340");
+  EXPECT_EQ(mid(current_firm_record(), 260, 24), " 00000360800 00000296340");
 }
 
 // The register line's rate column and notes.
@@ -396,6 +396,80 @@ TEST_F(VatRegisters, TheLinesOfUsedGoods) {
     const string line = vat::register_line(c.row, key, false, 0, 0, c.used);
     EXPECT_EQ(rtrim(line), c.cols);
   }
+}
+
+// The invoice number of a line (ending at column 55): sales and
+// suspended-VAT invoices of 2013 and later under the 2013 rules get the
+// register suffix (the EU registers counted as R1-R4) and the year in front;
+// purchases, older invoices and spreadsheet output keep the plain number.
+TEST_F(VatRegisters, SalesInvoiceNumbersUnderThe2013Rules) {
+  open("000001");
+  SharedState& S = state();
+  S.CAUSAL.assign(10, string(69, ' '));
+  mid_assign(S.CAUSAL[2], 1, "0000011");
+  vat::Run35& R = vat::run35();
+  R.START = "010126";
+  R.END = "310126";
+  R.euro = true;
+  struct Case {
+    const char* name;
+    char cls;
+    string reg, invdate;
+    bool year, suffix, sheet;
+    string want;
+  };
+  const Case cases[] = {
+      {"both rules", '1', "R2", "100126", true, true, false, " 2026/12/B"},
+      {"the year alone", '1', "R1", "100126", true, false, false, " 2026/12"},
+      {"the suffix alone", '1', "R1", "100126", false, true, false, "12/A"},
+      {"an EU register counts as R1-R4", '1', "RA", "100126", false, true, false, "12/B"},
+      {"suspended VAT", '2', "R3", "100126", true, true, false, " 2026/12/C"},
+      {"a purchase", '4', "R2", "100126", true, true, false, "12"},
+      {"an invoice of 2012", '1', "R2", "100112", true, true, false, "12"},
+      {"spreadsheet output", '1', "R2", "100126", true, true, true, "12"},
+      {"rules off", '1', "R2", "100126", false, false, false, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R.sales_year = c.year;
+    R.sales_suffix = c.suffix;
+    frame::frame().SHEETOUT = c.sheet;
+    const string r = row("F ", "01", "1001", "002", "000012", c.invdate, c.reg, "22");
+    vat::Selected sel{"21" + string(3, ' '), r, c.cls, false, true};
+    const string line = vat::register_line(r, vat::register_key(sel), true);
+    const long at = 56 - static_cast<long>(c.want.size());
+    EXPECT_EQ(mid(line, at, static_cast<long>(c.want.size())), c.want);
+    EXPECT_EQ(char_at(line, at - 1), ' ');
+  }
+  frame::frame().SHEETOUT = false;
+}
+
+// Register headings: the supplier-number column of the 2013 rules in a
+// purchase register, and the period moved to line 2 for a spreadsheet.
+TEST_F(VatRegisters, HeadingsForThe2013RulesAndTheSpreadsheet) {
+  open("000001");
+  vat::Run35& R = vat::run35();
+  R.START = "010126";
+  R.END = "310126";
+  frame::FrameState& f = frame::frame();
+  const string purchases = "041" + space(60), sales = "011" + space(60);
+  R.supplier_numbers = true;
+  vat::register_headings(purchases);
+  EXPECT_EQ(mid(f.HDR[5], 98, 15), "n.fatt.    Note");
+  EXPECT_EQ(mid(f.HDR[6], 97, 9), "fornitore");
+  vat::register_headings(sales);
+  EXPECT_EQ(mid(f.HDR[5], 98, 15), "           Note");
+  EXPECT_EQ(mid(f.HDR[6], 97, 9), "---------");
+  R.supplier_numbers = false;
+  vat::register_headings(purchases);
+  EXPECT_EQ(mid(f.HDR[5], 98, 15), "           Note");
+  const string period = mid(f.HDR[1], 100, 22);
+  EXPECT_EQ(period, " al 31 gennaio 2026   ");
+  f.SHEETOUT = true;
+  vat::register_headings(purchases);
+  EXPECT_EQ(mid(f.HDR[1], 100, 22), " " + space(21));
+  EXPECT_EQ(mid(f.HDR[2], 97, 21), mid(period, 2, 21));
+  f.SHEETOUT = false;
 }
 
 }  // namespace
