@@ -111,8 +111,11 @@ RegisterLabel register_label(const std::string& row) {
   std::string& label = out.text;
   label = pad(mid(causal, 20, 30), 31);
   out.shows = char_at(causal, 3) > '0';
-  const Tag t = variation_tag(row, true);
-  if (t.y > 0 && year_not_before_invoice(row, t.y)) {
+  // A tag of the invoice's own year or later (below "50") is no tag, as in
+  // the books' label: a variation note names an earlier year's invoice.
+  Tag t = variation_tag(row, true);
+  if (t.y > 0 && year_not_before_invoice(row, t.y)) t = Tag{};
+  if (t.y > 0) {
     label = pad("NOTA VARIAZIONE " + mid(row, t.y, 2), 31);
     out.variation = true;
   } else {

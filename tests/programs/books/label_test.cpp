@@ -61,8 +61,9 @@ TEST_F(BooksTest, LabelModeOverTheTagsReversalsAndEuRows) {
   }
 }
 
-// The register summaries' shorter label: 31 characters, a variation only
-// for a "NA" or "N.A" tag whose year is the invoice's or later (below "50"),
+// The register summaries' shorter label: 31 characters, a variation for a
+// "NA" or "N.A" tag of an earlier year (a tag of the invoice's year or later,
+// below "50", is no tag, as in the books' label),
 // "N.ACCR." only over "FATT.", the EU purchase words of the EU registers.
 TEST_F(BooksTest, TheRegisterSummariesLabel) {
   causal(400, {{20, "FATT.VENDITA"}});
@@ -81,10 +82,11 @@ TEST_F(BooksTest, TheRegisterSummariesLabel) {
     bool variation, shows;
   } cases[] = {
       {"plain", 402, "Vendita", "150126", "R1", "FATTURA DI VENDITA", false, true},
-      {"NA tag of the invoice's year", 402, "$NA26 rettifica", "150126", "R1", "NOTA VARIAZIONE 26", true, true},
-      {"N.A tag of a later year", 400, "$N.A27 reso", "150126", "R1", "NOTA VARIAZIONE 27", true, false},
-      {"NA tag of an earlier year", 400, "$NA25 reso", "150126", "R1", "N.ACCR.VENDITA", false, false},
-      {"NA tag of a year from 50", 400, "$NA51 reso", "150126", "R1", "N.ACCR.VENDITA", false, false},
+      {"NA tag of the invoice's year", 402, "$NA26 rettifica", "150126", "R1", "FATTURA DI VENDITA", false, true},
+      {"N.A tag of a later year", 400, "$N.A27 reso", "150126", "R1", "FATT.VENDITA", false, false},
+      {"NA tag of an earlier year", 400, "$NA25 reso", "150126", "R1", "NOTA VARIAZIONE 25", true, false},
+      {"N.A tag of an earlier year", 400, "$N.A25 reso", "150126", "R1", "NOTA VARIAZIONE 25", true, false},
+      {"NA tag of a year from 50", 400, "$NA51 reso", "150126", "R1", "NOTA VARIAZIONE 51", true, false},
       {"a bare year is no variation", 402, "$27 reso", "150126", "R1", "FATTURA DI VENDITA", false, true},
       {"N.ACCR. only over FATT.", 402, "$NA reso", "150126", "R1", "FATTURA DI VENDITA", false, true},
       {"reversal", 650, "Storno", "150126", "R1", "STORNO FATT.VENDITA", false, false},

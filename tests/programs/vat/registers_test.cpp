@@ -284,8 +284,10 @@ TEST_F(VatRegisters, TheNotesOfARegisterLine) {
        "22       220,00 Fattura differita al mese att. "},
       {"reverse charge: its VAT in front", r("001", "R1", "G ", ""), '4', ' ', "", false, 0,
        "G               Iva:     220,00                "},
+      // the variation label leaves no double blank room for the tag's text:
+      // the text ends at the note's end
       {"a credit-note tag", r("001", "R1", "22", "$NA25 Reso fatt.55/25"), '4', ' ', "", false, 0,
-       "22       220,00 NOTA ACCR.25 Reso fatt.55/25   "},
+       "22       220,00    NOTA ACCR.25 Reso fatt.55/25"},
       {"a bare two-digit tag adds nothing", r("001", "R1", "22", "$12 x"), '4', ' ', "", false, 0,
        "22       220,00                                "},
       {"a tag's text after the supplier number", r("001", "R1", "22", "FT4711 $VEDI ALLEGATO"), '4', ' ', "",
