@@ -152,15 +152,10 @@ TEST_F(EntryForms, EveryPrintShowsItsFormTakesEnterOnEveryFieldAndEscLeavesThePa
     // abandoned; the parameter step then leaves the file as it was.
     EXPECT_EQ(test::slurp(host("C:\\VARDOPAR")), par) << "Esc writes no parameter";
     const MapInts& MI = map_ints();
-    // 3704's period proposes the quarter of the journal's end as its start and
-    // the firm's VAT period end as its end; on the demo firm the start falls
-    // after the end, and the date check holds the form on the period's second
-    // field until the user corrects it.
-    if (p.code == 3704) {
-      EXPECT_EQ(MI[52], 2) << "the period's end is refused";
-    } else {
-      EXPECT_EQ(MI[52], MI[300]) << "Enter went on to the last field";
-    }
+    // Each form starts on the parameter of its highest placeholder digit (the
+    // period's end, the last account, 3704's payment date) and Enter goes on
+    // from there.
+    EXPECT_EQ(MI[52], MI[300]) << "Enter went on to the last field";
     const std::string code = right("000" + std::to_string(MI[16]), 4);
     test::expect_golden(std::filesystem::path(__FILE__).parent_path() / "forms" / (std::to_string(p.code) + ".txt"),
                         "map " + code + "\n" + screens.str());
@@ -178,12 +173,13 @@ TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrects
   for (int c : placeholder_exits())
     if (c == 3001) t[c] = load_text;
   set_exit_table(std::move(t));
-  // Enter through the fields of 2901 accepts it and opens the heading, which
+  // Enter through the fields of 2901 (from the period's end, where the form
+  // starts) accepts it and opens the heading, which
   // shows its registry values at the next key and stands on its first
   // registry field (5): the street corrected in field 6, Enter through fields
   // 7, 9 and 10 (8 is shown only) accepts the heading.
   std::string keys = "Wait 0.1";
-  for (int i = 0; i < 15; ++i) keys += " Enter";
+  for (int i = 0; i < 14; ++i) keys += " Enter";
   keys += " Wait 0.1 Enter Wait 0.1 Screen Enter \"VIA DELLE INDUSTRIE 99\" Enter Enter Enter Wait 0.1 Screen Enter";
   std::ostringstream screens;
   platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
