@@ -9,6 +9,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/files/wtked023.hpp"
+#include "library/screen/screentext.hpp"
 #include "library/screen/wtked100.hpp"
 #include "programs/printmgr/destination.hpp"
 #include "programs/printmgr/wtked63.hpp"
@@ -137,6 +138,34 @@ TEST_F(FileDestination, TheSameNameConfirmedLeavesTheParameterFileAsItWas) {
   EXPECT_EQ(trim(lib().WOUT), "C:\\VARDO\\CL000001.TXT");
   EXPECT_EQ(MI[41], -1);
   EXPECT_EQ(test::slurp(parameter_file()), file_before);
+}
+
+// The notice over the form holds the name dialog on its row 4: the name is
+// shown whole from column 28, and the form under the notice comes back whole
+// once the notice goes (no part of the name is left on the form).
+TEST_F(FileDestination, TheNoticeHoldsTheNameAndGivesTheFormBack) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* name;    // shown at row 4, column 28
+    const char* notice;  // a text of the notice
+  } cases[] = {
+      {"the folder's notice", "Enter", "C:\\VARDO\\CL000001.TXT", "Il documento sara' salvato nel file:"},
+      {"the desktop's notice", "Del*51 Enter Enter", "C:\\USERS\\PUBLIC\\DESKTOP\\CLI-FORN.TXT",
+       "Il documento sara' salvato sul desktop di Windows:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.keys);
+    for (int r = 1; r <= 8; ++r) print_at(r, 1, std::string(80, '.'), 1, 7);
+    enter("F");
+    ASSERT_EQ(trim(lib().WOUT), c.name);
+    EXPECT_EQ(test::screen_cells(4, 28, 51), pad(c.name, 51));
+    EXPECT_NE(test::screen_text(3, 1, 80).find(c.notice), std::string::npos) << test::screen_text(3, 1, 80);
+    state().MSG = "";
+    WTKED100();
+    for (int r = 2; r <= 8; ++r) EXPECT_EQ(test::screen_text(r, 1, 80), std::string(80, '.')) << "row " << r;
+  }
 }
 
 TEST_F(FileDestination, QuietRunsTakeTheStoredNameAsItIs) {
