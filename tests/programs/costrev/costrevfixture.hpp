@@ -7,6 +7,7 @@
 
 #include "library/core/basic.hpp"
 #include "library/format/stz.hpp"
+#include "platform/office.hpp"
 #include "programs/costrev/vardo38.hpp"
 #include "tests/programs/frame/framefixture.hpp"
 #include "tests/support/golden.hpp"
@@ -78,7 +79,8 @@ class CostrevTest : public FrameTest {
     state().MSGROW = 1;
     state().MSGCOL = 33;
   }
-  // Runs print 3801 with `o`; the bytes of its output (the port's file, or the preview).
+  // Runs print 3801 with `o`; the bytes of its output (the port's file, the
+  // preview, or the spreadsheet's CSV file for "D").
   std::string print(const Options& o, int code = 3801) {
     const std::string text = statement_text(o);
     SharedState& S = state();
@@ -87,10 +89,11 @@ class CostrevTest : public FrameTest {
     const std::string rec = "$" + std::to_string(code) + "," + text;
     S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
     S.PRTCODE = code;
-    if (o.dest == 'V' || o.dest == 'F')
+    if (o.dest == 'V' || o.dest == 'F' || o.dest == 'D')
       first_start("COSTI-RIC");
     else
       open_output();
+    if (o.dest == 'D') set("office.calc", "printf C:%s\\n {args}");
     seen_p4.clear();
     seen_wout.clear();
     seen_margin = -1;
@@ -108,7 +111,13 @@ class CostrevTest : public FrameTest {
       seen_wout = lib().WOUT;
       seen_margin = frame::frame().LEFTMARGIN;
     });
-    std::string file = host(o.dest == 'V' ? "C:\\VARDO\\VARDOPRT.LST" : "C:\\VARDO\\OUT.TXT").string();
+    if (o.dest == 'D') {
+      EXPECT_TRUE(platform::office::settle(30));
+    }
+    std::string file = host(o.dest == 'V'   ? "C:\\VARDO\\VARDOPRT.LST"
+                            : o.dest == 'D' ? "C:\\VARDO\\VARDO.CSV"
+                                            : "C:\\VARDO\\OUT.TXT")
+                           .string();
     std::string bytes = std::filesystem::exists(file) ? slurp(file) : std::string();
     if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
     std::error_code ec;
