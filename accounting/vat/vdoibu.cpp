@@ -531,6 +531,8 @@ void VDOIBU() {
   } else if (op >= 12 && op <= 15) {
     report(op - 12);
   } else if (op == 18) {
+    // The month is closed as for 19, so the VAT on used-goods sales comes with the regimes.
+    close_month();
     L.WVATOP = regimes_with_lines();
   } else if (op == 19) {
     close_month();

@@ -22,7 +22,8 @@
 //   12..15     close the month and print the report of the analytic,
 //              flat-rate, global regime or all three: WVATOP := minus the
 //              lines printed; totals as for 19
-//   18         WVATOP := the combination digit of the regimes with lines (0 none)
+//   18         close the month as 19 does; WVATOP := the combination digit of
+//              the regimes with lines (0 none)
 //   19         close the month: TOTL the sales of the three regimes, TOTE =
 //              WAUX the VAT in their margins
 //   90         amounts are Euro cents

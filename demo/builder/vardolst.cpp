@@ -68,7 +68,7 @@ void check_read(const std::string& t, const std::string& rest, const std::string
     }
     return;
   }
-  if (at.size() < 4 || at[0] != '%') fail("WHERE is +k, %c-k, %r-2, %q-2 or %n+3");
+  if (at.size() < 4 || at[0] != '%') fail("WHERE is +k, %c-k, %r-2, %q-2, %n+3 or %s+3");
   const char m = at[1];
   const long k = static_cast<long>(val(at.substr(2)));
   const size_t q = marker_at(t, m);
@@ -85,8 +85,13 @@ void check_read(const std::string& t, const std::string& rest, const std::string
     if (!digits && n != "B1" && n != "B2" && n != "B3" && n != "UB") fail("no page length there");
   } else if (m == 'n') {
     if (k != 3 || mid(t, q1 + 2, 1) != "," || mid(t, q1 + 4, 2) != "%s") fail("the destination is written \"%n,\" + letter + \"%s\"");
+  } else if (m == 's') {
+    // The digit the entry form leaves for its program (the registry lookup of
+    // the balance prints) stands three after the "%" of "%s".
+    const char d = char_at(t, q1 + k);
+    if (k != 3 || d < '0' || d > '9') fail("the form's digit is written \"%s,\" + digit");
   } else {
-    fail("WHERE is +k, %c-k, %r-2, %q-2 or %n+3");
+    fail("WHERE is +k, %c-k, %r-2, %q-2, %n+3 or %s+3");
   }
 }
 

@@ -225,7 +225,9 @@ void R6007(MapInts& MI, MapTexts& MS) {
       if (f == 15 && MI[459] == 122) state().KEY = -4;
       break;
     case 3001:
-      if (f == 9) MI[451] = mid(MS[7], 53, 1) == "B" ? 335 : 334;
+      // The line widths in Lire+Euro or not: the currency letter at column
+      // 62, where the balance program reads it.
+      if (f == 9) MI[451] = mid(MS[7], 62, 1) == "B" ? 335 : 334;
       break;
     default: break;
   }

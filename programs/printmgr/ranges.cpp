@@ -40,11 +40,17 @@ void notice(const std::string& text) {
   WTKED100();
 }
 
-// An archive message left for the message line; the cursor stays.
+// An archive message for the message line, with the cursor kept on the field
+// once (MI(40) -1: no refusal, so the field check after this exit leaves the
+// value alone). The message is shown here, since nothing shows a message left
+// in MSG before the next field; and the form's last step takes the key 0 as
+// Enter and would go on, so the field is named as the next one with a
+// vertical key, which outside a group keeps the cursor where it is.
 void pending(MapInts& MI, const std::string& number) {
-  state().MSG = number;
+  notice(number);
   MI[40] = -1;
-  MI[41] = 0;
+  MI[41] = kDown;
+  MI[205] = MI[52];
 }
 
 // --- R7019, the account list ------------------------------------------------------------------------
@@ -228,7 +234,8 @@ void R7011(MapInts& MI, MapTexts& MS) {
       print_at(12, 56, "esteso         ", 15, 0);
     }
   }
-  if (f == 9 && left(MS[1], 1) == "R" && mid(t, 63, 1) == "B") exit_message(MI, "*Incompatibile con Bilancio Lire+Euro");
+  // The currency letter stands at column 62 (field 7), where the balance program reads it.
+  if (f == 9 && left(MS[1], 1) == "R" && mid(t, 62, 1) == "B") exit_message(MI, "*Incompatibile con Bilancio Lire+Euro");
 }
 
 // --- R7016, causal and register codes --------------------------------------------------------------------

@@ -24,7 +24,7 @@ void R7019(MapInts& MI, MapTexts& MS);
 
 // R7011, the balance forms: the account range (fields 3 and 4, the other end
 // in MS(7) 31-35 / 39-43), the range kind (column 79, field 10), field 12
-// after the kind, the currency form (field 7, column 63) and field 9 (column 74).
+// after the kind, the currency form (field 7, column 62) and field 9 (column 74).
 void R7011(MapInts& MI, MapTexts& MS);
 
 // R7016: the causal range (fields 3 and 4, MS(7) 31-33 / 35-37, mode letter

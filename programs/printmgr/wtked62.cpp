@@ -730,8 +730,12 @@ void load_and_show(int row, int rr) {
   }
   if (MI[19] == 4) return;
   if (MI[19] > 2) {
+    // The display form an exit made (the value over its row of "_", an
+    // amount in its picture) goes over the screen text; without one the
+    // value itself is shown as it stands.
+    const std::string shown = MS[5].empty() ? MS[1] : MS[5];
     MS[5] = MS[2];
-    mid_assign(MS[5], 1, MS[1]);
+    mid_assign(MS[5], 1, shown);
     MS[2] = MS[5];
   } else {
     PictureArgs p;

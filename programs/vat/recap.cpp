@@ -396,6 +396,64 @@ void recap_headings(char activity) {
 
 void settlement(int n);
 
+// Used goods (regime digit 2-8): the month of the firm's VAT period closed
+// in the margin scheme, the firm table's margin report (its lines counted on
+// the page), then the VAT on used-goods sales beside the normal sales VAT of
+// the table, kept together on one page. False when the print stopped or the
+// step failed.
+bool used_goods_vat(int n, const RecapTable& t) {
+  SharedState& S = state();
+  LibraryBlock& L = lib();
+  Recap& P = g;
+  const string& f = firm();
+  const double normal = t.value(76) + t.value(92) + t.value(108);
+  // A period month of 0 would be the scheme's reset: only a month goes.
+  const int month = static_cast<int>(val(mid(f, 256, 2)));
+  if (month >= 1 && month <= 12) {
+    L.WVATOP = -month;
+    vat_steps().vdoibu();
+    if (S.SE > 200) return false;
+  }
+  if (n == 2 && !P.run.periodic && !P.run.spreadsheet) {
+    L.WLINE = fr().LEFTMARGIN >= 2 && fr().LEFTMARGIN <= 10 ? space(fr().LEFTMARGIN) : string();
+    L.WVATOP = 15;
+    vat_steps().vdoibu();
+    fr().LINECNT = static_cast<int16_t>(fr().LINECNT + std::max(0, -L.WVATOP));
+    if (S.SE > 101) return false;
+  }
+  L.WVATOP = 18;
+  vat_steps().vdoibu();
+  if (S.SE > 200) return false;
+  const int regimes = L.WVATOP;
+  const double used = S.TOTE;
+  if (n == 2) P.used_vat = used;
+  if (used == 0 || !(regimes > 4 || normal != 0)) return true;
+  auto line = [](const char* text, double v, bool star) {
+    string l = space(19) + text + string(34, '.') + space(16);
+    mid_assign(l, 81, right(amount_text(v, "ZZ.ZZZ.ZZZ.ZZ0"), 14));
+    if (star) mid_assign(l, 95, "*");
+    return l;
+  };
+  std::vector<string> lines;
+  if (normal != 0) lines.push_back(line("Iva su vendite normali    ", normal, false));
+  lines.push_back(line("Iva su vendite Beni usati ", used, normal == 0));
+  if (normal != 0) {
+    lines.push_back(space(79) + string(15, '-'));
+    lines.push_back(line("Iva totale su vendite     ", normal + used, true));
+  }
+  bool going = true;
+  for (size_t i = 0; going && i < lines.size(); ++i) {
+    if (i > 0) fr().LINECNT = static_cast<int16_t>(-std::abs(fr().LINECNT));
+    going = print(lines[i]);
+  }
+  // The statutory books' copy gives no warning.
+  if (going && !P.run.books) going = print("");
+  if (going && !P.run.books)
+    going = print("Attenzione: l'iva sulle vendite di Beni usati deve essere stornata in primanota dal conto VENDITE al "
+                  "conto IVA VENDITE");
+  return going;
+}
+
 }  // namespace
 
 void print_recap(int n, char activity) {
@@ -418,7 +476,10 @@ void print_recap(int n, char activity) {
   const bool ventilation = vdig > '0' && P.run.ventilation;
   const bool several = mid(f, 245, 1) >= "A";
   const bool shows = !t.rows.empty() || P.run.periodic || (several && ventilation && activity <= vdig);
-  if (!shows && !(n == 2 && december() && ventilation)) {
+  const bool december_ventilation = n == 2 && december() && ventilation;
+  // A firm whose run printed a used-goods margin table still settles.
+  const bool margins_only = !shows && !december_ventilation && n == 2 && P.margin_table;
+  if (!shows && !december_ventilation && !margins_only) {
     clear_block();
     return;
   }
@@ -455,9 +516,11 @@ void print_recap(int n, char activity) {
         row.amount[3] = Cell{true, S.TOTE};
       }
       string line = space(127);
-      if (!trim(mid(rl, 5, 16)).empty()) mid_assign(line, 1, mid(rl, 5, 16));
+      // A blank code leaves the rate line of the code before it: its texts are not this row's.
+      const bool own = left(rl, 2) == code;
+      if (own && !trim(mid(rl, 5, 16)).empty()) mid_assign(line, 1, mid(rl, 5, 16));
       else mid_assign(line, 4, code);
-      if (mid(f, 301, 2) > "00" && char_at(rl, 45) == '+' && !is_digit(char_at(rl, 5)))
+      if (own && mid(f, 301, 2) > "00" && char_at(rl, 45) == '+' && !is_digit(char_at(rl, 5)))
         mid_assign(line, 1, mid(rl, 3, 2) + " " + mid(rl, 5, 14));
       bool any = false;
       const int base = kind == '1' ? 4 : 68;
@@ -490,11 +553,19 @@ void print_recap(int n, char activity) {
       t.at(92).add(S.TOTE);
     }
   }
+  // 6. The VAT on used-goods sales.
+  if (going && !margins_only && used_goods_regime(f) > 0) going = used_goods_vat(n, t);
   // 7. Variations of the years 51-97.
   if (years_51_97(run_year()) && !(char_at(f, 252) == '1' && december())) t.cell.erase(164);
+  // 8. The settlement; a used-goods firm's starts from the VAT on its used-goods sales.
+  if (going && n == 2 && used_goods_regime(f) > 0) {
+    L.WVATOP = 19;
+    vat_steps().vdoibu();
+    going = S.SE <= 200;
+    P.used_vat = S.TOTE;
+  }
   S.TOTL = saved_l;
   S.TOTE = saved_e;
-  // 8. The settlement.
   if (going && (n == 2 || kind_printed)) settlement(n);
   if (n == 1) {
     clear_block();
@@ -655,7 +726,9 @@ Settlement settlement_of(int n) {
   // 3. Sales VAT, less the VAT of invoices deferred from the next month.
   const Pair deferred = n == 1 ? P.deferred_next_block : P.deferred_next_firm;
   if (!k.forfait) {
-    const double sales = t.value(76) + t.value(92) + t.value(108);
+    // A used-goods firm's settlement starts from the VAT on used-goods sales.
+    const double used = n == 2 && used_goods_regime(f) > 0 ? P.used_vat : 0;
+    const double sales = used + t.value(76) + t.value(92) + t.value(108);
     bal += sales;
     s.debit += sales;
     string l = base(3);

@@ -95,6 +95,8 @@ struct Recap {
   bool code_limit = false;     // a 121st VAT code was met
   double forfait_vat = 0;      // forfait VAT of the last row (for its note)
   bool printed = false;        // a recap printed something
+  bool margin_table = false;   // a used-goods margin table was printed during the run
+  double used_vat = 0;         // the VAT on used-goods sales of the firm's settlement
   // The settlement's movement totals (the firm record's 260 and 272).
   double debit = 0, credit = 0;
   bool settled = false;        // a firm settlement was printed

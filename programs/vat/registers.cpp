@@ -3,7 +3,9 @@
 #include "programs/vat/registers.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
 
 #include "library/core/basic.hpp"
 #include "library/core/progswitch.hpp"
@@ -49,6 +51,13 @@ struct Listing {
   string split_code;           // the code of the last such row
   Pair business;               // sales taken out of the volume of business
   string deferred_invoice;     // invoice (23-34) of the last "<" row
+  // Used goods: the register's totals and the invoice open in register 7.
+  double used_sales = 0;       // used-goods sales (65 of the total line)
+  double used_margin = 0;      // margins (83 of the total line)
+  double used_cost = 0;        // costs of purchase of register 7
+  double used_repair = 0;      // repair costs of register 7
+  double invoice_margin = 0;   // the gross amounts of the open invoice
+  string line_journal_reg;     // the current line's register as the journal holds it
 };
 
 Listing g;
@@ -178,9 +187,29 @@ std::vector<Selected> scan_row(const string& stored, bool& pagrig_off) {
   // the sales, and the sales copy of an EU purchase (of this period only: one
   // of the previous period counts once, in sales column 4).
   if (cls == '2' && listed == '1' && run35().deferred_as_sales)
-    out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred, false});
-  if (cls == '4' && digit >= '9') out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred, k >= start});
+    out.push_back({sort_key(row, kind_of('2'), digit), row, '2', deferred, false, true});
+  if (cls == '4' && digit >= '9')
+    out.push_back({sort_key(row, kind_of('1'), '9'), row, '1', deferred, k >= start, true});
+  // A used-goods purchase of register R7 is listed in register 1 as well.
+  const string jr = mid(stored, 35, 2);
+  if (cls == '4' && jr == "R7" && used_goods_row(jr, cls, mid(row, 57, 2), used_goods_regime(firm())))
+    out.push_back({sort_key(row, kind_of('4'), '1'), row, '4', deferred, true, true});
   return out;
+}
+
+// --- used goods ------------------------------------------------------------------------------
+
+bool used_goods_row(const string& journal_reg, char cls, const string& vatcode, int regime) {
+  if (regime < 2 || regime > 8) return false;
+  const bool numbered = journal_reg.size() == 2 && std::isdigit(static_cast<unsigned char>(journal_reg[0])) &&
+                        std::isdigit(static_cast<unsigned char>(journal_reg[1])) && val(journal_reg) > 0;
+  auto one_of = [regime](std::initializer_list<int> digits) {
+    return std::find(digits.begin(), digits.end(), regime) != digits.end();
+  };
+  if (numbered && cls == '4' && one_of({3, 5, 7, 8})) return true;
+  if (journal_reg == "R7" && one_of({2, 5, 6, 8})) return true;
+  if (journal_reg == "R8" && one_of({4, 6, 7, 8})) return true;
+  return char_at(vatcode, 1) == 'U';
 }
 
 // --- the register key and line ---------------------------------------------------------------
@@ -212,6 +241,18 @@ double signed_amount(const string& row, long at, long n) {
   const double v = val(mid(row, at, n));
   return char_at(row, 104) == '-' ? -v : v;
 }
+
+}  // namespace
+
+double used_goods_amount(const string& row, const string& causal) {
+  const double taxable = signed_amount(row, 47, 10);
+  const char sub = char_at(causal, 15);
+  if (sub == '0') return taxable;
+  const double gross = taxable + signed_amount(row, 59, 9);
+  return sub == '1' || sub == '2' ? -gross : gross;
+}
+
+namespace {
 
 // The name of an account (18-48 of its general archive record), "" when not found.
 string account_name(const string& code) {
@@ -272,19 +313,42 @@ string foreign_currency(const string& row) {
 
 }  // namespace
 
-string register_line(const string& row, const string& regkey, bool pagrig, int deferred, double forfait) {
+string register_line(const string& row, const string& regkey, bool pagrig, int deferred, double forfait,
+                     const UsedGoodsLine& used) {
   const Run35& R = run35();
   string line = space(127);
-  const string causal = adjusted_causal(row);
+  string causal = adjusted_causal(row);
   const char cls = char_at(regkey, 2);
-  if (pagrig) {
+  // Used goods: register 7 (outside the suspended-VAT kind) shows gross
+  // amounts and the invoice margins; a used-goods purchase of a numeric VAT
+  // code counts as goods for resale with non-deductible VAT.
+  const int regime = used_goods_regime(firm());
+  const string journal_reg = used.journal_reg.empty() ? mid(row, 35, 2) : used.journal_reg;
+  const string vatcode = mid(row, 57, 2);
+  const bool used_row = used_goods_row(journal_reg, causal[5], vatcode, regime);
+  const bool reg7 = regime > 0 && char_at(regkey, 3) == '7';
+  const char sub = causal[14];
+  const bool subrow = used_row && (sub == '1' || sub == '2');
+  if (used_row && cls == '4' && vatcode < "A") causal[4] = '5';
+  if (subrow) {
+    mid_assign(line, 1, mid(row, 68, 6));
+  } else if (pagrig) {
     mid_assign(line, 1, number_text(val(mid(row, 114, 4))));
     mid_assign(line, 5, number_text(val(mid(row, 118, 5))));
   } else {
     mid_assign(line, 1, mid(row, 9, 2) + "-" + mid(row, 11, 2) + "-" + mid(row, 13, 2));
   }
   const string account = causal[7] >= '3' ? mid(row, 42, 5) : mid(row, 37, 5);
-  if (cls == '3') {
+  if (reg7 && used_row) {
+    // The kind of the row and its description, within the account's columns.
+    const char* what = sub == '1'   ? "     Costo di acquisto"
+                       : sub == '2' ? "     Spese riparazione"
+                       : cls == '4' ? "ACQUISTO DI BENI USATI"
+                       : cls == '3' ? "CORRISPETTIVO BENI USATI"
+                                    : "FATTURA VEND. BENI USATI";
+    mid_assign(line, 11, what);
+    mid_assign(line, 36, left("- " + trim(mid(row, 68, 26)), 15));
+  } else if (cls == '3') {
     mid_assign(line, 17, "CORRISPETTIVO");
   } else if (all_blank(account)) {
     mid_assign(line, 17, mid(causal, 20, 30));
@@ -295,7 +359,8 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
   const string number = number_text(val(mid(row, 23, 6)));
   if (val(mid(row, 23, 6)) > 0) mid_assign(line, 56 - static_cast<long>(number.size()), number);
   if (mid(row, 29, 6) > "000000") mid_assign(line, 57, DOTDATE(mid(row, 29, 6)));
-  mid_assign(line, 65, amount_text(signed_amount(row, 47, 10)));
+  const bool gross = reg7 && cls != '2';
+  mid_assign(line, 65, amount_text(gross ? used_goods_amount(row, causal) : signed_amount(row, 47, 10)));
   const string code = mid(row, 57, 2);
   string& rl = RATELINE();
   rate_lookup(code, rl);
@@ -304,12 +369,27 @@ string register_line(const string& row, const string& regkey, bool pagrig, int d
   else if (mid(rl, 3, 2) > "00" && rl[44] != '+') mid_assign(line, 81, mid(rl, 3, 2));
   else if (!all_blank(mid(rl, 5, 16))) mid_assign(line, 81, mid(rl, 5, 16));
   else mid_assign(line, 81, code);
-  if (code[0] != 'G' && !all_blank(mid(row, 59, 9))) mid_assign(line, 83, right(amount_text(signed_amount(row, 59, 9)), 14));
+  if (code[0] != 'G' && !all_blank(mid(row, 59, 9)) && !(reg7 && cls < '4'))
+    mid_assign(line, 83, right(amount_text(signed_amount(row, 59, 9)), 14));
+  if (used.margin) mid_assign(line, 83, right(amount_text(used.margin_amount), 14));
   // The notes from 97, each step writing over the one before.
   string note = space(31);
   // 1-2. The rate line's further text, the document label.
   if (own) mid_assign(note, 1, mid(rl, 21, 24));
   if (causal[2] > '0' && !(own && rl[0] == 'V')) note = left(pad(mid(causal, 20, 30), 31), 31);
+  // 3. Used goods.
+  if (regime > 0) {
+    const bool numbered = !journal_reg.empty() && std::isdigit(static_cast<unsigned char>(journal_reg[0])) &&
+                          val(journal_reg) > 0;
+    if (used.negative) note = "Margine negativo azzerato      ";
+    const bool numbered_regime = regime == 3 || regime == 5 || regime > 6;
+    if (cls == '4' && char_at(regkey, 3) < '7' && (journal_reg == "R7" || (numbered && numbered_regime))) {
+      string t = code >= "A" ? "Beni usati reg.analitico       " : "B.usati reg.analitico Iva indet";
+      if (journal_reg != "R7") mid_assign(t, instr(t, "ana"), "forfetario");
+      note = t;
+    }
+    if ((cls == '1' || cls == '3') && numbered && code[0] == 'U') note = "Beni usati regime forfetario " + journal_reg;
+  }
   // 4. Deferred VAT listed among the sales.
   if (cls == '1' && causal[5] == '2')
     note = char_at(regkey, 26) == '=' ? "IVA AD ESIG.DIFFERITA RISCOSSA " : "IVA AD ESIGIBILITA'DIFFERITA   ";
@@ -482,6 +562,21 @@ void register_headings(const string& regkey) {
   mid_assign(h6, 49, "fattura");
   mid_assign(h6, 58, "fattura");
   mid_assign(h6, 81, "Iva");
+  // The used-goods registers: the special regime in lines 2 and 3; register
+  // 7 lists goods in and out with their revenues and margins.
+  if (used_goods_regime(firm()) > 0 && (digit == '7' || digit == '8')) {
+    mid_assign(h2, 68, "REGIME IVA SPECIALE BENI USATI" + space(30));
+    mid_assign(h3, 68, digit == '7' ? "REGIME ORDINARIO ANALITICO   Legge 85/95, art.38 comma 2" + space(4)
+                                    : "REGIME GLOBALE  Legge 85/95, art.38 comma 4" + space(17));
+    if (digit == '7') {
+      const bool in = kind == '1';
+      mid_assign(h1, 68, in ? "REGISTRO BENI IN ENTRATA       " : "REGISTRO BENI IN USCITA        ");
+      mid_assign(h5, 13, in ? "Riferimenti del bene in entrata" : "Riferimenti del bene in uscita ");
+      mid_assign(h5, 68, "   RICAVI    Aliq.   MARGINE");
+      mid_assign(h6, 1, in ? string(44, '-') : "------------e delle relative spese sostenute");
+      if (!in) mid_assign(h6, 71, "SPESE");
+    }
+  }
   string h7 = space(127);
   if (g.out_of_order && !R.collective) mid_assign(h7, 1, "**********Stesura con primanota non cronologica********");
   fr.HDR[1] = h1;
@@ -511,30 +606,63 @@ string totals_line(const string& label, long at, double taxable, double vat, boo
   return line;
 }
 
-void register_totals() {
+// Used goods: the margin table of VDOIBU (`code` 12 analytic, 14 global),
+// on a new page when more than `limit` lines of this one are used; its lines
+// count on the page. False when the print stopped.
+bool margin_table(int code, int limit) {
+  frame::FrameState& fr = frame::frame();
+  LibraryBlock& L = lib();
+  if (fr.LINECNT > limit) {
+    fr.LINECNT = fr.BODYLEN;
+    print("");
+    if (state().SE > 101) return false;
+  }
+  L.WLINE = fr.LEFTMARGIN >= 2 && fr.LEFTMARGIN <= 10 ? space(fr.LEFTMARGIN) : string();
+  L.WVATOP = code;
+  vat_steps().vdoibu();
+  fr.LINECNT = static_cast<int16_t>(fr.LINECNT + std::max(0, -L.WVATOP));
+  recap().margin_table = true;
+  return state().SE <= 101;
+}
+
+// The register's totals at its end; `block_ends` when the next register
+// belongs to another activity block (or none follows).
+void register_totals(bool block_ends) {
   const Run35& R = run35();
   Recap& P = recap();
   const bool receipts = g.reg_code.size() > 1 && g.reg_code[1] == '3';
+  const bool used_firm = used_goods_regime(firm()) > 0;
+  const char digit = char_at(g.reg_code, 3);
+  const bool suspended = char_at(g.reg_code, 2) == '2';
+  const bool used78 = used_firm && (digit == '7' || digit == '8');
+  const bool reg7 = used_firm && digit == '7' && !suspended;
   // 1. The rule.
   string rule = space(66) + string(29, '-');
   if (g.split_seen) rule += string(32, '-');
+  if (reg7) mid_assign(rule, 16, string(51, '-'));
   if (receipts) rule = left(rule, 82);
   print(rule);
   // 2. The register's total.
   const bool deferred_lines =
       !P.deferred_previous.zero() || P.collected != 0 || P.unsettled != 0;
-  const double taxable = P.block.taxable - P.deferred_next.taxable;
-  const double vat = P.block.vat - P.deferred_next.vat;
+  const bool used_total = used78 || (used_firm && g.used_sales != 0);
+  const double taxable = used_total ? g.used_sales : P.block.taxable - P.deferred_next.taxable;
+  const double vat = used78 ? g.used_margin : P.block.vat - P.deferred_next.vat;
   string total = totals_line("", 1, taxable, vat, receipts);
   if (deferred_lines) {
     mid_assign(total, 1, "Fatture rientranti nella liquidazione Iva del mese attuale");
     if (R.quarterly) mid_assign(total, 47, "trim.");
   }
+  if (reg7) mid_assign(total, 16, "Totale Ricavi e Margine");
   if (g.split_seen) {
     mid_assign(total, 99, right(amount_text(g.split), 14) + "*");
     mid_assign(total, 114, g.split_code == "G9" ? "Iva Split Pay." : "Iva Rev.Charge");
   }
   print(rtrim(total));
+  if (reg7) {
+    print(rtrim(totals_line("Totale Costo acquisto", 16, g.used_cost, 0, true)));
+    print(rtrim(totals_line("Totale Spese riparazione", 16, g.used_repair, 0, true)));
+  }
   // 3. The deferred-VAT lines.
   Pair period{taxable, vat};
   if (!P.deferred_previous.zero()) {
@@ -575,12 +703,18 @@ void register_totals() {
     print(rtrim(totals_line("di cui Volume d'Affari", 17, period.taxable - g.business.taxable,
                             period.vat - g.business.vat, receipts, false)));
   }
+  // 5. The used-goods margin tables, outside periodic runs and spreadsheets.
+  if (used_firm && !suspended && !R.periodic && !frame::frame().SHEETOUT && state().SE <= 101) {
+    if (digit == '7') margin_table(12, 40);
+    else if (digit == '8' && block_ends) margin_table(14, 42);
+  }
   // 6. The register's accumulators.
   register_done();
   g.split = 0;
   g.split_seen = false;
   g.split_code.clear();
   g.business = Pair{};
+  g.used_sales = g.used_margin = g.used_cost = g.used_repair = g.invoice_margin = 0;
 }
 
 }  // namespace
@@ -631,7 +765,42 @@ void print_amounts(string& row) {
   if (causal_text(row)[6] == '2') mid_assign(row, 104, "-");
 }
 
-void flush_line() {
+// Used goods: what the current line adds to the register's used-goods
+// totals and, on an invoice's last line of register 7, its margin.
+UsedGoodsLine used_goods_line(bool invoice_ends) {
+  UsedGoodsLine u;
+  u.journal_reg = g.line_journal_reg;
+  if (used_goods_regime(firm()) == 0) return u;
+  const string& row = g.line_row;
+  const char digit = char_at(g.line_key, 3);
+  const bool suspended = char_at(g.line_key, 2) == '2';
+  const string c = causal_text(row);
+  if (digit == '7' && !suspended) {
+    const double a = used_goods_amount(row, c);
+    switch (c[14]) {
+      case ' ': g.used_sales += a; break;
+      case '1': g.used_cost += a; break;
+      case '2': g.used_repair += a; break;
+      default: break;
+    }
+    if (c[14] == ' ' || c[14] == '1' || c[14] == '2') g.invoice_margin += a;
+    if (invoice_ends) {
+      u.margin = true;
+      u.negative = g.invoice_margin < 0;
+      u.margin_amount = u.negative ? 0 : g.invoice_margin;
+      g.used_margin += u.margin_amount;
+      g.invoice_margin = 0;
+    }
+  } else if (digit == '8' || char_at(row, 57) == 'U' || digit == '7') {
+    g.used_sales += signed_amount(row, 47, 10);
+    g.used_margin += signed_amount(row, 59, 9);
+  }
+  return u;
+}
+
+// Builds and prints the current line; `invoice_ends` when the row after it
+// carries an account or its register ends.
+void flush_line(bool invoice_ends) {
   if (!g.have_line) return;
   const string& row = g.line_row;
   const bool before = !g.line_deferred && books::row_date_key(row) < DATEKEY(run35().START);
@@ -639,7 +808,8 @@ void flush_line() {
   const bool settlement = (cls >= '6' && cls <= '9') || causal_text(row)[16] != ' ';
   if (!before && !settlement) {
     const int deferred = !g.line_deferred ? 0 : books::row_date_key(row) < DATEKEY(run35().START) ? 1 : 2;
-    print(register_line(row, g.line_key, g.pagrig, deferred, g.line_forfait));
+    const UsedGoodsLine used = used_goods_line(invoice_ends);
+    print(register_line(row, g.line_key, g.pagrig, deferred, g.line_forfait, used));
     // The purchase rows, with and without the supplier's invoice number.
     if (char_at(g.line_key, 2) == '4') {
       Run35& R = run35();
@@ -653,9 +823,10 @@ void flush_line() {
 }
 
 // The row into the recap, with its causal text adjusted as the line shows it.
-void accumulate_row(const Selected& s, const string& row, const string& regkey) {
+void accumulate_row(const Selected& s, const string& row, const string& regkey, bool used) {
   const Run35& R = run35();
-  const string c = adjusted_causal(row);
+  string c = adjusted_causal(row);
+  if (used && c[5] == '4' && mid(row, 57, 2) < "A") c[4] = '5';
   recap().forfait_vat = 0;
   // Split-payment and reverse-charge VAT is summed apart.
   string r = row;
@@ -673,6 +844,8 @@ void accumulate_row(const Selected& s, const string& row, const string& regkey) 
     g.business.vat += val(mid(r, 59, 9)) * sign;
   }
   if (!s.accumulate || c[14] == '0') return;
+  // Of the used-goods rows only the purchases listed below register 7 enter the recap.
+  if (used && !(c[5] == '4' && mid(row, 35, 2) < "R7")) return;
   const bool before = books::row_date_key(row) < DATEKEY(R.START);
   AccRow a;
   a.row = r;
@@ -697,6 +870,24 @@ void merge(const string& row) {
   };
   add(47, 10);
   if (!all_blank(mid(g.line_row, 59, 9))) add(59, 9);
+}
+
+// The causal class of a row.
+char cz_class(const string& row) { return causal_text(row)[5]; }
+
+// A journal row as stored to the margin scheme (VDOIBU code 11); false when
+// the step failed (SE above 200, its text in MSG), which ends the run.
+bool used_goods_step(const string& row) {
+  SharedState& S = state();
+  const int se = S.SE;
+  const string saved = S.JRREC;
+  S.JRREC = row;
+  lib().WVATOP = 11;
+  vat_steps().vdoibu();
+  S.JRREC = saved;
+  if (S.SE > 200) return false;
+  S.SE = se;
+  return true;
 }
 
 }  // namespace
@@ -730,6 +921,7 @@ void register_listing() {
   L.WSREC = -1;
   books::SORTRUN();
   const long n = dosfile::records(1);
+  const int regime = used_goods_regime(firm());
   bool pagrig_off = false;
   for (long rec = 1; rec <= n; ++rec) {
     if (escape_waiting()) {
@@ -754,6 +946,9 @@ void register_listing() {
       S.JRREC = saved;
       if (S.SE > 200) return;
     }
+    // The global used-goods regime carries its margins from month to month:
+    // the rows before the run's start go to the margin scheme first.
+    if ((regime == 4 || regime > 5) && books::row_date_key(row) < DATEKEY(R.START) && !used_goods_step(row)) return;
     for (const Selected& s : scan_row(row, pagrig_off)) {
       L.WSKEY = s.key;
       L.WSREC = static_cast<int>(rec);
@@ -780,6 +975,13 @@ void register_listing() {
     if (chosen.row.empty()) continue;
     print_amounts(chosen.row);
     string regkey = register_key(chosen);
+    // Used goods: a used-goods row of an "R" register takes its register
+    // digit from its listing; each row of the period goes once, with its
+    // journal date, to the margin scheme (after the register before it closed).
+    const bool used = regime > 0 && used_goods_row(mid(row, 35, 2), cz_class(chosen.row), mid(chosen.row, 57, 2), regime);
+    if (used && char_at(chosen.row, 35) == 'R') mid_assign(chosen.row, 36, string(1, regkey[2]));
+    const string date = books::row_date_key(row);
+    const bool margin_row = regime > 0 && !chosen.copy && date >= DATEKEY(R.START) && date <= DATEKEY(R.END);
     // Deferred VAT listed among the sales: "<" on the invoice, "=" on the
     // row after it of the same invoice (collected).
     const string invoice = mid(chosen.row, 23, 12);
@@ -796,15 +998,16 @@ void register_listing() {
     }
     if (g.have_line && regkey == g.line_key && !(char_at(chosen.row, 47) > '0')) {
       merge(chosen.row);
-      accumulate_row(chosen, chosen.row, regkey);
+      if (margin_row && !used_goods_step(row)) return;
+      accumulate_row(chosen, chosen.row, regkey, used);
       g.line_forfait += recap().forfait_vat;
       if (S.SE > 101) return;
       continue;
     }
-    flush_line();
+    flush_line(!all_blank(mid(chosen.row, 37, 10)) || left(regkey, 3) != g.reg_code);
     if (S.SE > 101) return;
     if (left(regkey, 3) != g.reg_code) {
-      if (g.registers_started) register_totals();
+      if (g.registers_started) register_totals(regkey[0] != g.reg_code[0]);
       if (S.SE > 101) return;
       // A new activity closes the block of the one before.
       if (g.registers_started && regkey[0] != g.reg_code[0]) {
@@ -815,17 +1018,19 @@ void register_listing() {
       g.reg_code = left(regkey, 3);
       register_headings(regkey);
     }
-    accumulate_row(chosen, chosen.row, regkey);
+    if (margin_row && !used_goods_step(row)) return;
+    accumulate_row(chosen, chosen.row, regkey, used);
     if (S.SE > 101) return;
+    g.line_journal_reg = mid(row, 35, 2);
     g.line_row = chosen.row;
     g.line_key = regkey;
     g.line_deferred = chosen.deferred;
     g.line_forfait = recap().forfait_vat;
     g.have_line = true;
   }
-  flush_line();
+  flush_line(true);
   if (S.SE > 101) return;
-  if (g.registers_started) register_totals();
+  if (g.registers_started) register_totals(true);
   if (S.SE > 101) return;
   // The last activity's recap, then the firm's recap and settlement.
   if (!g.registers_started) register_headings("01" + space(61));

@@ -151,7 +151,7 @@ TEST_F(JournalEntryFiles, TheInvoiceTotalTakesRowsOfTheEarlierPageFromTheJournal
 }
 
 // An account index with an overflow file (40 entries in memory, firm 1 has
-// 53): the new accounts and the closing entry go on in the file, and both are
+// 55): the new accounts and the closing entry go on in the file, and both are
 // found afterwards.
 TEST_F(JournalEntryFiles, NewAccountsGrowTheIndexOverflowFile) {
   std::string conf = test::slurp(root_ / "vardo.conf");
@@ -166,16 +166,16 @@ TEST_F(JournalEntryFiles, NewAccountsGrowTheIndexOverflowFile) {
       "set WFIELD \"00001\"\ncall JEACCFIND\nprint SE WK12 WMODE\n"
       "set WFIELD \"99990\"\ncall JEACCFIND\nprint SE WK12 WMODE\n"
       "set WFIELD \"70006\"\ncall JEACCFIND\nprint SE WMODE\n");
-  EXPECT_NE(out.find("KEYC=55\nKEYN=55\nJEW7=4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("KEYC=57\nKEYN=57\nJEW7=4\n"), std::string::npos) << out;
   EXPECT_NE(out.find("SE=0\nWK12=99\nWMODE=21\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("SE=0\nWK12=100\nWMODE=55\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("SE=0\nWMODE=54\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SE=0\nWK12=100\nWMODE=57\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("SE=0\nWMODE=56\n"), std::string::npos) << out;
   std::vector<std::string> overflow = files("VARDOIND.");
   ASSERT_EQ(overflow.size(), 1u);
-  // Entries 41 to 56 (the closing one last) are records 1 to 16 of the file.
+  // Entries 41 to 58 (the closing one last) are records 1 to 18 of the file.
   const std::vector<std::string> recs = test::records(test::slurp(firm_dir() / overflow[0]), 10);
-  ASSERT_EQ(recs.size(), 16u);
-  EXPECT_FLOAT_EQ(cvs(left(recs[15], 4)), 6099999.0f);
+  ASSERT_EQ(recs.size(), 18u);
+  EXPECT_FLOAT_EQ(cvs(left(recs[17], 4)), 6099999.0f);
 }
 
 // The causal window on a table with control characters in a causal's text

@@ -62,7 +62,7 @@ class SupplierInvoices : public test::Firm1Test {
     std::string row = journal_row(23);
     mid_assign(row, 9, "029999");
     check(0, row);
-    check(0, journal_row(34));  // a row in order: no finding pending
+    check(0, journal_row(44));  // a row in order: no finding pending
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(SupplierInvoices, TheTableIsBuiltSortedFromTheJournalWithItsClosingRecord
   EXPECT_EQ(t[1], "7000426412         010109f1N" + mki(9));
   EXPECT_EQ(t[2], "7000426412         010115f1N" + mki(15));
   EXPECT_EQ(left(t[3], 28), "700052695          010204f6<");
-  EXPECT_EQ(left(t[4], 28), "700052695          010209m6<");
+  EXPECT_EQ(left(t[4], 28), "700052695          010219m6<");
   EXPECT_EQ(t[5], closing());
   EXPECT_FALSE(dosfile::is_open(5));
 }
@@ -94,15 +94,15 @@ TEST_F(SupplierInvoices, FindingsOfAPaymentAndOfAnInvoice) {
   EXPECT_EQ(screen_text(1, 32, 34), "Fattura presente anche alla riga :");
   EXPECT_EQ(screen_text(2, 32, 40), "010115");
   // The payment of 95 and the invoice 95: both in order.
-  const long pay95 = 34, inv95 = 29;
+  const long pay95 = 44, inv95 = 29;
   EXPECT_EQ(check(0, journal_row(pay95)), 0);
   EXPECT_EQ(check(0, journal_row(inv95)), 0);
   // A second payment of 95 elsewhere: the other payment is listed (93).
   std::string again = journal_row(pay95);
-  mid_assign(again, 9, "010220");
+  mid_assign(again, 9, "010305");
   EXPECT_EQ(check(0, again), 93);
   EXPECT_EQ(screen_text(1, 32, 48), "Registrazioni su questa fattura anche alle righe");
-  EXPECT_EQ(screen_text(2, 32, 20), "010204,010209");
+  EXPECT_EQ(screen_text(2, 32, 20), "010204,010219");
   // A payment of an invoice nobody registered, while another payment names it (91).
   std::string lone = journal_row(23);
   mid_assign(lone, 9, "010220");
@@ -158,7 +158,7 @@ TEST_F(SupplierInvoices, RowsOfAdjacentPositionsAreOneRegistration) {
     put_journal_row(15, b);
     if (platform::dospath::file_exists(kTable)) dosfile::kill(kTable);
     EXPECT_EQ(check(0, a), c.want) << c.first << " " << c.second;
-    check(0, journal_row(34));  // no finding pending for the next case
+    check(0, journal_row(44));  // no finding pending for the next case
   }
 }
 
@@ -199,7 +199,7 @@ TEST_F(SupplierInvoices, AnOlderTableLayoutOrAnOddLengthIsBuiltAgain) {
   // A table of odd length: its whole records are used, nothing breaks.
   std::string bytes = test::slurp(host(kTable));
   test::put_file(host(kTable), bytes + "7000");
-  EXPECT_EQ(check(0, journal_row(34)), 0);
+  EXPECT_EQ(check(0, journal_row(44)), 0);
   EXPECT_EQ(check(0, journal_row(23)), 90);
 }
 
@@ -230,7 +230,7 @@ TEST_F(SupplierInvoices, MoreThanThirtyEntriesCannotBeChecked) {
     }
   }
   EXPECT_EQ(table().size(), 36u);
-  check(0, journal_row(34));  // no finding pending
+  check(0, journal_row(44));  // no finding pending
   EXPECT_EQ(check(0, journal_row(9)), 95);
   EXPECT_EQ(message(), "-N.fattura pi\xc3\xb9 di 30 volte Controllo impossibile");
 }

@@ -157,7 +157,7 @@ TEST_F(Dispatcher, TheMenuStandInFillsWhatThePrintManagerNeeds) {
   EXPECT_EQ(S.JRREC.size(), 128u);
   EXPECT_TRUE(dosfile::is_open(1));
   EXPECT_TRUE(dosfile::is_open(2));
-  EXPECT_EQ(dosfile::records(2), 3 + 50 + 9);  // header, chart, personal data
+  EXPECT_EQ(dosfile::records(2), 3 + 52 + 9);  // header, chart, personal data
 }
 
 TEST_F(Dispatcher, TheFirmListShowsEveryYear) {

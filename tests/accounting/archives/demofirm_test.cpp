@@ -40,7 +40,7 @@ TEST_F(DemoFirm, TheGeneralArchiveHoldsThePostedTotals) {
   // Worked out by hand from the firm's source.
   const Want wants[] = {
       // input VAT: 22% purchases, I40 and I50 shares, EU purchases, the deferred, "N" and "V" rows, a credit note
-      {"10401", "000000500060", "000000262460"},
+      {"10401", "000000533060", "000000295460"},
       {"30202", "000000032640", "000000000000"},  // fuel with I40: 60% of the VAT is a cost; a "V" variation
       {"30301", "000000036600", "000000000000"},  // non-deductible VAT on the cost
       {"20303", "000000440000", "000000440000"},  // split payment: VAT taken back, then settled
@@ -48,8 +48,8 @@ TEST_F(DemoFirm, TheGeneralArchiveHoldsThePostedTotals) {
       {"70002", "000000000000", "000000550000"},  // the EU supplier: no VAT in its account
       {"70004", "000000000000", "000000017200"},  // "G": the row's VAT field is not posted
       {"10102", "            ", "            "},  // never moved
-      {"203", "000001216600", "000001337000"},    // a group totals its accounts
-      {"3", "000002335340", "000000100000"},      // a class heading its groups' accounts
+      {"203", "000001876600", "000002185000"},    // a group totals its accounts
+      {"3", "000002485340", "000000100000"},      // a class heading its groups' accounts
   };
   for (const Want& w : wants) {
     std::string r = account(arcog, w.code);

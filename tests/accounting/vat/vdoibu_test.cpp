@@ -311,6 +311,8 @@ TEST_F(MarginScheme, QuarterlyMonthsAndTheRegimesWithLines) {
   feed(vector<string>(rows.begin() + 2, rows.end()));
   op(18);
   EXPECT_EQ(lib().WVATOP, 8);
+  // 18 closes the month as 19 does: the VAT on used-goods sales comes with it.
+  EXPECT_EQ(state().TOTE, 166667 + 180328 + 41667);
   op(19);
   // Sales of the three regimes; VAT 166667 + 180328 + 41667.
   EXPECT_EQ(state().TOTL, 3000000);

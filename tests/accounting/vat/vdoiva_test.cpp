@@ -65,8 +65,9 @@ class Settlement : public test::VatTest {
 //   Mar  a supplier's credit note: input VAT -11000
 //   Apr  a credit note to a customer: output VAT -22000
 //   May  a purchase whose VAT is not deductible: nothing
-//   Jun  subcontract 176000; Jul sale 66000; Sep EU purchase 26400 on both
-//        sides; Dec sale 50000; quarterly, the fourth quarter also the "V"
+//   Jun  subcontract 176000; Jul sales 66000 and 88000; Sep EU purchase
+//        26400 on both sides, sale 100000; Oct purchase 33000; Nov sale
+//        660000; Dec sale 50000; quarterly, the fourth quarter also the "V"
 //        variation of January, input 2200
 TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
   open_demo_firm();
@@ -83,14 +84,16 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
       {"0", "0426", "04", {"-00000022000", kNone, " 00000000000", -22000, " 00000022000"}},
       {"0", "0526", "05", {kNone, kNone, " 00000022000", -22000, " 00000022000"}},
       {"0", "0626", "06", {kNone, " 00000176000", " 00000022000", -198000, " 00000198000"}},
-      {"0", "0726", "07", {" 00000066000", kNone, " 00000198000", -132000, " 00000132000"}},
-      {"0", "0926", "09", {" 00000026400", " 00000026400", " 00000132000", -132000, " 00000132000"}},
-      {"0", "1226", "12", {" 00000050000", kNone, " 00000132000", -82000, " 00000082000"}},
+      {"0", "0726", "07", {" 00000154000", kNone, " 00000198000", -44000, " 00000044000"}},
+      {"0", "0926", "09", {" 00000126400", " 00000026400", " 00000044000", 56000, " 00000000000"}},
+      {"0", "1026", "10", {kNone, " 00000033000", " 00000000000", -33000, " 00000033000"}},
+      {"0", "1126", "11", {" 00000660000", kNone, " 00000033000", 627000, " 00000000000"}},
+      {"0", "1226", "12", {" 00000050000", kNone, " 00000000000", 50000, " 00000000000"}},
       // Quarterly: any month of the quarter asks for the quarter.
       {"1", "0226", "03", {" 00000754600", " 00000229460", " 00000000000", 525140, " 00000000000"}},
       {"1", "0526", "06", {"-00000022000", " 00000176000", " 00000000000", -198000, " 00000198000"}},
-      {"1", "0726", "09", {" 00000092400", " 00000026400", " 00000198000", -132000, " 00000132000"}},
-      {"1", "1126", "12", {" 00000050000", " 00000002200", " 00000132000", -84200, " 00000084200"}},
+      {"1", "0726", "09", {" 00000280400", " 00000026400", " 00000198000", 56000, " 00000000000"}},
+      {"1", "1126", "12", {" 00000710000", " 00000035200", " 00000000000", 674800, " 00000000000"}},
   };
   for (const Case& c : cases) {
     mid_assign(state().FIRM[1], 252, c.periodicity);
@@ -162,14 +165,14 @@ TEST_F(Settlement, TheCacheHoldsThePeriodsOfTheLastComputation) {
   // Each cell: the period's balance, plus the previous cell when that was a credit.
   const std::vector<string> monthly = {
       " 000000074140", " 000000440000", " 000000011000", "-000000022000", "-000000022000", "-000000198000",
-      "-000000132000", "-000000132000", "-000000132000", "-000000132000", "-000000132000", ""};
+      "-000000044000", "-000000044000", " 000000056000", "-000000033000", " 000000627000", ""};
   EXPECT_EQ(cells(), monthly);
   EXPECT_EQ(cache().size(), 156u);
 
   mid_assign(state().FIRM[1], 252, "1");
   settle("0826");
   const std::vector<string> quarterly = {"", "", " 000000525140", "", "", "-000000198000",
-                                         "", "", "-000000132000", "", "", ""};
+                                         "", "", " 000000056000", "", "", ""};
   EXPECT_EQ(cells(), quarterly);
 }
 

@@ -44,17 +44,18 @@ TEST_F(SheetMenu, BalanceSheetAndInventoryBookToFilesAndTheRegistryHeadingToTheP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     const fs::path file = root_ / "C" / "VARDO" / c.name;
-    auto r = choose(c.entry, "Enter*17 \"F\" Enter Wait 0.5 Enter", "Screen");
+    auto r = choose(c.entry, "Enter*16 \"F\" Enter Wait 0.5 Enter", "Screen");
     EXPECT_NE(r.out.find(c.outcome), std::string::npos) << r.out;
     ASSERT_TRUE(fs::exists(file)) << r.out;
     test::expect_golden(golden(c.golden), test::slurp(file));
     fs::remove(file);
   }
 
-  // The registry heading ("B1") on bound paper ("B1": 66 lines), through the
-  // stamp-duty heading (its fields accepted as the registry gives them) to
-  // the preview: the block of legal data in place of the firm's heading.
-  auto r = choose(8, "Enter*14 \"B1\" \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
+  // Bound paper ("B1" as the page length: the registry heading with 66
+  // lines), through the stamp-duty heading (its fields accepted as the
+  // registry gives them) to the preview: the block of legal data in place of
+  // the firm's heading.
+  auto r = choose(8, "Enter*14 \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
   EXPECT_NE(r.out.find("Intestazione del modulo uso bollo"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("BILANCIO-TR Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("          Capitale Sociale : L."), std::string::npos) << r.out;

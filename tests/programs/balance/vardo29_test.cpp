@@ -93,6 +93,12 @@ TEST_F(CeeTest, FlowOutcomes) {
        .preview = true, .shown = "al 31/12/25"},
       {.name = "kind P: no previous year", .current = false, .o = {.from = "010125", .to = "311225"},
        .msg = "BIL-CEE Stampa terminata", .shown = "al 31/12/24"},
+      // Firm 1's 2025 chart leaves an account with a balance without a code
+      // (it takes its 2026 twin's only as the previous year): the year is
+      // incompletely coded and cannot go on bound paper.
+      {.name = "registry print of an incomplete year", .current = false,
+       .o = {.from = "010125", .to = "311225", .registry = 'B'},
+       .msg = "*Bilancio CEE non stampabile su carta uso bollo", .se = 102, .letter = 'C'},
       {.name = "another kind", .o = {},
        .prep = [] { mid_assign(state().FIRMDIR, 5, "X"); },
        .msg = "*Installazione VARDO non idonea al bilancio CEE", .se = 102, .letter = 'C'},

@@ -305,33 +305,43 @@ TEST_F(CeeTable, CodeListAndTableRefusals) {
   }
 }
 
-// The demo's table over firm 1's current year: both sides agree and the two
-// profit rows show the same amount.
+// The demo's table over firm 1's two years: in each year's column both sides
+// agree and the two profit rows show the same amount, which is not zero.
 class CeeDemo : public test::BalanceTest {};
 
-TEST_F(CeeDemo, Firm1CurrentYearBalances) {
+TEST_F(CeeDemo, Firm1BalancesInBothYears) {
   open_year("000001");
   lib().WROW = state().FIRM[static_cast<size_t>(state().FIRMX)];
   lib().P4 = "BIL-CEE ";
+  dosfile::open(4, "C:\\VARDO\\RSP00001\\ARCOG.25", dosfile::Mode::Random, 128);
   cee() = CeeRun{};
   cee().VARIANT = 4;
+  cee().PREVAVAIL = true;
   ASSERT_TRUE(cee_compute()) << state().MSG;
-  std::string assets, liabilities, profit_sheet, profit_income, check;
-  for (long r = 1; r <= dosfile::records(3); ++r) {
-    std::string row;
-    dosfile::get(3, r, row);
-    const std::string desc = trim(mid(row, 1, 41)), amount = trim(mid(row, 51, 15));
-    if (desc == "TOTALE ATTIVO") assets = amount;
-    if (desc == "TOTALE PASSIVO") liabilities = amount;
-    if (trim(mid(row, 42, 9)) == "A.IX") profit_sheet = amount;
-    if (mid(row, 42, 4) == "  26") profit_income = amount;
-    if (char_at(row, 110) == 'F') check = mid(row, 46, 35);
+  EXPECT_FALSE(cee().INCOMPLETE[0]);
+  EXPECT_FALSE(cee().INCOMPLETE[1]);
+  for (long column : {51, 66}) {
+    SCOPED_TRACE(column);
+    std::string assets, liabilities, profit_sheet, profit_income, check;
+    for (long r = 1; r <= dosfile::records(3); ++r) {
+      std::string row;
+      dosfile::get(3, r, row);
+      const std::string desc = trim(mid(row, 1, 41)), amount = trim(mid(row, column, 15));
+      if (desc == "TOTALE ATTIVO") assets = amount;
+      if (desc == "TOTALE PASSIVO") liabilities = amount;
+      if (trim(mid(row, 42, 9)) == "A.IX") profit_sheet = amount;
+      if (mid(row, 42, 4) == "  26") profit_income = amount;
+      if (char_at(row, 110) == 'F') check = mid(row, 46, 35);
+    }
+    EXPECT_FALSE(assets.empty());
+    EXPECT_NE(assets, "0,00");
+    EXPECT_EQ(assets, liabilities);
+    EXPECT_NE(profit_sheet, "0,00");
+    EXPECT_EQ(profit_sheet, profit_income);
+    EXPECT_EQ(check.find('>'), std::string::npos) << check;
   }
-  EXPECT_FALSE(assets.empty());
-  EXPECT_EQ(assets, liabilities);
-  EXPECT_EQ(profit_sheet, profit_income);
-  EXPECT_EQ(check.find('>'), std::string::npos) << check;
   dosfile::close(3);
+  dosfile::close(4);
 }
 
 // The work file's print image (columns 1-80) for firm 1, both years, in each

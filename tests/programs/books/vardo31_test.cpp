@@ -68,7 +68,7 @@ TEST_F(BookProgram, TrialBooksOfTheDemoFirmsMatchTheirGoldenFiles) {
 // Options that are not dates, a start after the end, a month without rows:
 // nothing printed, the firm record as it was.
 TEST_F(BookProgram, BadDatesAndEmptyPeriodsPrintNothing) {
-  for (const char* range : {"320126310126", "010226310126", "01xx26310126", "011026311026"}) {
+  for (const char* range : {"320126310126", "010226310126", "01xx26310126", "010826310826"}) {
     SCOPED_TRACE(range);
     const string r = range;
     const string out = run_book("000001", options(r.substr(0, 6), r.substr(6, 6)));
@@ -119,7 +119,7 @@ TEST_F(BookProgram, ATrialRunLeavesTheFirmRecord) {
 
 // The book's settlement page leaves its two movement totals in 260-283 of
 // the firm record on a final book whose VAT data was current (no VAT
-// computation for the run): 660,00 of sales VAT and 22,00 of variations.
+// computation for the run): 1.540,00 of sales VAT and 22,00 of variations.
 TEST_F(BookProgram, TheSettlementTotalsOfAFinalBook) {
   const string out = run_book("000001", options("010726", "310726"), [](string& f) {
     mid_assign(f, 256, "0726");
@@ -127,7 +127,7 @@ TEST_F(BookProgram, TheSettlementTotalsOfAFinalBook) {
   });
   ASSERT_EQ(state().MSG, "BOLLATO Stampa terminata");
   ASSERT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
-  const string totals = " 00000068200 00000000000";
+  const string totals = " 00000156200 00000000000";
   EXPECT_EQ(mid(books::firm_status(), 260, 24), totals);
   const auto head = test::records(test::slurp(host(state().FIRMDIR + "ARCOG")), 128);
   ASSERT_GE(head.size(), 3u);

@@ -59,12 +59,16 @@ TEST_F(BookVatSteps, TheUsedGoodsSchemeIsSetUpAndFedTheRowsBeforeTheBook) {
 }
 
 // The flat-rate scheme alone takes no row of the ordering pass; the print
-// pass hands it, as every used-goods scheme, each row of the book.
+// pass hands it, as every used-goods scheme, each row of the book; the
+// recap at the book's end closes the month, prints the margin report and
+// asks for the VAT on used-goods sales.
 TEST_F(BookVatSteps, TheFlatRateSchemeTakesOnlyTheRowsOfTheBook) {
   run_book("000001", test::book_options("010726", "310726"), [](std::string& f) { mid_assign(f, 229, "3"); });
-  ASSERT_GE(ibu.size(), 3u);
+  ASSERT_GE(ibu.size(), 7u);
   EXPECT_EQ(std::vector<int>(ibu.begin(), ibu.begin() + 3), (std::vector<int>{0, 3, 90}));  // a Euro book
-  EXPECT_EQ(count_of(ibu, 11), static_cast<long>(ibu.size() - 3));
+  EXPECT_EQ(std::vector<int>(ibu.end() - 3, ibu.end()), (std::vector<int>{15, 18, 19}));
+  EXPECT_LT(ibu[ibu.size() - 4], 0);  // the month of the VAT period
+  EXPECT_EQ(count_of(ibu, 11), static_cast<long>(ibu.size() - 7));
   EXPECT_GT(count_of(ibu, 11), 0);  // July's rows
   EXPECT_TRUE(ivi.empty());  // no registers to ventilate
 }

@@ -140,12 +140,13 @@ TEST_F(Extract, RowSelection) {
   }
 }
 
-// The first journal row (channel 1) whose account 37-41 or 42-46 is `code`.
+// The first journal row (channel 1) with a document number (22-28) whose
+// account 37-41 or 42-46 is `code` (an opening entry carries none).
 long row_of(const std::string& code) {
   std::string rec;
   for (long r = 1, n = dosfile::records(1); r <= n; ++r) {
     dosfile::get(1, r, rec);
-    if (rec[0] == 'F' && (mid(rec, 37, 5) == code || mid(rec, 42, 5) == code)) return r;
+    if (rec[0] == 'F' && trim(mid(rec, 22, 7)) != "" && (mid(rec, 37, 5) == code || mid(rec, 42, 5) == code)) return r;
   }
   return 0;
 }

@@ -251,7 +251,7 @@ TEST_F(Telematic, TheControlListOfKindU) {
   EXPECT_NE(out.find("000.001 ALFA COSTRUZIONI SRL"), std::string::npos) << out;
   EXPECT_NE(out.find("File telematico preparato"), std::string::npos) << out;
   expect_golden(golden("telematic-firm1-U.txt"), out);
-  EXPECT_EQ(telfile().size(), 6u * 1900);
+  EXPECT_EQ(telfile().size(), 7u * 1900);
 }
 
 TEST_F(Telematic, FailuresLeaveNoFile) {

@@ -45,8 +45,12 @@ class StatementRun : public test::SuiteTest {
   // start's first character.
   static string choice(const std::vector<string>& fields) {
     string keys = "PgUp Down*5 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
-    // A value that fills its field moves on by itself; the last field is confirmed.
+    // A value that fills its field moves on by itself; the last field is
+    // confirmed. The sheets' line range (fields 7 and 8) is passed over
+    // unless the sheets are asked for.
+    const bool sheets = fields.size() > 5 && fields[5] == "S";
     for (size_t i = 0; i < 12; ++i) {
+      if ((i == 6 || i == 7) && !sheets) continue;
       const string f = i < fields.size() ? fields[i] : string();
       keys += f.empty() ? " Enter Wait 0.2" : " \"" + f + "\" Wait 0.2" + (i == 11 ? " Enter Wait 0.2" : "");
     }

@@ -153,7 +153,7 @@ TEST_F(StatsTest, RowsCountedAndRefusals) {
 TEST_F(StatsTest, ToAFile) {
   open_year("000002");
   stats({.dest = 'F'});
-  EXPECT_EQ(state().MSG, "STATISTICAStampa su file terminata 33 righe elaborate");
+  EXPECT_EQ(state().MSG, "STATISTICAStampa su file terminata 38 righe elaborate");
   EXPECT_NE(state().MSG.find("righe elaborate"), string::npos) << state().MSG;
 }
 

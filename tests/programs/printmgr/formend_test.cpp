@@ -470,8 +470,8 @@ TEST_F(LinkedFirms, A2801FormChangesOnlyItsOwnRecord) {
   // The record as the parameter step leaves it before the form: the demo
   // template with the period and the fiscal year of firm 1.
   const std::string tmpl =
-      "000000000000%2,000000000000%3,N,,,,,0,,,,,,,,E,,,,,N,,,,,D,,,,,,,,I,,,,,S,,,,,,,,N,,,N,,,,NN,,,,,,,,,,,,0,,,,,"
-      "0,,,,0,,,,N1,72%q,1,,,%n,V%s";
+      "000000000000%2,000000000000%3,N    ,0       ,E    ,N    ,D       ,I    ,S       ,N  ,N   ,NN          ,,0    ,"
+      "0   ,0   ,72%q,1,,,%n,V%s";
   bool found = false;
   const long at = place_record("$2801", tmpl, found);
   mid_assign(S.CA, at + 6, "010126260101%2,311226261231%3");

@@ -8,11 +8,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounting/archives/qfs.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/console.hpp"
 #include "platform/dosfile.hpp"
@@ -217,6 +219,117 @@ TEST_F(EntryForms, TheLegendWindowsShowAndLeaveAtOnce) {
     EXPECT_EQ(map_ints()[16], m);
     EXPECT_NE(map_texts()[35 + 8].find("Destinazioni e moduli"), std::string::npos) << map_texts()[35 + 8];
     EXPECT_EQ(trim(test::screen_cells(8)), "") << "the screen under the window is back";
+  }
+}
+
+class BalanceForms : public EntryForms {
+ protected:
+  std::vector<std::string> run_form(int code, const std::string& keys);
+};
+
+// Print `code` of firm 1 through its form with the dispatcher's exits, `keys`
+// typed; the screens that the script asked for, one string each.
+std::vector<std::string> BalanceForms::run_form(int code, const std::string& keys) {
+  const std::vector<Print> all = prints(test::slurp(host("C:\\VARDO\\VARDOLST")));
+  const auto p = std::find_if(all.begin(), all.end(), [&](const Print& q) { return q.code == code; });
+  if (p == all.end()) {
+    ADD_FAILURE() << "no print " << code;
+    return {};
+  }
+  open_firm(test::firm_year("000001"));
+  ExitTable t = default_exit_table();
+  for (int c : placeholder_exits())
+    if (c == 3001) t[c] = load_text;
+  set_exit_table(std::move(t));
+  // The message archive named, as a program's start names it.
+  state().MSG = "09AVARDOMSG";
+  WTKED100();
+  std::ostringstream out;
+  platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
+  platform::set_backend(std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &out));
+  run_parameter_step(*p);
+  std::vector<std::string> screens;
+  std::istringstream lines(out.str());
+  std::string line, screen;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    screen += line + "\n";
+    if (n % 25 == 0) screens.push_back(std::exchange(screen, {}));
+  }
+  return screens;
+}
+
+TEST_F(BalanceForms, TheOptionLegendsShowWhileTheirOptionIsEdited) {
+  struct Case {
+    int print;
+    const char* keys;     // from the field the form starts on (the period's end, 3001's last account) to the option
+    const char* legend;   // a line of the legend expected
+    const char* also;     // and elsewhere on that screen ("" none)
+  } cases[] = {
+      {2801, "Enter*5", "│ C  conti per sezione", ""},
+      {2801, "Enter*7", "│        Conti elencati        │", ""},
+      {2801, "Enter*10", "│ Una lettera per ogni posto:", ""},
+      {2802, "Enter*5", "│   Impaginazione inventari    │", ""},
+      {2802, "Enter*7", "│  Conti nel libro inventari   │", ""},
+      {2802, "Enter*10", "│ Una lettera per ogni posto:", ""},
+      {2802, "Enter*11", "│ 3  solo il dettaglio (prova)", ""},
+      {3001, "Enter*5", "│ E  estesa", "N normale  E esteso"},
+      // Lire+Euro typed in the currency: the widths' captions and legend follow.
+      {3001, "Enter*3 \"B\" Enter", "│ E  LireEuro esteso", "N LireEuro E LireEuro esteso"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.print) + " " + c.keys);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> screens =
+        run_form(c.print, std::string("Wait 0.1 ") + c.keys + " Wait 0.1 Screen Enter Wait 0.1 Screen Esc");
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_NE(screens[0].find(c.legend), std::string::npos) << screens[0];
+    EXPECT_NE(screens[0].find(c.also), std::string::npos) << screens[0];
+    // The option left, its legend is gone.
+    EXPECT_EQ(screens[1].find(c.legend), std::string::npos) << screens[1];
+    EXPECT_EQ(state().SE, 103) << "Esc abandons the print";
+  }
+  // On the destination the legend of destinations opens as before.
+  TearDown();
+  SetUp();
+  const std::vector<std::string> screens = run_form(3001, "Wait 0.1 Enter*12 Wait 0.1 Screen Esc");
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_NE(screens[0].find("Destinazioni e moduli"), std::string::npos) << screens[0];
+}
+
+TEST_F(BalanceForms, TheAccountRangeFollowsTheChart) {
+  struct Case {
+    const char* what;
+    const char* keys;      // typed into the range (fields 3 and 4)
+    const char* message;   // on the message line
+    const char* from;      // the range shown at row 6
+    const char* to;
+    const char* kind;      // the kind of listing, shown at row 13
+  } cases[] = {
+      {"a range over the whole chart", "\"10000\" \"80000\"", "-Intervallo riportato a tutti i conti", "00000", "99999", "T"},
+      {"a part of the chart", "\"10000\" \"50000\"", "-Stampa parziale: solo i conti indicati", "10000", "50000", "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    // The form starts on the range's end: Up goes back to the period's start
+    // (the first field of the row above); the period accepted, the range
+    // typed: the warning holds the cursor on the range's end once, a second
+    // Enter goes on to field 5.
+    const std::vector<std::string> screens =
+        run_form(3001, std::string("Wait 0.1 Up Wait 0.1 Enter*2 ") + c.keys + " Wait 0.1 Screen Enter Wait 0.1 Esc");
+    ASSERT_EQ(screens.size(), 1u);
+    std::vector<std::string> rows;
+    std::istringstream in(screens[0]);
+    for (std::string r; std::getline(in, r);) rows.push_back(r);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_NE(rows[0].find(c.message), std::string::npos) << screens[0];
+    EXPECT_NE(rows[5].find(std::string(" ") + c.from + "    Al conto"), std::string::npos) << rows[5];
+    EXPECT_NE(rows[5].find(std::string(" ") + c.to + "║"), std::string::npos) << rows[5];
+    EXPECT_NE(rows[12].find(std::string(" ") + c.kind + "    ║"), std::string::npos) << rows[12];
+    EXPECT_EQ(map_ints()[52], 5) << "held once on the range's end";
+    EXPECT_EQ(mid(map_texts()[7], 79, 1), c.kind);
   }
 }
 

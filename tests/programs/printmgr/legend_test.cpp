@@ -4,7 +4,6 @@
 // until the field is edited again.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,12 +11,9 @@
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/screen/wtked608.hpp"
-#include "platform/bios.hpp"
 #include "platform/console.hpp"
-#include "platform/headless.hpp"
-#include "programs/printmgr/printrun.hpp"
-#include "programs/printmgr/prtparm.hpp"
 #include "programs/printmgr/wtked62.hpp"
+#include "tests/programs/printmgr/formrun.hpp"
 #include "tests/support/programs.hpp"
 
 namespace vardo {
@@ -28,29 +24,9 @@ class DestinationLegend : public test::SuiteTest {
   // The parameter step of print `code` for firm 1 on `keys`; the screens shown.
   std::vector<std::string> run(int code, const std::string& keys) {
     open_firm(test::firm_year("000001"));
-    std::ostringstream screens;
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    auto backend = std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens);
-    backend->separate_screens = true;
-    platform::set_backend(std::move(backend));
-    auto& S = state();
-    const std::string table = test::slurp(host("C:\\VARDO\\VARDOLST"));
-    std::string line;
-    for (size_t at = 0; at + 220 <= table.size(); at += 222)
-      if (val(mid(table, static_cast<long>(at) + 55, 4)) == code) line = mid(table, static_cast<long>(at) + 44, 177);
-    print_run() = PrintRun{};
-    print_run().k = S.FIRMX;
-    print_run().line = line;
-    print_run().name = rtrim(mid(line, 1, 11));
-    S.PRTCODE = code;
-    S.CALLPGM = 0;
-    try {
-      PRTPARM();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what() << "\n" << screens.str();
-    }
+    const std::string line = test::report_line(test::slurp(host("C:\\VARDO\\VARDOLST")), code);
     std::vector<std::string> out;
-    const std::string all = screens.str();
+    const std::string all = test::parameter_step(code, line, keys, true);
     for (size_t at = 0; at < all.size();) {
       size_t next = all.find("---- screen", at + 1);
       if (next == std::string::npos) next = all.size();

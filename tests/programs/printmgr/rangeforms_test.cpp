@@ -4,18 +4,14 @@
 // step shows them.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
-#include "platform/bios.hpp"
-#include "platform/headless.hpp"
-#include "programs/printmgr/printrun.hpp"
-#include "programs/printmgr/prtparm.hpp"
 #include "programs/printmgr/wtked62.hpp"
+#include "tests/programs/printmgr/formrun.hpp"
 #include "tests/support/programs.hpp"
 
 namespace vardo {
@@ -23,33 +19,12 @@ namespace {
 
 class RangeForms : public test::SuiteTest {
  protected:
-  // The report-table line of print `code` from its column 44.
-  std::string table_line(int code) {
-    const std::string table = test::slurp(host("C:\\VARDO\\VARDOLST"));
-    for (size_t at = 0; at + 220 <= table.size(); at += 222)
-      if (mid(table, static_cast<long>(at) + 55, 4) == std::to_string(code)) return mid(table, static_cast<long>(at) + 44, 177);
-    ADD_FAILURE() << "no print " << code;
-    return {};
-  }
   // Print `code`'s form on `firm` with `keys`; the screens the script took.
   std::string run(int code, const std::string& firm, const std::string& keys) {
     open_firm(test::firm_year(firm));
-    std::ostringstream screens;
-    platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
-    platform::set_backend(std::make_unique<platform::HeadlessBackend>(platform::parse_script(keys), &screens));
-    auto& S = state();
-    print_run() = PrintRun{};
-    print_run().k = S.FIRMX;
-    print_run().line = table_line(code);
-    print_run().name = rtrim(mid(print_run().line, 1, 11));
-    S.PRTCODE = code;
-    S.CALLPGM = 0;
-    try {
-      PRTPARM();
-    } catch (const SuiteEnd& e) {
-      ADD_FAILURE() << "the form stopped: " << e.message;
-    }
-    return screens.str();
+    const std::string line = test::report_line(test::slurp(host("C:\\VARDO\\VARDOLST")), code);
+    EXPECT_FALSE(line.empty()) << "no print " << code;
+    return test::parameter_step(code, line, keys);
   }
   // Row `row` of the last screen taken.
   static std::string row_of(const std::string& screens, int row) {
@@ -98,10 +73,11 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
   struct Case {
     const char* keys;  // typed after the fields 2-6 (the form starts on the period's end)
     int field;
-    const char* shown;  // on row 10 (a blank third character is shown "_" in the field)
+    const char* shown;  // on row 14 (a blank third character is shown "_" in the field)
   };
   // The simplified firm's registers are "G": another letter, a code "G0" or a
-  // last code below the first resets the range to G1-G99.
+  // last code below the first resets the range to G1-G99. The imputation
+  // sheets asked for ("S") open the range.
   const std::vector<Case> cases = {
       {"\"G5\" Enter", 8, " G5_  a  G5  "},
       {"\"E1\" Enter", 7, " G1_  a  G99 "},
@@ -114,9 +90,9 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
     TearDown();
     SetUp();
     const std::string out =
-        run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter Enter ") + c.keys + " Wait 0.1 Screen Esc");
+        run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter \"S\" ") + c.keys + " Wait 0.1 Screen Esc");
     EXPECT_EQ(map_ints()[52], c.field);
-    EXPECT_NE(row_of(out, 10).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 10);
+    EXPECT_NE(row_of(out, 14).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 14);
   }
 }
 

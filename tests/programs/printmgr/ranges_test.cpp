@@ -10,6 +10,7 @@
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/screen/screentext.hpp"
+#include "library/screen/wtked100.hpp"
 #include "platform/bios.hpp"
 #include "platform/screen.hpp"
 #include "programs/printmgr/wtked62.hpp"
@@ -142,6 +143,11 @@ TEST_F(Ranges, AnAccountListIsRefusedAndCorrectedOnAForm) {
 TEST_F(Ranges, R7011AccountRangeAndKind) {
   open_firm(test::firm_year("000001"));
   script("");
+  static constexpr const char* kWhole = "-Intervallo riportato a tutti i conti";
+  static constexpr const char* kPartial = "-Stampa parziale: solo i conti indicati";
+  static constexpr const char* kRegime = "-Stampa parziale: verificare il regime";
+  state().MSG = "09AVARDOMSG";
+  WTKED100();
   struct Case {
     const char* what;
     int field, key, previous, regime;
@@ -159,10 +165,10 @@ TEST_F(Ranges, R7011AccountRangeAndKind) {
   } cases[] = {
       {"whole range typed", 3, -1, 2, 0, "00000", "10101", "99999", 'C', "10101", "99999", 'T', 0, -1, "", true},
       {"Down on field 3 is Enter", 3, 22, 2, 0, "12000", "12000", "99999", 'T', "12000", "99999", 'T', 0, -1, "", true},
-      {"partial, from field 3", 4, -1, 3, 0, "50000", "12000", "99999", 'T', "12000", "99999", 'C', -1, 0, "476", false},
-      {"partial, other regime", 4, -1, 3, 1, "50000", "12000", "99999", 'T', "12000", "99999", 'C', -1, 0, "480", false},
+      {"partial, from field 3", 4, -1, 3, 0, "50000", "12000", "99999", 'T', "12000", "99999", 'C', -1, 22, kPartial, false},
+      {"partial, other regime", 4, -1, 3, 1, "50000", "12000", "99999", 'T', "12000", "99999", 'C', -1, 22, kRegime, false},
       {"partial, confirmed", 4, -1, 4, 0, "50000", "12000", "99999", 'T', "12000", "99999", 'C', 0, -1, "", false},
-      {"covers the index", 4, -1, 4, 0, "80000", "10000", "99999", 'C', "00000", "99999", 'T', -1, 0, "472", true},
+      {"covers the index", 4, -1, 4, 0, "80000", "10000", "99999", 'C', "00000", "99999", 'T', -1, 22, kWhole, true},
       {"covers, Left at start", 4, 17, 4, 0, "80000", "10000", "99999", 'C', "10000", "99999", 'C', 0, 17, "", true},
   };
   for (const Case& c : cases) {
@@ -170,6 +176,9 @@ TEST_F(Ranges, R7011AccountRangeAndKind) {
     fresh();
     state().REGIME = c.regime;
     state().MSG.clear();
+    // The message line blank, no warning shown before.
+    print_at(1, 1, space(80), 7, 0);
+    state().SHOWN = 0;
     place(3, 5, 30);
     place(4, 5, 40);
     place(10, 7, 30);
@@ -187,12 +196,14 @@ TEST_F(Ranges, R7011AccountRangeAndKind) {
     EXPECT_EQ(MS[7].size(), 80u);
     EXPECT_EQ(MI[40], c.result);
     EXPECT_EQ(MI[41], c.key_after);
-    EXPECT_EQ(state().MSG, c.msg);
+    // A message is shown at once and the cursor is held on the field once.
+    EXPECT_EQ(rtrim(test::screen_text(1, 33, 40)), c.msg);
+    EXPECT_EQ(MI[205], *c.msg ? 4 : 0);
     EXPECT_EQ(MI[310] > 0, c.field10);
     if (c.kind_after != c.kind) {
       EXPECT_EQ(test::screen_text(7, 30, 1), std::string(1, c.kind_after));
     }
-    if (std::string(c.msg) == "472") {
+    if (c.msg == std::string(kWhole)) {
       EXPECT_EQ(MS[1], "99999");
       EXPECT_EQ(MS[5], "99999");
       EXPECT_EQ(test::screen_text(5, 30, 5), "00000");
@@ -235,7 +246,7 @@ TEST_F(Ranges, R7011KindCurrencyAndField9) {
   R7011(MI, MS);
   EXPECT_EQ(test::screen_text(12, 45, 26), "normale    esteso");
   // Field 9 "R" against a Lire+Euro balance.
-  mid_assign(MS[7], 63, "B");
+  mid_assign(MS[7], 62, "B");
   edit(9, "R");
   R7011(MI, MS);
   EXPECT_EQ(MI[40], 99);

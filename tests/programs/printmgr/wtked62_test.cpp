@@ -113,6 +113,26 @@ TEST_F(MapRun, EscEndsAfterTheExitsOfPhases12To15WithNothingStored) {
   EXPECT_EQ(last_map, 2501);  // both arguments come back non-negative
 }
 
+TEST_F(MapRun, AnExitsDisplayFormIsShownInPlaceOfTheValue) {
+  // Slot 3 of field 1 leaves flow code 3: with a display form of its own the
+  // form is shown (as an amount or a value over its row of "_" would be),
+  // without one the value itself.
+  for (const auto& [display, want] : std::vector<std::pair<std::string, std::string>>{
+           {"20,6", " Anno: 20,6"}, {"", " Anno: 2026"}}) {
+    SetUp();
+    test::open_map(form());
+    exits({5, 1901, 3901, 4901, 5901, 6901, 7901, 8901, 9901}, [&](int code, MapInts& MI, MapTexts& MS) {
+      form_exits(code, MI, MS);
+      if (code == 3901 && MI[46] == 4) {
+        MI[19] = 3;
+        MS[5] = display;
+      }
+    });
+    EXPECT_EQ(run(-2501, "Esc"), "");
+    EXPECT_EQ(test::screen_text(2), want) << display;
+  }
+}
+
 TEST_F(MapRun, EditStoreAndRefusal) {
   test::open_map(form());
   exits({5, 1901, 3901, 4901, 5901, 6901, 7901, 8901, 9901}, form_exits);

@@ -20,7 +20,8 @@ TEST_F(ScheduleTest, ScheduleOfFirmOneInEveryFormat) {
   struct Case {
     string golden;
     Options o;
-    bool current = true;  // the 2026 year (with 2025 before it), else 2025 alone
+    bool current = true;   // the 2026 year (with 2025 before it), else 2025 alone
+    bool previous = true;  // the past year's journal in its folder
   } cases[] = {
       {"a-printer.txt", {.cust = "T9", .supp = "D3"}},
       {"a-preview.txt", {.cust = "T9", .supp = "D3", .dest = 'V'}},
@@ -34,10 +35,17 @@ TEST_F(ScheduleTest, ScheduleOfFirmOneInEveryFormat) {
       {"riporto.txt", {.from = "010726", .euro = 'E', .cust = "T9", .supp = "D3"}},
       // The further accounts: the VAT accounts 20301-20303 and the group 105.
       {"further.txt", {.euro = 'E', .list = "20301-20303,105"}},
+      // The past year printed alone (no year before it): its own items once.
+      {"a-past-year.txt", {.from = "010125", .to = "311225", .euro = 'E', .cust = "T9", .supp = "D3"}, false},
+      // Without the past year's journal the opening entries stand for its
+      // open items: one item at sight on the first day of the year. (Last:
+      // the journal stays away for the rest of the test.)
+      {"a-no-previous.txt", {.euro = 'E', .cust = "T9", .supp = "D3"}, true, false},
   };
   for (const auto& c : cases) {
     test::reset_all();
     script("");
+    if (!c.previous) std::filesystem::remove(host("C:\\VARDO\\RSP00001\\INCOG1.25"));
     open_firm(test::firm_year("000001", c.current));
     state().MSGROW = 1;
     state().MSGCOL = 33;
@@ -57,12 +65,12 @@ TEST_F(ScheduleTest, ScheduleWithoutItemsAndWithABadTermsTable) {
   print(26, 2601, schedule_text(o), 'V', VARDO26);
   // The items all lie before it: only the carried amount.
   EXPECT_EQ(state().NEXTPGM, 3);
-  // A closed year (2025, its closing entries booked) has nothing open, and
-  // no preview.
+  // A period of 2025 whose open items all fall due after it: nothing
+  // printed, and no preview.
   test::reset_all();
   script("");
   open_firm(test::firm_year("000001", false));
-  print(26, 2601, schedule_text(Options{.from = "010125", .to = "311225", .cust = "T9", .dest = 'V'}), 'V', VARDO26);
+  print(26, 2601, schedule_text(Options{.from = "010125", .to = "300925", .cust = "T9", .dest = 'V'}), 'V', VARDO26);
   EXPECT_EQ(state().MSG, "*SCADENZE nulla da stampare");
   EXPECT_EQ(state().NEXTPGM, 0);
 

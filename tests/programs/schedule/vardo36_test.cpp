@@ -89,12 +89,14 @@ TEST_F(ScheduleTest, JournalPageTableOfTheMenu) {
   open();
   const SharedState& S = state();
   ASSERT_EQ(S.JPAGE2, 1);
-  ASSERT_EQ(S.JPAGE3, 2);
+  ASSERT_EQ(S.JPAGE3, 3);
   EXPECT_EQ(S.JPAGE1, 1);
   EXPECT_EQ(S.JPAGE[1], 10101.0f);
   EXPECT_EQ(S.JPAGE[2], 10102.0f);
+  EXPECT_EQ(S.JPAGE[3], 10103.0f);
   EXPECT_EQ(S.PAGEIX[1], 1);
   EXPECT_EQ(S.PAGEIX[2], 26);
+  EXPECT_EQ(S.PAGEIX[3], 51);
 }
 
 // The last page of a full journal (32,767 records, the large firm of the

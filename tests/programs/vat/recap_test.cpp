@@ -382,6 +382,67 @@ TEST_F(VatRecapPrint, ForfaitLabelsAndTheOutsideOffice) {
   }
 }
 
+// Used goods: the month closed in the margin scheme, the firm table's
+// margin report, the VAT on used-goods sales beside the normal sales VAT, and
+// the firm settlement starting from it.
+TEST_F(VatRecapPrint, TheVatOnUsedGoodsSales) {
+  struct Case {
+    const char* name;
+    int n;
+    double normal;     // sales VAT of the table
+    double used;       // the margin scheme's VAT on used-goods sales
+    int regimes;       // the regimes with lines (code 18)
+    std::vector<int> codes;
+    std::vector<string> shown, absent;
+  };
+  const string dots(34, '.');
+  const std::vector<Case> cases = {
+      {"normal and used-goods sales", 2, 22000, 2344, 2, {-3, 15, 18, 19},
+       {"                   Iva su vendite normali    " + dots + "        220,00",
+        "                   Iva su vendite Beni usati " + dots + "         23,44",
+        string(79, ' ') + string(15, '-'),
+        "                   Iva totale su vendite     " + dots + "        243,44 *",
+        "Attenzione: l'iva sulle vendite di Beni usati deve essere stornata in primanota dal conto VENDITE al conto "
+        "IVA VENDITE",
+        "IVA SULLE VENDITE DEL PERIODO                                 243,44+"},
+       {}},
+      {"only used-goods sales of two regimes", 2, 0, 2344, 6, {-3, 15, 18, 19},
+       {"                   Iva su vendite Beni usati " + dots + "         23,44 *"},
+       {"Iva su vendite normali", "Iva totale"}},
+      {"only used-goods sales of one regime", 2, 0, 2344, 2, {-3, 15, 18, 19}, {}, {"Iva su vendite Beni usati"}},
+      {"no VAT on used goods", 2, 22000, 0, 2, {-3, 15, 18, 19}, {}, {"Beni usati", "Attenzione"}},
+      {"a block table has no margin report", 1, 22000, 2344, 2, {-3, 18},
+       {"                   Iva su vendite Beni usati " + dots + "         23,44"}, {"23,44 *"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start("310326");
+    mid_assign(firm, 229, "6");
+    mid_assign(firm, 256, "03");
+    if (c.n == 1) mid_assign(firm, 245, "A");
+    std::vector<int> seen;
+    vat::vat_steps().vdoibu = [&] {
+      seen.push_back(lib().WVATOP);
+      if (lib().WVATOP == 15) lib().WVATOP = -3;
+      if (lib().WVATOP == 18) lib().WVATOP = c.regimes;
+      state().TOTE = c.used;
+    };
+    const auto lines = print(c.n, c.n == 1 ? '1' : '0', [&] {
+      code_row(c.n, "222", 0, 100000);
+      vat::recap().table[static_cast<size_t>(c.n)].rows.back().amount[1].add(c.normal);
+    });
+    EXPECT_EQ(seen, c.codes);
+    for (const string& t : c.shown) EXPECT_TRUE(has(lines, t)) << t;
+    for (const string& t : c.absent) EXPECT_FALSE(has(lines, t)) << t;
+  }
+  // A firm table with no rows still settles once a margin table was printed.
+  start("310326");
+  mid_assign(firm, 229, "2");
+  vat::vat_steps().vdoibu = [] {};
+  const auto lines = print(2, '0', [] { vat::recap().margin_table = true; });
+  EXPECT_TRUE(has(lines, "CALCOLO VERSAMENTO IVA"));
+}
+
 TEST_F(VatRecapPrint, RunsThatPrintNoPage) {
   for (int kind = 0; kind < 2; ++kind) {
     SCOPED_TRACE(kind);

@@ -133,16 +133,44 @@ TEST_F(VatRegisters, ListingOfFirm1) {
   EXPECT_NE(out.find("REGISTRO FATTURE DI VENDITA"), string::npos);
 }
 
-// Firm 2's first quarter: its registers, the recap with the ventilated
-// takings and the quarterly settlement with its surcharge.
+// Firm 2's first quarter, with the ventilation and used-goods steps at
+// work: its registers (the used-goods registers 7 and 8 with their margin
+// tables), the recap with the ventilated takings and the VAT on used-goods
+// sales, and the quarterly settlement.
 TEST_F(VatRegisters, ListingOfFirm2) {
+  real_steps = true;
   const string out = listing("000002", "010126", "310326", "Wait 5 Enter Wait 5 Enter");
   test::expect_golden(golden("registers-00002.txt"), out);
+  for (const char* text : {"REGISTRO BENI IN USCITA", "REGIME IVA SPECIALE BENI USATI", "Margine negativo azzerato",
+                           "Totale Ricavi e Margine", "VENDITE BENI USATI REGIME ORDINARIO-ANALITICO",
+                           "VENDITE BENI USATI REGIME GLOBALE", "Iva su vendite Beni usati"})
+    EXPECT_NE(out.find(text), string::npos) << text;
+  // Register 7's totals: the revenues and margins, the costs of purchase and the repairs.
+  const string at16(15, ' ');
+  for (const string& line : {at16 + "Totale Ricavi e Margine                                6.500,00 *       1.300,00 *",
+                             at16 + "Totale Costo acquisto                                  5.500,00-*",
+                             at16 + "Totale Spese riparazione                                 200,00-*"})
+    EXPECT_NE(out.find(line), string::npos) << line;
   EXPECT_NE(out.find("CALCOLO VERSAMENTO IVA"), string::npos);
   // The ventilation took the rows of the scan (code 19), then gave the firm
   // table its ventilation report (20) and totals (30).
   EXPECT_GT(std::count(ivi.begin(), ivi.end(), 19), 10);
   EXPECT_NE(std::find(ivi.begin(), ivi.end(), 20), ivi.end());
+}
+
+// The global regime carries its margins from month to month: a firm with it
+// hands the rows before the run's start to the margin scheme as well.
+TEST_F(VatRegisters, TheRowsBeforeTheStartGoToTheGlobalRegime) {
+  auto rows_given = [&](char regime) {
+    run35("000002", ' ', test::vat_options("010426", "300626", ' ', ' ', 'E'),
+          [&] { mid_assign(current_firm_record(), 229, string(1, regime)); });
+    return std::count(ibu.begin(), ibu.end(), 11);
+  };
+  const long analytic = rows_given('2');
+  const long global = rows_given('4');
+  EXPECT_GT(analytic, 0);
+  // The first quarter's rows.
+  EXPECT_GE(global - analytic, 20);
 }
 
 // Esc during the journal scan stops the run.
@@ -275,6 +303,98 @@ TEST_F(VatRegisters, TheNotesOfARegisterLine) {
     vat::RATELINE().clear();
     const string line = vat::register_line(c.row, key, true, c.deferred, 1000);
     EXPECT_EQ(mid(line, 81, 47), c.cols);
+  }
+}
+
+// Which rows are used-goods rows, by the firm's regime digit.
+TEST_F(VatRegisters, TheUsedGoodsRowsOfEachRegime) {
+  struct Case {
+    const char* reg;
+    char cls;
+    const char* code;
+    int regime;
+    bool used;
+  };
+  const Case cases[] = {
+      {"R7", '1', "22", 2, true},  {"R7", '1', "22", 3, false}, {"R7", '4', "  ", 6, true},
+      {"R8", '1', "22", 4, true},  {"R8", '1', "22", 5, false}, {"R8", '4', "  ", 7, true},
+      {"25", '4', "22", 3, true},  {"25", '1', "22", 3, false}, {"25", '4', "22", 2, false},
+      {"00", '4', "22", 8, false}, {"R1", '1', "U1", 2, true},  {"R7", '1', "22", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(string(c.reg) + c.cls + c.code + std::to_string(c.regime));
+    EXPECT_EQ(vat::used_goods_row(c.reg, c.cls, c.code, c.regime), c.used);
+  }
+}
+
+// The lines of a used-goods firm: register 7 with its gross amounts, cost
+// sub-rows and margins, and the notes of used-goods rows in other registers.
+TEST_F(VatRegisters, TheLinesOfUsedGoods) {
+  open("000002");
+  mid_assign(current_firm_record(), 229, "8");
+  SharedState& S = state();
+  S.CAUSAL.assign(10, string(69, ' '));
+  mid_assign(S.CAUSAL[1], 1, "0000011");  // sales invoice
+  mid_assign(S.CAUSAL[2], 1, "0000011");  // cost of purchase of a used-goods sale
+  mid_assign(S.CAUSAL[2], 15, "1");
+  mid_assign(S.CAUSAL[3], 1, "0000011");  // repairs
+  mid_assign(S.CAUSAL[3], 15, "2");
+  mid_assign(S.CAUSAL[4], 1, "0000041");  // purchase invoice
+  vat::Run35& R = vat::run35();
+  R.START = "010126";
+  R.END = "310326";
+  R.euro = true;
+  struct Case {
+    const char* name;
+    string row;
+    string key;     // the sort key's register digit and kind
+    char cls;
+    vat::UsedGoodsLine used;
+    string cols;    // the line's columns 1-127, trailing blanks dropped
+  };
+  auto r = [&](const string& causal, const string& reg, const string& code, const string& desc, bool accounts = true,
+               bool vat = false) {
+    string x = row("F ", "01", "2003", causal, "000002", "200326", reg, code, desc);
+    if (!accounts) mid_assign(x, 37, space(10));
+    if (!vat) mid_assign(x, 59, space(9));
+    return x;
+  };
+  const std::vector<Case> cases = {
+      {"a sale of register 7: its gross amount, no VAT", r("001", "R7", "U1", "Vendita mobile"), "72", '1', {},
+       "01-01-01  FATTURA VEND. BENI USATI - Vendita mobil    2 20.03.26      1.000,00  22               REGIME DEL MARGINE"},
+      {"a cost sub-row ends the invoice: its margin", r("002", "R7", "  ", "RIF.01 Costo mobile", false), "72", '1',
+       {"", true, 30000, false},
+       "RIF.01         Costo di acquisto   - RIF.01 Costo     2 20.03.26      1.000,00-          300,00"},
+      {"repairs with a negative margin", r("003", "R7", "  ", "RIF.01 Restauro", false), "72", '1',
+       {"", true, 0, true},
+       "RIF.01         Spese riparazione   - RIF.01 Restau    2 20.03.26      1.000,00-            0,00 Margine negativo azzerato"},
+      {"a purchase of register 7", r("004", "R7", "  ", "Mobile da privato"), "71", '4', {},
+       "01-01-01  ACQUISTO DI BENI USATI   - Mobile da pri    2 20.03.26      1.000,00                  BENI RIVENDIBILI IVA INDETR."},
+      {"an analytic purchase in register 1", r("004", "R1", "N2", ""), "11", '4', {"R7"},
+       "01-01-01  30101 Acquisti merci                        2 20.03.26      1.000,00  NON SOGGETTE    Beni usati reg.analitico"},
+      {"a flat-rate purchase in register 1", r("004", "R1", "N2", ""), "11", '4', {"25"},
+       "01-01-01  30101 Acquisti merci                        2 20.03.26      1.000,00  NON SOGGETTE    Beni usati reg.forfetario"},
+      {"a used-goods purchase of a numeric code", r("004", "R1", "  ", ""), "11", '4', {"R7"},
+       "01-01-01  30101 Acquisti merci                        2 20.03.26      1.000,00                  BENI RIVENDIBILI IVA INDETR."},
+      {"a flat-rate sale", r("001", "R1", "U1", ""), "12", '1', {"25"},
+       "01-01-01  30101 Acquisti merci                        2 20.03.26      1.000,00  22              Beni usati regime forfetario 25"},
+      {"a sale of register 8", r("001", "R8", "U2", "Oggetti usati", true, true), "82", '1', {},
+       "01-01-01  30101 Acquisti merci                        2 20.03.26      1.000,00  10       220,00  REGIME DEL MARGINE"},
+  };
+  // A used-goods purchase of R7 is listed in register 7 and in register 1.
+  bool off = false;
+  const std::vector<vat::Selected> both = vat::scan_row(r("004", "R7", "  ", ""), off);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].key.substr(0, 2), "71");
+  EXPECT_EQ(both[1].key.substr(0, 2), "11");
+  EXPECT_TRUE(both[1].copy);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vat::Selected sel{c.key + string(3, ' '), c.row, c.cls, false, true};
+    const string key = vat::register_key(sel);
+    vat::RATELINE().clear();
+    const string line = vat::register_line(c.row, key, false, 0, 0, c.used);
+    EXPECT_EQ(rtrim(line), c.cols);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "accounting/vat/vdoibu.hpp"
+#include "accounting/vat/vdoivi.hpp"
 #include "library/core/basic.hpp"
 #include "library/core/progswitch.hpp"
 #include "library/core/state.hpp"
@@ -60,8 +62,12 @@ class Vat35Test : public FrameTest {
       vat::vat_steps() = {[this] {
                             ivi.push_back(lib().WVATOP);
                             ivi_fields.push_back(lib().WFIELD);
+                            if (real_steps) VDOIVI();
                           },
-                          [this] { ibu.push_back(lib().WVATOP); }};
+                          [this] {
+                            ibu.push_back(lib().WVATOP);
+                            if (real_steps) VDOIBU();
+                          }};
       open_output();
       state().PRTCMD = 101;
       WTKED141();
@@ -76,6 +82,7 @@ class Vat35Test : public FrameTest {
     return state().MSG;
   }
   Seen seen;
+  bool real_steps = false;  // the step machines run after their codes are recorded
   std::vector<int> ivi, ibu;
   std::vector<std::string> ivi_fields;  // WFIELD at each VDOIVI call
 };
