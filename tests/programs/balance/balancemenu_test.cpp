@@ -19,10 +19,13 @@ namespace fs = std::filesystem;
 
 class BalanceMenu : public test::SuiteTest {
  protected:
-  // The menu's twelfth print, then Enter on the form's first 15 fields and
-  // `dest` typed into the destination.
+  // The menu's twelfth print, then Enter on the form's fields from the last
+  // account, where it starts (12 fields), and `dest` typed into the
+  // destination; a text file's proposed name confirmed with Enter.
   test::RunResult choose(const std::string& dest, const std::string& after) {
-    const std::string keys = "Wait 0.5 Down*11 Enter Wait 0.5 Enter*15 \"" + dest + "\" Enter Wait 2 " + after;
+    const std::string name = dest == "F" ? "Wait 0.5 Enter " : "";
+    const std::string keys =
+        "Wait 0.5 Down*11 Enter Wait 0.5 Enter*12 \"" + dest + "\" Enter " + name + "Wait 2 " + after;
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001"});
   }
@@ -33,7 +36,7 @@ TEST_F(BalanceMenu, ToAFileAndToThePreview) {
   EXPECT_NE(r.out.find("BILVARDO Stampa su file terminata"), std::string::npos) << r.out;
   // Back at the firm list, the firm just printed can be opened again.
   EXPECT_NE(r.out.find("\n  000001  2026  corrente  ALFA COSTRUZIONI SRL"), std::string::npos) << r.out;
-  const fs::path file = root_ / "C" / "VARDO" / "VARDO.TXT";
+  const fs::path file = root_ / "C" / "VARDO" / "BI000001.TXT";
   ASSERT_TRUE(fs::exists(file)) << r.out;
   test::expect_golden(fs::path(__FILE__).parent_path() / "golden" / "menu-file.txt", test::slurp(file));
   fs::remove(file);

@@ -21,11 +21,13 @@ namespace fs = std::filesystem;
 class CeeMenu : public test::SuiteTest {
  protected:
   // The menu's eleventh print; variant 4, `heading` in field 41 and `dest`
-  // typed into the form (past the page length and the layout letter) (a full field moves on by itself); Enter through
-  // the heading form.
+  // typed into the form (past the page length and the layout letter) (a full field moves on by itself), from the
+  // period's end where the form starts; a text file's proposed name confirmed with Enter; Enter through the heading
+  // form.
   test::RunResult choose(const std::string& heading, const std::string& dest, const std::string& after) {
-    const std::string keys = "Wait 0.5 Down*10 Enter Wait 0.5 Enter*7 \"4\" Enter \"" + heading + "\" Enter*3 \"" +
-                             dest + "\" Enter Wait 0.5 Enter*6 Wait 2 " + after;
+    const std::string name = dest == "F" ? "Wait 0.5 Enter " : "";
+    const std::string keys = "Wait 0.5 Down*10 Enter Wait 0.5 Enter*6 \"4\" Enter \"" + heading + "\" Enter*3 \"" +
+                             dest + "\" Enter " + name + "Wait 0.5 Enter*6 Wait 2 " + after;
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001"});
   }
@@ -34,7 +36,7 @@ class CeeMenu : public test::SuiteTest {
 TEST_F(CeeMenu, ToAFileAndInRegistryModeToThePreview) {
   auto r = choose("N1", "F", "Screen");
   EXPECT_NE(r.out.find("BIL-CEE  Stampa su file terminata"), std::string::npos) << r.out;
-  const fs::path file = root_ / "C" / "VARDO" / "VARDO.TXT";
+  const fs::path file = root_ / "C" / "VARDO" / "BC000001.TXT";
   ASSERT_TRUE(fs::exists(file)) << r.out;
   test::expect_golden(fs::path(__FILE__).parent_path() / "golden" / "cee-menu-file.txt", test::slurp(file));
   fs::remove(file);

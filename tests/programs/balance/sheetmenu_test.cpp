@@ -32,16 +32,19 @@ class SheetMenu : public test::SuiteTest {
 };
 
 TEST_F(SheetMenu, BalanceSheetAndInventoryBookToFilesAndTheRegistryHeadingToThePreview) {
-  const fs::path file = root_ / "C" / "VARDO" / "VARDO.TXT";
+  // Each form starts on the period's end; the text file's proposed name (the
+  // print's stem and the firm) is confirmed with Enter.
   struct Case {
     int entry;
     const char* golden;
     const char* outcome;
-  } cases[] = {{8, "menu-2801.txt", "BILANCIO-TR Stampa su file terminata"},
-               {9, "menu-2802.txt", "INVENTARI Stampa su file terminata"}};
+    const char* name;
+  } cases[] = {{8, "menu-2801.txt", "BILANCIO-TR Stampa su file terminata", "BT000001.TXT"},
+               {9, "menu-2802.txt", "INVENTARI Stampa su file terminata", "IN000001.TXT"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    auto r = choose(c.entry, "Enter*17 \"F\" Enter", "Screen");
+    const fs::path file = root_ / "C" / "VARDO" / c.name;
+    auto r = choose(c.entry, "Enter*16 \"F\" Enter Wait 0.5 Enter", "Screen");
     EXPECT_NE(r.out.find(c.outcome), std::string::npos) << r.out;
     ASSERT_TRUE(fs::exists(file)) << r.out;
     test::expect_golden(golden(c.golden), test::slurp(file));
@@ -52,7 +55,7 @@ TEST_F(SheetMenu, BalanceSheetAndInventoryBookToFilesAndTheRegistryHeadingToTheP
   // lines), through the stamp-duty heading (its fields accepted as the
   // registry gives them) to the preview: the block of legal data in place of
   // the firm's heading.
-  auto r = choose(8, "Enter*15 \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
+  auto r = choose(8, "Enter*14 \"B1\" Enter \"V\" Enter Wait 2 Screen Enter*5 Wait 3", "");
   EXPECT_NE(r.out.find("Intestazione del modulo uso bollo"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("BILANCIO-TR Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("          Capitale Sociale : L."), std::string::npos) << r.out;

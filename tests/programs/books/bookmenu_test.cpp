@@ -59,17 +59,19 @@ TEST_F(BookMenu, TheTrialJournalBookOfFirm1PrintsFromItsForm) {
 // proposed from the day after it.
 TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
   const fs::path firm = root_ / "C" / "VARDO" / "RSE00001";
-  auto bound_book = [&](const std::string& end, int fields, const std::string& tail) {
-    std::string keys = "Wait 0.5 \"" + end + "\" Enter Wait 0.2";
+  // The print asked for by its code takes the first field shown, the
+  // proposed end date (31/07/26), as it stands.
+  auto bound_book = [&](int fields, const std::string& tail) {
+    std::string keys = "Wait 0.5";
     for (int i = 0; i < fields; ++i) keys += " Enter Wait 0.2";
     keys += tail;
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001", "--print", "3101"});
   };
-  // The end date, the sheets' year left blank (its warning, "-Stampa su fogli
+  // The sheets' year left blank (its warning, "-Stampa su fogli
   // pre-intestati", holds the field once), the destination "S" (a printer),
   // then Enter at the printer prompt.
-  auto r = bound_book("310726", 14, " \"S\" Enter Wait 0.5 Enter Wait 5");
+  auto r = bound_book(15, " \"S\" Enter Wait 0.5 Enter Wait 5");
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   const std::string out = test::slurp(root_ / "output" / "LPT1.PRN");
   const auto places = test::printed_places(out);
@@ -91,7 +93,7 @@ TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
   EXPECT_EQ(char_at(status, 241), 'b');
 
   // The next bound book starts the day after.
-  r = bound_book("", 0, " Screen Wait 0.2 Esc Wait 0.2 Esc Wait 0.2 Esc");
+  r = bound_book(0, " Screen Wait 0.2 Esc Wait 0.2 Esc Wait 0.2 Esc");
   EXPECT_NE(r.out.find("Dal 010826"), std::string::npos) << r.out;
 }
 
@@ -101,8 +103,10 @@ TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
 // carried totals to be varied, and proposes the end of the reprinted month.
 TEST_F(BookMenu, TheBoundBookFormKeepsTheBooksContinuous) {
   auto form = [&](const std::string& start) {
-    // Left from the end date (the first field shown) to the start, Home, the date.
-    const std::string keys = "Wait 0.5 Left Wait 0.2 Home \"" + start + "\" Wait 0.2 Screen Wait 0.2";
+    // The print asked for by its code takes the first field shown, the end
+    // date, as it stands: Left from the sheets' year to the end date and on
+    // to the start, Home, the date.
+    const std::string keys = "Wait 0.5 Left Wait 0.2 Left Wait 0.2 Home \"" + start + "\" Wait 0.2 Screen Wait 0.2";
     return test::run_command({VARDO_EXE, "--install", root_.string(), "--date", "2026-12-21", "--time", "09:00",
                               "--keys", keys, "--firm", "000001", "--print", "3101"});
   };

@@ -40,9 +40,11 @@ class StatementRun : public test::SuiteTest {
   static string run(const std::vector<string>& fields, const string& after) {
     return test::run_from_menu("PgUp Down*4 Enter Wait 0.5 " + choice(fields) + " " + after);
   }
-  // The statement chosen in the print menu and its form filled as above.
+  // The statement chosen in the print menu and its form filled as above: the
+  // form starts on the period's end; Left goes back to its start, Home to the
+  // start's first character.
   static string choice(const std::vector<string>& fields) {
-    string keys = "PgUp Down*5 Enter Wait 0.5";
+    string keys = "PgUp Down*5 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
     // A value that fills its field moves on by itself; the last field is
     // confirmed. The sheets' line range (fields 7 and 8) is passed over
     // unless the sheets are asked for.
@@ -90,14 +92,14 @@ TEST_F(StatementRun, WithTheSheetsToThePreview) {
 }
 
 // The preview left with Esc, then in the same session the statement to a
-// file; the print takes a key at each look for Esc, so F3 (the preview's
-// first page) is typed ahead.
+// file (its proposed name confirmed with Enter); the print takes a key at
+// each look for Esc, so F3 (the preview's first page) is typed ahead.
 TEST_F(StatementRun, ThePreviewLeftWithEscThenToAFile) {
   string first_pages;
   for (int i = 0; i < 20; ++i) first_pages += " F3";
   const string out = run({"010126", "311226"}, "Wait 2" + first_pages + " Screen Esc Wait 1 Screen PgUp Down*4 Enter Wait 0.5 " +
                                                   choice({"010126", "311226", "", "", "", "", "", "", "", "", "", "F"}) +
-                                                  " Wait 3" + first_pages + " Screen");
+                                                  " Wait 0.5 Enter Wait 3" + first_pages + " Screen");
   const size_t second = out.find("---- screen 2");
   const size_t third = out.find("---- screen 3");
   ASSERT_NE(third, string::npos) << out;
@@ -107,7 +109,7 @@ TEST_F(StatementRun, ThePreviewLeftWithEscThenToAFile) {
   EXPECT_NE(out.substr(second, third - second).find("Scelta della ditta"), string::npos) << out.substr(second, third - second);
   EXPECT_NE(out.substr(third).find("Stampa su file terminata"), string::npos) << out.substr(third);
   EXPECT_EQ(state().CALLPGM, 38);
-  const auto file = host("C:\\VARDO\\VARDO.TXT");
+  const auto file = host("C:\\VARDO\\CR000003.TXT");  // the proposed name, confirmed
   ASSERT_TRUE(std::filesystem::exists(file));
   test::expect_golden(golden("run-firm3-file.txt"), test::slurp(file));
   std::filesystem::remove(file);

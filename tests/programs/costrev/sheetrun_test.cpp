@@ -1,6 +1,7 @@
 // The statement on the spreadsheet (destination "D"), each CSV file against
-// its golden file: firm 3 from the menu stand-in, headless, without and with
-// the imputation sheets; firm 2 with its sheets as the print manager leaves
+// its golden file: firm 3 from the menu stand-in, headless, without the
+// imputation sheets (asked for on the form, the destination drops them);
+// firm 2 with its sheets as the print manager leaves
 // the program (a bracketed "comprese in" line, rows without a document, a
 // reversal and register notes), firm 4's year in Lire and firm 3 on the
 // cash basis (the payments' lines), printed under
@@ -47,26 +48,39 @@ TEST_F(StatementSheetRun, FirmThreeFromTheMenu) {
     const char* sheets;
   } cases[] = {
       {"run-firm3-sheet-01.txt", ""},
-      {"run-firm3-sheet-02.txt", "S"},
+      // The imputation sheets asked for do not go to the spreadsheet: the
+      // destination turns their "S" into "P" (the form is refused once) and
+      // the statement goes alone.
+      {"run-firm3-sheet-01.txt", "S"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     // Firm 3's current year, the print menu's "Conto costi e ricavi"; the
-    // year, the sheets' letter, "D" at the destination; a value that fills
-    // its field moves on by itself, the last field is confirmed; the sheets'
-    // line range (fields 7 and 8) is passed over unless the sheets are asked for.
+    // year (from the period's start: the form starts on its end), the
+    // sheets' letter, "D" at the destination; a value that fills its field
+    // moves on by itself, the last field is confirmed; the sheets' line range
+    // (fields 7 and 8) is passed over unless the sheets are asked for. The
+    // free office suite's notice closes on Enter, once as "D" fills the field
+    // and once as the field is confirmed.
     const std::vector<string> fields = {"010126", "311226", "", "", "", c.sheets, "", "", "", "", "", "D"};
-    string keys = "PgUp Down*4 Enter Wait 0.5 PgUp Down*5 Enter Wait 0.5";
+    string keys = "PgUp Down*4 Enter Wait 0.5 PgUp Down*5 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
     const bool sheets = string(c.sheets) == "S";
     for (size_t i = 0; i < fields.size(); ++i)
       if ((i != 6 && i != 7) || sheets)
         keys += fields[i].empty() ? " Enter Wait 0.2" : " \"" + fields[i] + "\" Wait 0.2" + (i == 11 ? " Enter Wait 0.2" : "");
-    keys += " Wait 3 Screen";
+    keys += " Enter Wait 0.2 Enter Wait 0.2 Wait 3 Screen";
     platform::dosfile::close_all();
     const string out = test::run_from_menu(keys);
     EXPECT_EQ(state().CALLPGM, 38);
     EXPECT_EQ(out.find("Trasferimento a Excel non ancora attivato"), string::npos) << out;
-    const fs::path file = host("C:\\VARDO\\VARDO.CSV");
+    if (*c.sheets) {
+      // The form's parameters stored with the letter the destination set.
+      const string par = test::slurp(host("C:\\VARDOPAR"));
+      const size_t at = par.find("$3801,");
+      ASSERT_NE(at, string::npos);
+      EXPECT_EQ(par.substr(at + 6 + 50, 1), "P") << par.substr(at, 80);
+    }
+    const fs::path file = host("C:\\VARDO\\CR000003.CSV");  // the print's stem and the firm
     ASSERT_TRUE(fs::exists(file)) << out;
     test::expect_golden(golden(c.golden), test::slurp(file));
     fs::remove(file);

@@ -37,14 +37,18 @@ class ListingRun : public test::SuiteTest {
 };
 
 TEST_F(ListingRun, TheChartToPreviewThenTheCausalTableToFileFromTheMenu) {
-  // The firm, the 18th print of the menu; Enter on the ten fields of its form.
+  // The firm, the 18th print of the menu; Enter on the nine fields of its
+  // form from the last account, where it starts.
   std::string keys = "Enter Wait 0.5 Down*17 Enter Wait 0.5";
-  for (int i = 0; i < 10; ++i) keys += " Enter Wait 0.2";
+  for (int i = 0; i < 9; ++i) keys += " Enter Wait 0.2";
   // In the viewer: F3 (first page), the screen, F5 leaves it.
   keys += " Wait 1 F3 Screen Wait 1 F5 Wait 1";
-  // The firm again, the 17th print; its form to the destination, "F". Down
-  // at the firm list, once the print is over, and the screen.
+  // The firm again, the 17th print; its form to the destination, "F", the
+  // proposed name confirmed (the print's name, as the last print, the chart,
+  // is of a class without firm). Down at the firm list, once the print is
+  // over, and the screen.
   keys += " Enter Wait 0.5 Down*16 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter";
+  keys += " Wait 0.5 Enter";
   keys += " Wait 1 Down Screen";
   const std::string out = test::run_from_menu(keys);
   const size_t second = out.find("---- screen 2");
@@ -55,7 +59,7 @@ TEST_F(ListingRun, TheChartToPreviewThenTheCausalTableToFileFromTheMenu) {
   const std::string last = out.substr(second);
   EXPECT_NE(last.find("Scelta della ditta"), std::string::npos) << last;
   EXPECT_NE(last.find("CAUSALI Stampa su file terminata"), std::string::npos) << last;
-  const fs::path file = host("C:\\VARDO\\VARDO.TXT");
+  const fs::path file = host("C:\\VARDO\\CAUSALI.TXT");
   ASSERT_TRUE(fs::exists(file));
   test::expect_golden(fs::path(__FILE__).parent_path() / "golden" / "run-causals-file.txt", test::slurp(file));
   EXPECT_EQ(state().CALLPGM, 33);

@@ -38,11 +38,12 @@ class LedgerRun : public test::SuiteTest {
   static std::string run(const std::string& keys) { return test::run_from_menu(keys); }
 };
 
-// The firm, the 15th print of the menu, Enter on the first 13 fields of its form.
+// The firm, the 15th print of the menu, Enter on its form's fields from the
+// last account, where it starts, to the destination (10 fields).
 std::string to_form() {
   // PgUp first: the chooser keeps the row of its last choice.
   std::string keys = "PgUp Wait 0.2 Enter Wait 0.5 Down*14 Enter Wait 0.5";
-  for (int i = 0; i < 13; ++i) keys += " Enter Wait 0.2";
+  for (int i = 0; i < 10; ++i) keys += " Enter Wait 0.2";
   return keys;
 }
 
@@ -57,17 +58,17 @@ TEST_F(LedgerRun, ThePreviewThenAFileFromTheMenu) {
   EXPECT_NE(out.substr(second).find("Scelta della ditta"), std::string::npos) << out.substr(second);
   EXPECT_FALSE(fs::exists(platform::dospath::workdir() / "INCOG1.IND"));
 
-  // To a file: "F" at the destination, in a new session (the firm's files
-  // closed).
+  // To a file: "F" at the destination, its proposed name confirmed, in a new
+  // session (the firm's files closed).
   platform::dosfile::close_all();
-  const std::string file_out = run(to_form() + " \"F\" Wait 0.2 Enter Wait 3 Screen Down Screen");
+  const std::string file_out = run(to_form() + " \"F\" Wait 0.2 Enter Wait 0.5 Enter Wait 3 Screen Down Screen");
   EXPECT_NE(file_out.find("Stampa su file terminata"), std::string::npos) << file_out.substr(file_out.size() > 2200 ? file_out.size() - 2200 : 0);
   EXPECT_EQ(state().CALLPGM, 32);
   // The request letter (firm status position 241) lowered.
   const std::string& firm = state().FIRM[static_cast<size_t>(state().FIRMX)];
   EXPECT_EQ(char_at(firm, 241), 'k');
   EXPECT_FALSE(fs::exists(platform::dospath::workdir() / "INCOG1.IND"));
-  const fs::path file = host("C:\\VARDO\\VARDO.TXT");
+  const fs::path file = host("C:\\VARDO\\SC000001.TXT");
   ASSERT_TRUE(fs::exists(file));
   test::expect_golden(fs::path(__FILE__).parent_path() / "golden" / "run-ledger-file.txt", test::slurp(file));
 }

@@ -46,19 +46,22 @@ TEST_F(StatisticsSheet, EachFormFromTheMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     // Firm 2 (its current year, the third row), the 8th print; the year as
-    // the period, Enter on the causals, the rates and the currency, the
-    // order and the detail typed, Enter up to the destination, "D".
-    std::string keys = "PgUp Wait 0.2 Down*2 Wait 0.2 Enter Wait 0.5 Down*7 Enter Wait 0.5";
+    // the period (from its start: the form starts on its end), Enter on the
+    // causals, the rates and the currency, the order and the detail typed,
+    // Enter up to the destination, "D". The free office suite's notice
+    // closes on Enter, once as "D" fills the field and once as the field is
+    // confirmed.
+    std::string keys = "PgUp Wait 0.2 Down*2 Wait 0.2 Enter Wait 0.5 Down*7 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
     keys += " \"010126\" Wait 0.2 \"311226\" Wait 0.2";
     for (int i = 0; i < 5; ++i) keys += " Enter Wait 0.2";
     keys += std::string(" \"") + c.order + "\" Wait 0.2 \"" + c.detail + "\" Wait 0.2";
     for (int i = 0; i < 4; ++i) keys += " Enter Wait 0.2";
-    keys += " \"D\" Wait 0.2 Enter Wait 3 Screen";
+    keys += " \"D\" Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 3 Screen";
     platform::dosfile::close_all();
     const std::string out = test::run_from_menu(keys);
     EXPECT_EQ(state().CALLPGM, 27);
     EXPECT_EQ(out.find("Trasferimento a Excel non ancora attivato"), std::string::npos) << out;
-    const fs::path file = host("C:\\VARDO\\VARDO.CSV");
+    const fs::path file = host("C:\\VARDO\\ST000002.CSV");  // the print's stem and the firm
     ASSERT_TRUE(fs::exists(file)) << out;
     test::expect_golden(golden(c.golden), test::slurp(file));
     fs::remove(file);

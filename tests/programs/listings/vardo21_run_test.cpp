@@ -41,9 +41,9 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
     const char* name;
   } cases[] = {
       {"run-21-headings.txt", "", "", 10, "INT-BOLLATO"},
-      {"run-21-labels.txt", "", "Down", 12, "INDIRIZZI"},
+      {"run-21-labels.txt", "", "Down", 11, "INDIRIZZI"},  // from the last account, where it starts
       {"run-21-codes.txt", "", "Down*2", 4, "CODICI-SCAD"},
-      {"run-21-corrections.txt", "Down*7", "Down*3", 6, "CORREZIONI"},
+      {"run-21-corrections.txt", "Down*7", "Down*3", 5, "CORREZIONI"},  // from the period's end
   };
   for (const auto& c : cases) {
     SetUp();
@@ -66,12 +66,14 @@ TEST_F(Vardo21Run, EachPrintToThePreviewFromTheMenu) {
 }
 
 TEST_F(Vardo21Run, ThePaymentCodesToAFile) {
-  // The form's destination "F"; Down at the firm list once the print is over.
-  const std::string out =
-      test::run_from_menu("PgUp Enter Wait 0.5 Down*2 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter Wait 1 Down Screen");
+  // The form's destination "F", its proposed name confirmed; Down at the
+  // firm list once the print is over.
+  const std::string out = test::run_from_menu(
+      "PgUp Enter Wait 0.5 Down*2 Enter Wait 0.5 Enter Wait 0.2 Enter Wait 0.2 Enter Wait 0.2 \"F\" Wait 0.2 Enter Wait 0.5 "
+      "Enter Wait 1 Down Screen");
   EXPECT_NE(out.find("Scelta della ditta"), std::string::npos) << out;
   EXPECT_NE(out.find("CODICI-SCAD Stampa su file terminata"), std::string::npos) << out;
-  const fs::path file = host("C:\\VARDO\\VARDO.TXT");
+  const fs::path file = host("C:\\VARDO\\CP000001.TXT");
   ASSERT_TRUE(fs::exists(file));
   test::expect_golden(golden("run-21-codes-file.txt"), test::slurp(file));
   EXPECT_EQ(state().CALLPGM, 21);

@@ -3,11 +3,13 @@
 // name stored in the parameter file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/files/wtked023.hpp"
+#include "library/screen/screentext.hpp"
 #include "library/screen/wtked100.hpp"
 #include "programs/printmgr/destination.hpp"
 #include "programs/printmgr/wtked63.hpp"
@@ -58,6 +60,17 @@ class FileDestination : public test::SuiteTest {
     WTKED023(ca);
     return rtrim(mid(ca, pos, 61));
   }
+  std::filesystem::path parameter_file() const { return host("C:\\VARDOPAR"); }
+  // The parameter file's bytes with the text output's name (columns 7-67 of
+  // its "$0002," record) replaced by `name` and the mark of the file-name
+  // notice shown (column 77 of "$0003,") set.
+  static std::string with_text_output(std::string bytes, const std::string& name) {
+    const size_t at = bytes.find("$0002,");
+    if (at != std::string::npos) bytes.replace(at + 6, 61, pad(name, 61));
+    const size_t notice = bytes.find("$0003,");
+    if (notice != std::string::npos) bytes.replace(notice + 76, 1, "*");
+    return bytes;
+  }
   MapInts MI{kMapInts};
   MapTexts MS{kMapTexts};
 };
@@ -103,11 +116,55 @@ TEST_F(FileDestination, NameDialog) {
     SCOPED_TRACE(c.what);
     start(c.keys, c.ca_pos, c.ca_text);
     const std::string before = stored(167);
+    const std::string file_before = test::slurp(parameter_file());
     enter(c.letter);
     EXPECT_EQ(trim(lib().WOUT), c.name);
     EXPECT_EQ(MI[41], c.key);
     EXPECT_EQ(stored(167), c.stored ? c.name : before);
     EXPECT_EQ(rtrim(mid(state().CA, 167, 61)), c.stored ? c.name : c.ca_pos ? rtrim(mid(state().CA, 167, 61)) : before);
+    // The parameter file changes in the text output's name alone, and only
+    // when a new name was stored.
+    EXPECT_EQ(test::slurp(parameter_file()), c.stored ? with_text_output(file_before, c.name) : file_before);
+  }
+}
+
+TEST_F(FileDestination, TheSameNameConfirmedLeavesTheParameterFileAsItWas) {
+  start("Enter");
+  enter("F");
+  ASSERT_EQ(stored(167), "C:\\VARDO\\CL000001.TXT");
+  const std::string file_before = test::slurp(parameter_file());
+  script("Enter");
+  enter("F");
+  EXPECT_EQ(trim(lib().WOUT), "C:\\VARDO\\CL000001.TXT");
+  EXPECT_EQ(MI[41], -1);
+  EXPECT_EQ(test::slurp(parameter_file()), file_before);
+}
+
+// The notice over the form holds the name dialog on its row 4: the name is
+// shown whole from column 28, and the form under the notice comes back whole
+// once the notice goes (no part of the name is left on the form).
+TEST_F(FileDestination, TheNoticeHoldsTheNameAndGivesTheFormBack) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* name;    // shown at row 4, column 28
+    const char* notice;  // a text of the notice
+  } cases[] = {
+      {"the folder's notice", "Enter", "C:\\VARDO\\CL000001.TXT", "Il documento sara' salvato nel file:"},
+      {"the desktop's notice", "Del*51 Enter Enter", "C:\\USERS\\PUBLIC\\DESKTOP\\CLI-FORN.TXT",
+       "Il documento sara' salvato sul desktop di Windows:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.keys);
+    for (int r = 1; r <= 8; ++r) print_at(r, 1, std::string(80, '.'), 1, 7);
+    enter("F");
+    ASSERT_EQ(trim(lib().WOUT), c.name);
+    EXPECT_EQ(test::screen_cells(4, 28, 51), pad(c.name, 51));
+    EXPECT_NE(test::screen_text(3, 1, 80).find(c.notice), std::string::npos) << test::screen_text(3, 1, 80);
+    state().MSG = "";
+    WTKED100();
+    for (int r = 2; r <= 8; ++r) EXPECT_EQ(test::screen_text(r, 1, 80), std::string(80, '.')) << "row " << r;
   }
 }
 

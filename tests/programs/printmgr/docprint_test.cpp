@@ -320,12 +320,13 @@ TEST_F(DocPrint, FromTheMenuToAFile) {
   install_programs();
   script(
       "Wait 0.5 Enter Wait 0.5 PgDn Down Down Enter Wait 0.5 \"CAP.3\" Enter Wait 0.2 \"CAP.3\" Enter "
-      "Enter Enter Wait 0.2 \"F\" Enter Wait 1 Esc");
+      "Enter Enter Wait 0.2 \"F\" Enter Wait 0.5 Enter Wait 1 Esc");
   try {
     run_suite(kMenuProgram);
   } catch (const SuiteEnd&) {
   }
-  test::expect_golden(golden("chapter-3.txt"), text_file());
+  // The destination's proposed name, confirmed: the print's stem and the firm.
+  test::expect_golden(golden("chapter-3.txt"), test::slurp(host("C:\\VARDO\\GU000001.TXT")));
   const std::string par = test::slurp(host("C:\\VARDOPAR"));
   EXPECT_NE(par.find("$2004,CAP.3     ,CAP.3     ,N,,%c,1,,,%n,F%s"), std::string::npos) << "the form's values kept";
 }

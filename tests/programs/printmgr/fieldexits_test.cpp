@@ -103,9 +103,10 @@ TEST_F(FieldExits, APaymentTermsCodeShowsItsDescriptionOnceAndASecondEnterTakesI
     SCOPED_TRACE(c.typed);
     TearDown();
     SetUp();
-    // Fields 1, 2, 3, 6 and 10 to the payment terms, the code typed; then Enter.
+    // Fields 2, 3, 6 and 10 (the form starts on the period's end) to the
+    // payment terms, the code typed; then Enter.
     const std::string out =
-        run(2601, "000001", std::string("Wait 0.1 Enter Enter Enter Enter Enter ") + c.typed + " Wait 0.1 Screen Enter Wait 0.1 Screen Esc");
+        run(2601, "000001", std::string("Wait 0.1 Enter Enter Enter Enter ") + c.typed + " Wait 0.1 Screen Enter Wait 0.1 Screen Esc");
     EXPECT_NE(row_of(out, 1, 1).find(c.message), std::string::npos) << row_of(out, 1, 1);
     EXPECT_NE(row_of(out, 9, 1).find(std::string("... ") + mid(c.typed, 2, 2) + "   "), std::string::npos)
         << "held on its field: " << row_of(out, 9, 1);
@@ -114,7 +115,7 @@ TEST_F(FieldExits, APaymentTermsCodeShowsItsDescriptionOnceAndASecondEnterTakesI
   // A code left as it stood goes on at once, with no word.
   TearDown();
   SetUp();
-  const std::string out = run(2601, "000001", "Wait 0.1 Enter Enter Enter Enter Enter Enter Wait 0.1 Screen Esc");
+  const std::string out = run(2601, "000001", "Wait 0.1 Enter Enter Enter Enter Enter Wait 0.1 Screen Esc");
   EXPECT_EQ(map_ints()[52], 16);
   EXPECT_EQ(row_of(out, 1).find("Codice"), std::string::npos) << row_of(out, 1);
 }
@@ -125,7 +126,7 @@ TEST_F(FieldExits, TheStampDutyHeadingChecksItsFiscalCodeAndVatNumber) {
   // a wrong VAT number on the last field is refused until it is right.
   std::filesystem::remove(host("C:\\VARDO\\RSE00001\\VARDOTNI"));
   std::string keys = "Wait 0.1";
-  for (int i = 0; i < 15; ++i) keys += " Enter";
+  for (int i = 0; i < 14; ++i) keys += " Enter";  // from the period's end, where the form starts
   keys += " Wait 0.1 Enter Wait 0.1 \"VRDGPP70C15F205X\" Wait 0.1 Screen Enter Enter Enter Enter";
   keys += " \"08123450151\" Wait 0.1 Screen Enter Wait 0.1 Screen \"08123450150\" Enter";
   const std::string out = run(2901, "000001", keys);
@@ -163,7 +164,8 @@ TEST_F(FieldExits, TheImputationSheetsOptionOpensTheirLineRange) {
     SCOPED_TRACE(c.option);
     TearDown();
     SetUp();
-    const std::string out = run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter Enter \"") + c.option +
+    // Fields 2-5 (the form starts on the period's end), then the option.
+    const std::string out = run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter \"") + c.option +
                                                     "\" Wait 0.1 Screen Esc", {}, 1, true);
     EXPECT_EQ(map_ints()[52], c.next);
     EXPECT_EQ(map_ints()[307] > 0, c.next == 7);

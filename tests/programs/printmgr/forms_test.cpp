@@ -154,15 +154,10 @@ TEST_F(EntryForms, EveryPrintShowsItsFormTakesEnterOnEveryFieldAndEscLeavesThePa
     // abandoned; the parameter step then leaves the file as it was.
     EXPECT_EQ(test::slurp(host("C:\\VARDOPAR")), par) << "Esc writes no parameter";
     const MapInts& MI = map_ints();
-    // 3704's period proposes the quarter of the journal's end as its start and
-    // the firm's VAT period end as its end; on the demo firm the start falls
-    // after the end, and the date check holds the form on the period's second
-    // field until the user corrects it.
-    if (p.code == 3704) {
-      EXPECT_EQ(MI[52], 2) << "the period's end is refused";
-    } else {
-      EXPECT_EQ(MI[52], MI[300]) << "Enter went on to the last field";
-    }
+    // Each form starts on the parameter of its highest placeholder digit (the
+    // period's end, the last account, 3704's payment date) and Enter goes on
+    // from there.
+    EXPECT_EQ(MI[52], MI[300]) << "Enter went on to the last field";
     const std::string code = right("000" + std::to_string(MI[16]), 4);
     test::expect_golden(std::filesystem::path(__FILE__).parent_path() / "forms" / (std::to_string(p.code) + ".txt"),
                         "map " + code + "\n" + screens.str());
@@ -180,12 +175,13 @@ TEST_F(EntryForms, AnAccepted2901GoesOnToTheStampDutyHeadingThatLoadsAndCorrects
   for (int c : placeholder_exits())
     if (c == 3001) t[c] = load_text;
   set_exit_table(std::move(t));
-  // Enter through the fields of 2901 accepts it and opens the heading, which
+  // Enter through the fields of 2901 (from the period's end, where the form
+  // starts) accepts it and opens the heading, which
   // shows its registry values at the next key and stands on its first
   // registry field (5): the street corrected in field 6, Enter through fields
   // 7, 9 and 10 (8 is shown only) accepts the heading.
   std::string keys = "Wait 0.1";
-  for (int i = 0; i < 15; ++i) keys += " Enter";
+  for (int i = 0; i < 14; ++i) keys += " Enter";
   keys += " Wait 0.1 Enter Wait 0.1 Screen Enter \"VIA DELLE INDUSTRIE 99\" Enter Enter Enter Wait 0.1 Screen Enter";
   std::ostringstream screens;
   platform::bios::set_simulated_clock(2026, 12, 21, 9 * 3600);
@@ -265,20 +261,20 @@ std::vector<std::string> BalanceForms::run_form(int code, const std::string& key
 TEST_F(BalanceForms, TheOptionLegendsShowWhileTheirOptionIsEdited) {
   struct Case {
     int print;
-    const char* keys;     // from the form's first field to the option
+    const char* keys;     // from the field the form starts on (the period's end, 3001's last account) to the option
     const char* legend;   // a line of the legend expected
     const char* also;     // and elsewhere on that screen ("" none)
   } cases[] = {
-      {2801, "Enter*6", "│ C  conti per sezione", ""},
-      {2801, "Enter*8", "│        Conti elencati        │", ""},
-      {2801, "Enter*11", "│ Una lettera per ogni posto:", ""},
-      {2802, "Enter*6", "│   Impaginazione inventari    │", ""},
-      {2802, "Enter*8", "│  Conti nel libro inventari   │", ""},
-      {2802, "Enter*11", "│ Una lettera per ogni posto:", ""},
-      {2802, "Enter*12", "│ 3  solo il dettaglio (prova)", ""},
-      {3001, "Enter*8", "│ E  estesa", "N normale  E esteso"},
+      {2801, "Enter*5", "│ C  conti per sezione", ""},
+      {2801, "Enter*7", "│        Conti elencati        │", ""},
+      {2801, "Enter*10", "│ Una lettera per ogni posto:", ""},
+      {2802, "Enter*5", "│   Impaginazione inventari    │", ""},
+      {2802, "Enter*7", "│  Conti nel libro inventari   │", ""},
+      {2802, "Enter*10", "│ Una lettera per ogni posto:", ""},
+      {2802, "Enter*11", "│ 3  solo il dettaglio (prova)", ""},
+      {3001, "Enter*5", "│ E  estesa", "N normale  E esteso"},
       // Lire+Euro typed in the currency: the widths' captions and legend follow.
-      {3001, "Enter*6 \"B\" Enter", "│ E  LireEuro esteso", "N LireEuro E LireEuro esteso"},
+      {3001, "Enter*3 \"B\" Enter", "│ E  LireEuro esteso", "N LireEuro E LireEuro esteso"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.print) + " " + c.keys);
@@ -296,7 +292,7 @@ TEST_F(BalanceForms, TheOptionLegendsShowWhileTheirOptionIsEdited) {
   // On the destination the legend of destinations opens as before.
   TearDown();
   SetUp();
-  const std::vector<std::string> screens = run_form(3001, "Wait 0.1 Enter*15 Wait 0.1 Screen Esc");
+  const std::vector<std::string> screens = run_form(3001, "Wait 0.1 Enter*12 Wait 0.1 Screen Esc");
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_NE(screens[0].find("Destinazioni e moduli"), std::string::npos) << screens[0];
 }
@@ -317,10 +313,12 @@ TEST_F(BalanceForms, TheAccountRangeFollowsTheChart) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    // The period accepted, the range typed: the warning holds the cursor on
-    // the range's end once, a second Enter goes on to field 5.
+    // The form starts on the range's end: Up goes back to the period's start
+    // (the first field of the row above); the period accepted, the range
+    // typed: the warning holds the cursor on the range's end once, a second
+    // Enter goes on to field 5.
     const std::vector<std::string> screens =
-        run_form(3001, std::string("Wait 0.1 Enter*2 ") + c.keys + " Wait 0.1 Screen Enter Wait 0.1 Esc");
+        run_form(3001, std::string("Wait 0.1 Up Wait 0.1 Enter*2 ") + c.keys + " Wait 0.1 Screen Enter Wait 0.1 Esc");
     ASSERT_EQ(screens.size(), 1u);
     std::vector<std::string> rows;
     std::istringstream in(screens[0]);

@@ -39,7 +39,7 @@ class RangeForms : public test::SuiteTest {
 
 TEST_F(RangeForms, StatisticsCausalAndRegisterCodes) {
   struct Case {
-    const char* keys;  // typed after the period's two fields
+    const char* keys;  // typed after the period's end, where the form starts
     int field;         // the field the form stands on at the end
     int row;           // the screen row to look at
     const char* shown; // what that row holds
@@ -63,7 +63,7 @@ TEST_F(RangeForms, StatisticsCausalAndRegisterCodes) {
     SCOPED_TRACE(c.keys);
     TearDown();
     SetUp();
-    const std::string out = run(2701, "000001", std::string("Wait 0.1 Enter Enter ") + c.keys + " Wait 0.1 Screen Esc");
+    const std::string out = run(2701, "000001", std::string("Wait 0.1 Enter ") + c.keys + " Wait 0.1 Screen Esc");
     EXPECT_EQ(map_ints()[52], c.field);
     EXPECT_NE(row_of(out, c.row).find(c.shown), std::string::npos) << row_of(out, c.row);
   }
@@ -71,7 +71,7 @@ TEST_F(RangeForms, StatisticsCausalAndRegisterCodes) {
 
 TEST_F(RangeForms, CostRevenueRegisterRange) {
   struct Case {
-    const char* keys;  // typed after the fields 1-6
+    const char* keys;  // typed after the fields 2-6 (the form starts on the period's end)
     int field;
     const char* shown;  // on row 14 (a blank third character is shown "_" in the field)
   };
@@ -90,7 +90,7 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
     TearDown();
     SetUp();
     const std::string out =
-        run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter Enter \"S\" ") + c.keys + " Wait 0.1 Screen Esc");
+        run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter \"S\" ") + c.keys + " Wait 0.1 Screen Esc");
     EXPECT_EQ(map_ints()[52], c.field);
     EXPECT_NE(row_of(out, 14).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 14);
   }
@@ -98,8 +98,9 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
 
 TEST_F(RangeForms, ARefusedCausalIsCorrectedAndTheFormStoresIt) {
   // "600" is refused on the ordinary firm; "100" typed over it is taken, and
-  // Enter through the rest accepts the form and stores the range.
-  std::string keys = "Wait 0.1 Enter Enter \"600\" Wait 0.1 Screen \"100\"";
+  // Enter through the rest accepts the form and stores the range (the form
+  // starts on the period's end).
+  std::string keys = "Wait 0.1 Enter \"600\" Wait 0.1 Screen \"100\"";
   for (int i = 0; i < 20; ++i) keys += " Enter";
   const std::string out = run(2701, "000001", keys);
   EXPECT_NE(row_of(out, 6).find(" 000  alla"), std::string::npos) << row_of(out, 6);
@@ -117,7 +118,7 @@ TEST_F(RangeForms, ThePrinterNumberIsTakenAsThePortItNames) {
     TearDown();
     SetUp();
     std::string keys = "Wait 0.1";
-    for (int i = 0; i < 12; ++i) keys += " Enter";  // to the printer field
+    for (int i = 0; i < 11; ++i) keys += " Enter";  // from the period's end to the printer field
     const std::string out = run(2701, "000001", keys + " " + c[0] + " Wait 0.1 Screen Esc");
     EXPECT_EQ(map_ints()[52], 28) << "on to the destination";
     EXPECT_NE(row_of(out, 16).find(std::string("... ") + c[1] + "   "), std::string::npos)

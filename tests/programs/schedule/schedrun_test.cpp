@@ -44,13 +44,19 @@ std::string enters(int n) {
   for (int i = 0; i < n; ++i) keys += " Enter Wait 0.2";
   return keys;
 }
+// The forms start on the period's end: Left goes back to its start, Home to
+// the start's first character.
+const char* const kPeriodStart = " Left Wait 0.2 Home Wait 0.2";
 // The schedule's form: the year 2026 (each date filling its field goes on to
-// the next one), nine fields as proposed, then the destination.
+// the next one), nine fields as proposed, then the destination; a text
+// file's proposed name confirmed with Enter (once its notice was shown, the
+// name dialog pauses a second after the edit where an office folder is set).
 std::string schedule(const std::string& dest) {
-  return to_print(5) + " \"010126\" Wait 0.2 \"311226\" Wait 0.2" + enters(9) + (dest.empty() ? "" : " \"" + dest + "\" Wait 0.2") + " Enter Wait 3";
+  return to_print(5) + kPeriodStart + " \"010126\" Wait 0.2 \"311226\" Wait 0.2" + enters(9) +
+         (dest.empty() ? "" : " \"" + dest + "\" Wait 0.2") + " Enter" + (dest == "F" ? " Wait 0.5 Enter Wait 1" : "") + " Wait 3";
 }
 // The listing of January 2026 by dates (a date filling its field goes on to the next one).
-const char* const kListing = " \"010126\" Wait 0.2 \"310126\" Wait 0.2";
+const std::string kListing = std::string(kPeriodStart) + " \"010126\" Wait 0.2 \"310126\" Wait 0.2";
 
 TEST_F(ScheduleRun, ThePreviewThenTheListingThenTheScheduleToAFile) {
   // The schedule's reading takes a key at each look for Esc: F3 (the first
@@ -58,7 +64,7 @@ TEST_F(ScheduleRun, ThePreviewThenTheListingThenTheScheduleToAFile) {
   std::string first_pages;
   for (int i = 0; i < 20; ++i) first_pages += " F3";
   const std::string keys = schedule("") + first_pages + " Screen Wait 1 Esc Wait 1 " + to_print(21) + kListing + enters(6) +
-                           " \"F\" Wait 0.2 Enter Wait 3 Screen Down Screen";
+                           " \"F\" Wait 0.2 Enter Wait 0.5 Enter Wait 3 Screen Down Screen";
   const std::string out = test::run_from_menu(keys);
   const size_t second = out.find("---- screen 2");
   ASSERT_NE(second, std::string::npos) << out;
@@ -67,7 +73,7 @@ TEST_F(ScheduleRun, ThePreviewThenTheListingThenTheScheduleToAFile) {
   test::expect_golden(golden("run-schedule-preview.txt"), preview);
   EXPECT_NE(out.find("Stampa su file terminata", second), std::string::npos) << out.substr(second);
   EXPECT_EQ(state().CALLPGM, 36);
-  const fs::path file = host("C:\\VARDO\\VARDO.TXT");
+  const fs::path file = host("C:\\VARDO\\PR000001.TXT");  // the proposed name, confirmed
   ASSERT_TRUE(fs::exists(file));
   test::expect_golden(golden("run-listing-file.txt"), test::slurp(file));
   fs::remove(file);
@@ -77,8 +83,9 @@ TEST_F(ScheduleRun, ThePreviewThenTheListingThenTheScheduleToAFile) {
   const std::string again = test::run_from_menu(schedule("F") + " Screen Down Screen");
   EXPECT_NE(again.find("Stampa su file terminata"), std::string::npos) << again;
   EXPECT_EQ(state().CALLPGM, 26);
-  ASSERT_TRUE(fs::exists(file));
-  test::expect_golden(golden("run-schedule-file.txt"), test::slurp(file));
+  const fs::path schedule_file = host("C:\\VARDO\\SC000001.TXT");
+  ASSERT_TRUE(fs::exists(schedule_file));
+  test::expect_golden(golden("run-schedule-file.txt"), test::slurp(schedule_file));
   EXPECT_FALSE(platform::dospath::file_exists("WORKA1") || platform::dospath::file_exists("WORKA2"));
 }
 

@@ -21,10 +21,12 @@ class WithholdingRun : public test::SuiteTest {
     argv.insert(argv.end(), more.begin(), more.end());
     return test::run_command(argv);
   }
-  // The keys that accept the 3701 form as proposed: Enter on each of its ten fields.
+  // The keys that accept the 3701 form as proposed. The form starts on the
+  // last account, which a print asked for by its code takes as it stands:
+  // Enter on each of its six further fields.
   static std::string accept_form() {
     std::string keys = "Wait 0.5";
-    for (int i = 0; i < 10; ++i) keys += " Enter";
+    for (int i = 0; i < 6; ++i) keys += " Enter";
     return keys;
   }
   // The files of the installation whose name begins with `stem`.
@@ -64,11 +66,9 @@ TEST_F(WithholdingRun, APastYearIsJoinedForThePrintAndTheJoinFileGoes) {
 }
 
 TEST_F(WithholdingRun, CertificatesToThePreviewAreOneCopyThenTheViewer) {
-  // Three copies asked for (the sixth field); the preview shows one.
-  std::string keys = "Wait 0.5";
-  for (int i = 0; i < 5; ++i) keys += " Enter";
-  keys += " \"3\"";
-  for (int i = 0; i < 5; ++i) keys += " Enter";
+  // Three copies asked for (the third field after the last account, where
+  // the form starts); the preview shows one.
+  std::string keys = "Wait 0.5 Enter Enter \"3\" Enter Enter Enter";
   auto r = vardo(keys + " Screen", {"--firm", "000003", "--print", "3702"});
   EXPECT_NE(r.out.find("CERTIF-RA Visualizzazione stampa"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("*** CERTIFICAZIONE COMPENSI E PROVVIGIONI"), std::string::npos) << r.out;
@@ -82,13 +82,15 @@ TEST_F(WithholdingRun, CertificatesToThePreviewAreOneCopyThenTheViewer) {
 
 TEST_F(WithholdingRun, TheFramesToThePreview) {
   // Frame D: the alignment line goes to the preview as a line; frame L after
-  // its period is typed.
+  // its period's end is typed (the form starts on the payment date, which a
+  // print asked for by its code takes as it stands; Up five times goes back
+  // to the period's start, Enter to its end).
   auto d = vardo(accept_form() + " Screen", {"--firm", "000003", "--print", "3703"});
   EXPECT_NE(d.out.find("MOD-770D Visualizzazione stampa"), std::string::npos) << d.out;
   EXPECT_NE(d.out.find("X                                                                         X"), std::string::npos)
       << d.out;
   EXPECT_TRUE(files("RWC").empty()) << "the frame work file is deleted at the end";
-  auto l = vardo("Wait 0.5 \"010126\" Enter \"311226\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Screen",
+  auto l = vardo("Wait 0.5 Up*5 Enter Wait 0.1 Home \"311226\" Enter*9 Screen",
                  {"--firm", "000003", "--print", "3704"});
   EXPECT_NE(l.out.find("MOD-770L Visualizzazione stampa"), std::string::npos) << l.out;
   EXPECT_NE(l.out.find("** MOD.770 QUADRO L **  pag. 1"), std::string::npos) << l.out;
