@@ -94,7 +94,7 @@ TEST_F(BookMenu, TheBoundBookOfFirm1StampsItsRows) {
 
   // The next bound book starts the day after.
   r = bound_book(0, " Screen Wait 0.2 Esc Wait 0.2 Esc Wait 0.2 Esc");
-  EXPECT_NE(r.out.find("Dal 010826"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Dal    010826"), std::string::npos) << r.out;
 }
 
 // The bound book's form on firm 1, whose last book ended on 30/06/26: a
@@ -114,7 +114,7 @@ TEST_F(BookMenu, TheBoundBookFormKeepsTheBooksContinuous) {
   EXPECT_NE(r.out.find("*Bollato dal  1/07/26 al  1/07/26 non stampato!"), std::string::npos) << r.out;
   r = form("010626");
   EXPECT_NE(r.out.find("-Ristampa bollato: variare pagina, riga, riporti"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Dal 010626   alla data 30/06/26"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Dal    010626   alla data 30/06/26"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {
   // The mass run's job state: the first job of a run to port 2.
   const string head = pad("Modulo=1 Port=0 Port=0", 38);
   test::put_file(work("VARDOUPP.TMP"), head + " 0");
-  // The form of the first firm: its period row says "Stampa di massa" (cut
-  // to the 12 columns from "Dal" to 7 right of the start field's column) and
+  // The form of the first firm: its period row says "Stampa di massa" (the
+  // 15 columns from "Dal" to 7 right of the start field's column) and
   // the form starts after it; the printer field takes "2" and moves on, the
   // destination takes "L" (a mass print refuses the preview proposed there);
   // the second firm runs without the form. (In this demo each periodic run
@@ -133,7 +133,7 @@ TEST_F(Run35, AMassPeriodicRunOfTwoFirmsToTheLaserForms) {
                  {"--mass", "1,2", "--print", "3502", "--period", "011126301126"});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   const string form = r.out.substr(0, r.out.find("---- screen"));
-  EXPECT_NE(form.find("Periodo                             Stampa di ma alla data 301126"), string::npos) << form;
+  EXPECT_NE(form.find("Periodo                          Stampa di massa alla data 301126"), string::npos) << form;
   // Each firm reached the report start on port 2: the laser printer's set-up
   // went out twice.
   const string port = test::slurp(root_ / "output" / "LPT2.PRN");
@@ -157,7 +157,7 @@ TEST_F(Run35, AMassPrintStepSkipsThePeriodFields) {
   test::put_file(par, bytes);
   auto r = vardo("Wait 0.5 \"X\" Wait 0.2 Screen Esc Wait 1", {"--mass", "1,2", "--print", "3501", "--period", "011126301126"});
   const string form = r.out.substr(0, r.out.find("---- screen"));
-  EXPECT_NE(form.find("Periodo                             Stampa di ma alla data ?" "?/?" "?/?" "?         "), string::npos)
+  EXPECT_NE(form.find("Periodo                          Stampa di massa alla data ?" "?/?" "?/?" "?         "), string::npos)
       << form;
   EXPECT_NE(form.find("Registro riepilogativo S/N ............................................ N"), string::npos);
   EXPECT_NE(form.find("Ricalcolo S/N ......................................................... X"), string::npos) << form;
