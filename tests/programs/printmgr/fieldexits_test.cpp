@@ -151,7 +151,7 @@ TEST_F(FieldExits, TheImputationSheetsOptionOpensTheirLineRange) {
   struct Case {
     const char* option;
     int next;           // the field after the option
-    const char* range;  // the attributes of columns 65-75 on row 14
+    const char* range;  // the attributes of columns 65-75 on row 13, five below the option
   };
   // "S" goes on to the first code (yellow on blue, being edited) and shows
   // the last one white on black; any other value skips both and greys their
@@ -170,16 +170,30 @@ TEST_F(FieldExits, TheImputationSheetsOptionOpensTheirLineRange) {
     EXPECT_EQ(map_ints()[52], c.next);
     EXPECT_EQ(map_ints()[307] > 0, c.next == 7);
     EXPECT_EQ(map_ints()[308] > 0, c.next == 7);
-    // Row 14 and its attribute line.
+    // Row 13 and its attribute line.
     std::istringstream in(out);
     std::string text, attrs;
-    for (int r = 1; r <= 14; ++r) {
+    for (int r = 1; r <= 13; ++r) {
       std::getline(in, text);
       std::getline(in, attrs);
     }
     EXPECT_NE(text.find("... G1   a  G99    "), std::string::npos) << text;
     EXPECT_EQ(attrs.substr(64 * 2, 11 * 2), c.range) << attrs;
   }
+}
+
+// The imputation sheets asked for with a spreadsheet destination: the
+// destination exit turns the option into "P" where the option stands
+// (row 8, column 75; the destination's legend covers the row's left part)
+// and holds the destination once.
+TEST_F(FieldExits, TheSheetsGoApartWithASpreadsheetDestination) {
+  const std::string out = run(3801, "000002",
+                              "Wait 0.1 Enter Enter Enter Enter \"S\" Enter Enter Enter Enter Enter \"D\" Wait 0.5 "
+                              "Screen Esc");
+  EXPECT_NE(row_of(out, 8).find("............ P    \xe2\x95\x91"),
+            std::string::npos)
+      << row_of(out, 8);
+  EXPECT_EQ(map_ints()[52], 17) << "held on the destination";
 }
 
 }  // namespace

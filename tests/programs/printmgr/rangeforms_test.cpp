@@ -73,7 +73,7 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
   struct Case {
     const char* keys;  // typed after the fields 2-6 (the form starts on the period's end)
     int field;
-    const char* shown;  // on row 14 (a blank third character is shown "_" in the field)
+    const char* shown;  // on row 13 (a blank third character is shown "_" in the field)
   };
   // The simplified firm's registers are "G": another letter, a code "G0" or a
   // last code below the first resets the range to G1-G99. The imputation
@@ -92,7 +92,7 @@ TEST_F(RangeForms, CostRevenueRegisterRange) {
     const std::string out =
         run(3801, "000002", std::string("Wait 0.1 Enter Enter Enter Enter \"S\" ") + c.keys + " Wait 0.1 Screen Esc");
     EXPECT_EQ(map_ints()[52], c.field);
-    EXPECT_NE(row_of(out, 14).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 14);
+    EXPECT_NE(row_of(out, 13).find(std::string("...") + c.shown + "   "), std::string::npos) << row_of(out, 13);
   }
 }
 
