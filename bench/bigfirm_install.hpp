@@ -5,6 +5,9 @@
 #pragma once
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +145,24 @@ inline size_t run_print(int n, int code, const std::string& text, void (*entry)(
   const size_t size = static_cast<size_t>(fs::file_size(out, ec));
   fs::remove(out, ec);
   return ec ? 0 : size;
+}
+
+// Runs of one print over the large firm's year, each as `run_print` makes it,
+// with the mean time and the output's size as the counters `name`_ms and
+// `name`_MB; a run that prints under 1,000 bytes skips the benchmark.
+inline void time_prints(benchmark::State& st, const std::string& name, int n, int code, const std::string& text,
+                        void (*entry)(), const std::string& keys = "") {
+  double spent = 0;
+  size_t bytes = 0;
+  for (auto _ : st) {
+    auto t0 = std::chrono::steady_clock::now();
+    bytes = run_print(n, code, text, entry, keys);
+    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (bytes < 1000) st.SkipWithError(("nothing printed: " + state().MSG).c_str());
+  }
+  st.counters[name + "_ms"] = spent / static_cast<double>(st.iterations()) * 1000;
+  st.counters[name + "_MB"] = static_cast<double>(bytes) / (1024 * 1024);
+  st.SetItemsProcessed(st.iterations() * kRows);
 }
 
 }  // namespace vardo::bench

@@ -5,7 +5,6 @@
 // program's hand-over. The bytes written are reported beside the time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "bench/bigfirm_install.hpp"
@@ -33,17 +32,7 @@ std::string book_record() {
 
 void JournalBook(benchmark::State& st) {
   bench::big_install();
-  double spent = 0;
-  size_t bytes = 0;
-  for (auto _ : st) {
-    auto t0 = std::chrono::steady_clock::now();
-    bytes = bench::run_print(31, 3101, book_record(), VARDO31);
-    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (bytes < 1000) st.SkipWithError(("no book printed: " + state().MSG).c_str());
-  }
-  st.counters["book_ms"] = spent / static_cast<double>(st.iterations()) * 1000;
-  st.counters["book_MB"] = static_cast<double>(bytes) / (1024 * 1024);
-  st.SetItemsProcessed(st.iterations() * bench::kRows);
+  bench::time_prints(st, "book", 31, 3101, book_record(), VARDO31);
 }
 
 }  // namespace

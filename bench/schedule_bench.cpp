@@ -6,7 +6,6 @@
 // from the firm's opening by the menu to the hand-over.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -46,30 +45,15 @@ void previous_year() {
   fs::copy_file(bench::big_install().journal, to);
 }
 
-template <void (*Entry)()>
-void run(benchmark::State& st, int n, int code, const std::string& text) {
-  double spent = 0;
-  size_t bytes = 0;
-  for (auto _ : st) {
-    auto t0 = std::chrono::steady_clock::now();
-    bytes = bench::run_print(n, code, text, Entry);
-    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (bytes < 1000) st.SkipWithError(("nothing printed: " + state().MSG).c_str());
-  }
-  st.counters["run_ms"] = spent / static_cast<double>(st.iterations()) * 1000;
-  st.counters["out_MB"] = static_cast<double>(bytes) / (1024 * 1024);
-  st.SetItemsProcessed(st.iterations() * bench::kRows);
-}
-
 void ScheduleTwoYears(benchmark::State& st) {
   bench::big_install();
   previous_year();
-  run<VARDO26>(st, 26, 2601, schedule_text());
+  bench::time_prints(st, "run", 26, 2601, schedule_text(), VARDO26);
 }
 
 void JournalListing(benchmark::State& st) {
   bench::big_install();
-  run<VARDO36>(st, 36, 3601, listing_text());
+  bench::time_prints(st, "run", 36, 3601, listing_text(), VARDO36);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // loop, from the firm's opening by the menu to the program's hand-over.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "bench/bigfirm_install.hpp"
@@ -28,18 +27,8 @@ std::string register_record() {
 
 void VatRegisters(benchmark::State& st) {
   bench::big_install();
-  double spent = 0;
-  size_t bytes = 0;
-  for (auto _ : st) {
-    auto t0 = std::chrono::steady_clock::now();
-    // The large firm's rows have no journal-book page: the closing notice waits for a key.
-    bytes = bench::run_print(35, 3501, register_record(), VARDO35, "Wait 1 Enter");
-    spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (bytes < 1000) st.SkipWithError(("no register printed: " + state().MSG).c_str());
-  }
-  st.counters["registers_ms"] = spent / static_cast<double>(st.iterations()) * 1000;
-  st.counters["registers_MB"] = static_cast<double>(bytes) / (1024 * 1024);
-  st.SetItemsProcessed(st.iterations() * bench::kRows);
+  // The large firm's rows have no journal-book page: the closing notice waits for a key.
+  bench::time_prints(st, "registers", 35, 3501, register_record(), VARDO35, "Wait 1 Enter");
 }
 
 }  // namespace
