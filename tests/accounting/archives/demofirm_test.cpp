@@ -42,16 +42,16 @@ TEST_F(DemoFirm, TheGeneralArchiveHoldsThePostedTotals) {
       // input VAT: 22% purchases, I40 and I50 shares, EU purchases, the deferred ones, "N" and "V" rows, a credit note
       {"10401", "000000588060", "000000350460"},
       {"30202", "000000032640", "000000000000"},  // fuel with I40: 60% of the VAT is a cost; a "V" variation
-      {"30301", "000000036600", "000000000000"},  // non-deductible VAT on the cost
+      {"30301", "000000085400", "000000000000"},  // non-deductible VAT on the cost; a self-invoice's gross
       {"20303", "000000440000", "000000440000"},  // split payment: VAT taken back, then settled
-      // the public body owes the taxable amount only of its split-payment sales, all of the other sale
-      {"60003", "000002544000", "000000000000"},
-      {"20302", "000000000000", "000000044000"},  // VAT due on collection, not collected yet
+      // the public body owes the taxable amount only of its split-payment sales, all of the other sale, which it paid
+      {"60003", "000002544000", "000000244000"},
+      {"20302", "000000044000", "000000044000"},  // VAT due on collection, taken off when collected
       {"70002", "000000000000", "000000700000"},  // the EU supplier: no VAT in its account
       {"70004", "000000000000", "000000017200"},  // "G": the row's VAT field is not posted
       {"10102", "            ", "            "},  // never moved
-      {"203", "000001920600", "000002273000"},    // a group totals its accounts
-      {"3", "000002735340", "000000100000"},      // a class heading its groups' accounts
+      {"203", "000001964600", "000002325800"},    // a group totals its accounts
+      {"3", "000002784140", "000000100000"},      // a class heading its groups' accounts
   };
   for (const Want& w : wants) {
     std::string r = account(arcog, w.code);

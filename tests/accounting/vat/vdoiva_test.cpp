@@ -61,10 +61,11 @@ class Settlement : public test::VatTest {
 //        purchase with VAT due on payment (register "N") 66000; the
 //        takings' VAT 11000; the deferred invoice of January registered in
 //        February 22000; nothing of the deferred invoice of December 2025,
-//        of the "G" rows, of the sale with VAT due on collection, nor of the
-//        "V" variation, which only a quarterly firm's fourth quarter takes
+//        of the "G" rows, of the sale with VAT due on collection and its
+//        collection, nor of the "V" variation, which only a quarterly firm's
+//        fourth quarter takes
 //   Feb  split-payment sale 440000 (the reverse-charge sale has no VAT)
-//   Mar  a supplier's credit note: input VAT -11000
+//   Mar  a supplier's credit note: input VAT -11000; a self-invoice 8800
 //   Apr  a credit note to a customer: output VAT -22000
 //   May  a purchase whose VAT is not deductible: nothing
 //   Jun  subcontract 176000; Jul sales 66000 and 88000; Sep EU purchase
@@ -82,7 +83,7 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
   const Case cases[] = {
       {"0", "0126", "01", {" 00000358600", " 00000295460", " 00000000000", 63140, " 00000000000"}},
       {"0", "0226", "02", {" 00000440000", kNone, " 00000000000", 440000, " 00000000000"}},
-      {"0", "0326", "03", {kNone, "-00000011000", " 00000000000", 11000, " 00000000000"}},
+      {"0", "0326", "03", {" 00000008800", "-00000011000", " 00000000000", 19800, " 00000000000"}},
       {"0", "0426", "04", {"-00000022000", kNone, " 00000000000", -22000, " 00000022000"}},
       {"0", "0526", "05", {kNone, kNone, " 00000022000", -22000, " 00000022000"}},
       {"0", "0626", "06", {kNone, " 00000176000", " 00000022000", -198000, " 00000198000"}},
@@ -92,7 +93,7 @@ TEST_F(Settlement, DemoFirmMonthByMonthAndQuarterByQuarter) {
       {"0", "1126", "11", {" 00000660000", kNone, " 00000033000", 627000, " 00000000000"}},
       {"0", "1226", "12", {" 00000050000", kNone, " 00000000000", 50000, " 00000000000"}},
       // Quarterly: any month of the quarter asks for the quarter.
-      {"1", "0226", "03", {" 00000798600", " 00000284460", " 00000000000", 514140, " 00000000000"}},
+      {"1", "0226", "03", {" 00000807400", " 00000284460", " 00000000000", 522940, " 00000000000"}},
       {"1", "0526", "06", {"-00000022000", " 00000176000", " 00000000000", -198000, " 00000198000"}},
       {"1", "0726", "09", {" 00000280400", " 00000026400", " 00000198000", 56000, " 00000000000"}},
       {"1", "1126", "12", {" 00000710000", " 00000035200", " 00000000000", 674800, " 00000000000"}},
@@ -166,14 +167,14 @@ TEST_F(Settlement, TheCacheHoldsThePeriodsOfTheLastComputation) {
   settle("1126");
   // Each cell: the period's balance, plus the previous cell when that was a credit.
   const std::vector<string> monthly = {
-      " 000000063140", " 000000440000", " 000000011000", "-000000022000", "-000000022000", "-000000198000",
+      " 000000063140", " 000000440000", " 000000019800", "-000000022000", "-000000022000", "-000000198000",
       "-000000044000", "-000000044000", " 000000056000", "-000000033000", " 000000627000", ""};
   EXPECT_EQ(cells(), monthly);
   EXPECT_EQ(cache().size(), 156u);
 
   mid_assign(state().FIRM[1], 252, "1");
   settle("0826");
-  const std::vector<string> quarterly = {"", "", " 000000514140", "", "", "-000000198000",
+  const std::vector<string> quarterly = {"", "", " 000000522940", "", "", "-000000198000",
                                          "", "", " 000000056000", "", "", ""};
   EXPECT_EQ(cells(), quarterly);
 }

@@ -43,7 +43,7 @@ TEST_F(BookMenu, TheTrialJournalBookOfFirm1PrintsFromItsForm) {
   const std::string shown = r.out.substr(0, to);
   test::expect_golden(fs::path(__FILE__).parent_path() / "golden" / "menu-journal-00001.txt", shown);
   EXPECT_NE(shown.find("GIORN-PROVA Visualizzazione stampa"), std::string::npos);
-  EXPECT_NE(shown.find("   42 01-02-06 15/07/26 60001 ROSSI MARIO"), std::string::npos) << "line 42 of the form";
+  EXPECT_NE(shown.find("   49 01-02-06 15/07/26 60001 ROSSI MARIO"), std::string::npos) << "line 49 of the form";
   // The VAT computation before the book keeps its figures in its cache VARDOFCN.
   auto archives = [](std::string digest) {
     const size_t at = digest.find("VARDOFCN:");

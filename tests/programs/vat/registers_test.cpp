@@ -133,6 +133,19 @@ TEST_F(VatRegisters, ListingOfFirm1) {
   EXPECT_NE(out.find("REGISTRO FATTURE DI VENDITA"), string::npos);
 }
 
+// Firm 1's March: its only sale is a self-invoice, which the sales register
+// totals count and the volume of business leaves out.
+TEST_F(VatRegisters, ASelfInvoiceStaysOutOfTheVolumeOfBusiness) {
+  const string out = listing("000001", "010326", "310326");
+  const size_t at = out.find("di cui Volume d'Affari");
+  ASSERT_NE(at, string::npos) << out;
+  const string totals = out.substr(0, at);
+  const size_t sales = totals.rfind("REGISTRO FATTURE DI VENDITA");
+  ASSERT_NE(sales, string::npos) << out;
+  EXPECT_NE(totals.find("400,00 *          88,00 *", sales), string::npos) << totals.substr(sales);
+  EXPECT_EQ(out.substr(at, 130).find("400,00"), string::npos) << out.substr(at, 130);
+}
+
 // Firm 2's first quarter, with the ventilation and used-goods steps at
 // work: its registers (the used-goods registers 7 and 8 with their margin
 // tables), the recap with the ventilated takings and the VAT on used-goods
