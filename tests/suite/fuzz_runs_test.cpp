@@ -28,7 +28,8 @@ class WholeRunFuzz : public test::SuiteTest {
 
 TEST_F(WholeRunFuzz, FilesReadByAPrint) {
   // The EU-format balance sheet to a file (its heading table and its codes);
-  // the periodic VAT print of the retailer (the ventilation table); the trial
+  // the periodic VAT print of the retailer (the ventilation table) and of firm
+  // 1 (the year's causal and rate table, as the programs read it); the trial
   // journal book to the preview (the journal's rows and the yearly firm register).
   const string cee = "Wait 0.5 Down*10 Enter Wait 0.5 Enter*6 \"4\" Enter \"N1\" Enter*3 \"F\" Enter Wait 0.5 Enter "
                      "Wait 0.5 Enter*6 Wait 2";
@@ -47,6 +48,9 @@ TEST_F(WholeRunFuzz, FilesReadByAPrint) {
   } files[] = {
       {"C:\\VARDO\\VARDOTCE", 122, 15, cee, {"--firm", "000001"}, "BIL-CEE  Stampa su file terminata"},
       {"C:\\VARDO\\VARDOIVI", 0, 15, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
+      {"C:\\VARDO\\VARDOTAB.26", 80, 15, vat, {"--firm", "000001", "--print", "3501"}, "Stampa terminata"},
+      {"C:\\VARDO\\VARDOTAB.26", 80, 10, book, {"--firm", "000001", "--print", "3102"},
+       "GIORN-PROVA Visualizzazione stampa"},
       {"C:\\VARDO\\RSE00001\\INCOG1", 128, 12, book, {"--firm", "000001", "--print", "3102"}, "GIORN-PROVA Visualizzazione stampa"},
       {"C:\\VARDO\\VARDOARC.26", 80, 10, book, {"--firm", "000001", "--print", "3102"}, "GIORN-PROVA Visualizzazione stampa"},
   };
