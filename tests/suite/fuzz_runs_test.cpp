@@ -30,11 +30,14 @@ TEST_F(WholeRunFuzz, FilesReadByAPrint) {
   // The EU-format balance sheet to a file (its heading table and its codes);
   // the periodic VAT print of the retailer (the ventilation table) and of firm
   // 1 (the year's causal and rate table, as the programs read it); the trial
-  // journal book to the preview (the journal's rows and the yearly firm register).
+  // journal book to the preview (the journal's rows and the yearly firm
+  // register); the print menu and the balance chosen from it to a file (the
+  // report table).
   const string cee = "Wait 0.5 Down*10 Enter Wait 0.5 Enter*6 \"4\" Enter \"N1\" Enter*3 \"F\" Enter Wait 0.5 Enter "
                      "Wait 0.5 Enter*6 Wait 2";
   const string vat = "Wait 0.5 Enter Enter Enter Enter Enter Enter \"F\" Enter Wait 0.2 Enter Wait 1 Wait 5 \"x\" Enter "
                      "Wait 5 \"x\" Enter";
+  const string menu = "Wait 0.5 Down*11 Enter Wait 0.5 Enter*12 \"F\" Enter Wait 0.5 Enter Wait 2";
   string book = "Wait 0.5";
   for (int i = 0; i < 17; ++i) book += " Enter Wait 0.2";
   book += " Wait 1 F5 Wait 1";
@@ -51,11 +54,17 @@ TEST_F(WholeRunFuzz, FilesReadByAPrint) {
       {"C:\\VARDO\\VARDOTAB.26", 80, 15, vat, {"--firm", "000001", "--print", "3501"}, "Stampa terminata"},
       {"C:\\VARDO\\VARDOTAB.26", 80, 10, book, {"--firm", "000001", "--print", "3102"},
        "GIORN-PROVA Visualizzazione stampa"},
-      {"C:\\VARDO\\RSE00001\\INCOG1", 128, 12, book, {"--firm", "000001", "--print", "3102"}, "GIORN-PROVA Visualizzazione stampa"},
-      {"C:\\VARDO\\VARDOARC.26", 80, 10, book, {"--firm", "000001", "--print", "3102"}, "GIORN-PROVA Visualizzazione stampa"},
+      {"C:\\VARDO\\RSE00001\\INCOG1", 128, 12, book, {"--firm", "000001", "--print", "3102"},
+       "GIORN-PROVA Visualizzazione stampa"},
+      {"C:\\VARDO\\VARDOARC.26", 80, 10, book, {"--firm", "000001", "--print", "3102"},
+       "GIORN-PROVA Visualizzazione stampa"},
+      {"C:\\VARDO\\VARDOLST", 0, 15, menu, {"--firm", "000001"}, "BILVARDO Stampa su file terminata"},
   };
   uint32_t seed = 30;
+  const auto par = host("C:\\VARDOPAR");
+  const string par_base = test::slurp(par);
   for (const File& f : files) {
+    test::put_file(par, par_base);  // the runs keep the form's values they were given
     const auto path = host(f.dos);
     const string base = test::slurp(path);
     ASSERT_FALSE(base.empty()) << f.dos;
