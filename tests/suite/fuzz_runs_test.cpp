@@ -28,8 +28,9 @@ class WholeRunFuzz : public test::SuiteTest {
 
 TEST_F(WholeRunFuzz, FilesReadByAPrint) {
   // The EU-format balance sheet to a file (its heading table and its codes);
-  // the periodic VAT print of the retailer (the ventilation table) and of firm
-  // 1 (the year's causal and rate table, as the programs read it); the trial
+  // the periodic VAT print of the retailer (the ventilation table, and the
+  // margin scheme's classes of the table file) and of firm 1 (the year's
+  // causal and rate table, as the programs read it); the trial
   // journal book to the preview (the journal's rows and the yearly firm
   // register); the print menu and the balance chosen from it to a file (the
   // report table).
@@ -51,6 +52,7 @@ TEST_F(WholeRunFuzz, FilesReadByAPrint) {
   } files[] = {
       {"C:\\VARDO\\VARDOTCE", 122, 15, cee, {"--firm", "000001"}, "BIL-CEE  Stampa su file terminata"},
       {"C:\\VARDO\\VARDOIVI", 0, 15, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
+      {"C:\\VARDO\\VARDOTAB", 80, 12, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
       {"C:\\VARDO\\VARDOTAB.26", 80, 15, vat, {"--firm", "000001", "--print", "3501"}, "Stampa terminata"},
       {"C:\\VARDO\\VARDOTAB.26", 80, 10, book, {"--firm", "000001", "--print", "3102"},
        "GIORN-PROVA Visualizzazione stampa"},
