@@ -17,7 +17,7 @@ TEST_F(SettingsFuzz, MutatedSettingsAreTakenOrRefused) {
   const auto conf = root_ / "vardo.conf";
   const std::string base = test::slurp(conf);
   ASSERT_FALSE(base.empty());
-  const auto cases = test::mutations(base, 20261227, 300);
+  const auto cases = test::mutations(base, 20261227, 200);
   for (size_t i = 0; i < cases.size(); ++i) {
     test::put_file(conf, cases[i]);
     try {

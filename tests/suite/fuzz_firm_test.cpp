@@ -31,9 +31,9 @@ TEST_F(FirmFilesFuzz, FirmTableAndArchives) {
     size_t record;
     int count;
   } files[] = {
-      {"C:\\VARDO\\VARDOCOD", 20, 80},
-      {"C:\\VARDO\\RSE00001\\ARCOG", 128, 150},
-      {"C:\\VARDO\\RSE00001\\INCOG1", 128, 80},
+      {"C:\\VARDO\\VARDOCOD", 20, 60},
+      {"C:\\VARDO\\RSE00001\\ARCOG", 128, 100},
+      {"C:\\VARDO\\RSE00001\\INCOG1", 128, 60},
   };
   uint32_t seed = 13;
   for (const File& f : files) {

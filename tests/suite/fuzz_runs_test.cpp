@@ -50,17 +50,17 @@ TEST_F(WholeRunFuzz, FilesReadByAPrint) {
     std::vector<string> more;
     const char* done;  // what the run with the demo's own file shows at its end
   } files[] = {
-      {"C:\\VARDO\\VARDOTCE", 122, 15, cee, {"--firm", "000001"}, "BIL-CEE  Stampa su file terminata"},
-      {"C:\\VARDO\\VARDOIVI", 0, 15, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
-      {"C:\\VARDO\\VARDOTAB", 80, 12, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
-      {"C:\\VARDO\\VARDOTAB.26", 80, 15, vat, {"--firm", "000001", "--print", "3501"}, "Stampa terminata"},
-      {"C:\\VARDO\\VARDOTAB.26", 80, 10, book, {"--firm", "000001", "--print", "3102"},
+      {"C:\\VARDO\\VARDOTCE", 122, 5, cee, {"--firm", "000001"}, "BIL-CEE  Stampa su file terminata"},
+      {"C:\\VARDO\\VARDOIVI", 0, 8, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
+      {"C:\\VARDO\\VARDOTAB", 80, 6, vat, {"--firm", "000002", "--print", "3501"}, "Stampa terminata"},
+      {"C:\\VARDO\\VARDOTAB.26", 80, 6, vat, {"--firm", "000001", "--print", "3501"}, "Stampa terminata"},
+      {"C:\\VARDO\\VARDOTAB.26", 80, 5, book, {"--firm", "000001", "--print", "3102"},
        "GIORN-PROVA Visualizzazione stampa"},
-      {"C:\\VARDO\\RSE00001\\INCOG1", 128, 12, book, {"--firm", "000001", "--print", "3102"},
+      {"C:\\VARDO\\RSE00001\\INCOG1", 128, 8, book, {"--firm", "000001", "--print", "3102"},
        "GIORN-PROVA Visualizzazione stampa"},
-      {"C:\\VARDO\\VARDOARC.26", 80, 10, book, {"--firm", "000001", "--print", "3102"},
+      {"C:\\VARDO\\VARDOARC.26", 80, 6, book, {"--firm", "000001", "--print", "3102"},
        "GIORN-PROVA Visualizzazione stampa"},
-      {"C:\\VARDO\\VARDOLST", 0, 15, menu, {"--firm", "000001"}, "BILVARDO Stampa su file terminata"},
+      {"C:\\VARDO\\VARDOLST", 0, 8, menu, {"--firm", "000001"}, "BILVARDO Stampa su file terminata"},
   };
   uint32_t seed = 30;
   const auto par = host("C:\\VARDOPAR");

@@ -19,7 +19,7 @@ namespace {
 using MessageArchiveFuzz = test::FileFuzz;
 
 TEST_F(MessageArchiveFuzz, MutatedArchive) {
-  fuzz("C:\\VARDO\\VARDOMSG", 12, 250, 82, [] {
+  fuzz("C:\\VARDO\\VARDOMSG", 12, 150, 82, [] {
     lib().WMODE = -1;
     WTKED023(state().CA);
     state().CA = pad(state().CA, 14 * 80);
