@@ -437,6 +437,12 @@ long long recap_vat(const string& totals, int first, int count) {
   return sum;
 }
 
+// The statutory book of the same period is not set beside these registers
+// figure by figure: for firms with a journal it prints no VAT columns, and a
+// simplified firm's single register carries every posting's amount in its
+// taxable column (openings, receipts, payments) and leaves out the VAT that
+// ventilation works out for the takings.
+//
 // Each register's period total is its total line plus the deferred-VAT lines
 // that precede it; each recap's settlement takes the sales VAT (the invoices',
 // the takings' and the EU purchases' VAT columns) and the purchase VAT (the
