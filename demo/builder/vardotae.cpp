@@ -3,15 +3,15 @@
 // customer/supplier list through FNTAE.
 //
 // Source lines: "#" comments, "@target DOSPATH", then one line a class:
-//   class NN group=L slot=S [vat] short="..." text="..." rates=aa,bb,...
+//   class NN group=L [slot=S [vat]] short="..." text="..." rates=aa,bb,...
 // NN is the record number; the records between two classes are written
 // blank (a rate search stops at them: their group letter is blank), and a
 // closing record follows the last class (the reader counts it out). Record:
 //   1-2 NN; 3-20 short (18); 21-48 text (28); 49-50 slot; 51 group; 59 "9"
 //   when the class has a VAT slot (slot + 1), else "N"; 60 "-" (59-60 match
 //   no rate code and are not below "00"); 61-120 the rate pairs.
-// The writer checks: classes in ascending order, slot 1 to 21 (with its VAT
-// slot within 22), at most 30 rate pairs of two characters, texts that fit.
+// The writer checks: classes in ascending order, slot 0 (none: the class is
+// not summarised) to 21 (a VAT slot needs a slot, within 22), at most 30 rate pairs of two characters, texts that fit.
 #include <map>
 #include <string>
 
@@ -61,7 +61,8 @@ void write_vardotae(const std::string& text, const std::string& where, const Out
     const long slot = static_cast<long>(val(value_of(line, "slot")));
     const bool vat = has_word(line, "vat");
     if (group.size() != 1) throw BuildError(w + ": group is one letter");
-    if (slot < 1 || slot > 21 || (vat && slot + 1 > 22)) throw BuildError(w + ": summary slot outside 1-21");
+    // Slot 0 (none given): the class is not summarised.
+    if (slot < 0 || slot > 21 || (vat && (slot < 1 || slot + 1 > 22))) throw BuildError(w + ": summary slot outside 1-21");
     if (shortt.size() > 18 || desc.size() > 28) throw BuildError(w + ": short 18, text 28 characters at most");
     std::string rates;
     const std::string list = value_of(line, "rates") + ",";

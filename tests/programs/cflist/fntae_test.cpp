@@ -25,7 +25,7 @@ TEST_F(ClassTable, ClassTextsAndRateSearches) {
       {"01", "Vendite imponib.  Fatture emesse imponibili   01A       9"},
       {"22", "Acquisti non imp. Fatture ricevute non impon. 10C       N"},
       {"06", std::string(57, ' ')},
-      {"35", "Note cred.ric.r.c.Note credito ricev. rev.ch. 13D       9"},
+      {"35", "Note cred.ric.r.c.Note credito ricev. rev.ch. 00D       N"},
       {"36", q},
       {"00", q},
       {"  ", q},
