@@ -349,9 +349,15 @@ bool Settlement::scan(int M, int P, double& cell) {
 
   long after_previous = 0, after_current = 0;  // first rows of a later period
   int previous_month = -1;
+  // The scan only reads the journal: its length is measured once, not at each row.
+  const long rows = dosfile::records(1);
   long r = start;
   for (;; ++r) {
-    if (!read_journal_row(r)) break;
+    if (r < 1 || r > rows) {
+      s_.JRREC.assign(128, '\0');
+      break;
+    }
+    dosfile::get(1, r, s_.JRREC);
     if (u(row.at(1)) < 'A') break;
     if (row.at(1) != 'F' || u(row.at(2)) >= 'D' || row.get(JournalRow::kFirm) != firm) continue;
 
