@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,22 @@ class VatRegisters : public test::Vat35Test {
     if (!text.empty() && text.back() == '\x1a') text.pop_back();
     return text;
   }
+  // The causal table blank but for the texts given (causal, column, text),
+  // and the run's period; `euro` sets the run's currency when given.
+  struct CausalText {
+    int causal, column;
+    const char* text;
+  };
+  vat::Run35& causals_and_period(std::initializer_list<CausalText> texts, const string& start, const string& end,
+                                 std::optional<bool> euro = std::nullopt) {
+    state().CAUSAL.assign(10, string(69, ' '));
+    for (const CausalText& t : texts) mid_assign(state().CAUSAL[static_cast<size_t>(t.causal)], t.column, t.text);
+    vat::Run35& R = vat::run35();
+    R.START = start;
+    R.END = end;
+    if (euro) R.euro = *euro;
+    return R;
+  }
 };
 
 // A journal row: kind, page row, day and month, causal, protocol, invoice
@@ -64,17 +81,13 @@ string row(const string& kind, const string& pagerow, const string& ddmm, const 
 
 TEST_F(VatRegisters, TheScanSelectsNormalisesAndKeysEachRow) {
   open("000001");
-  SharedState& S = state();
   // Causal texts: class at 6, sign at 7.
-  S.CAUSAL.assign(10, string(69, ' '));
-  mid_assign(S.CAUSAL[1], 1, "0000041");  // purchase invoice
-  mid_assign(S.CAUSAL[2], 1, "0000011");  // sales invoice
-  mid_assign(S.CAUSAL[3], 1, "0000021");  // deferred VAT
-  mid_assign(S.CAUSAL[4], 1, "0000001");  // no VAT row
-  mid_assign(S.CAUSAL[5], 1, "0000031");  // receipts
-  vat::Run35& R = vat::run35();
-  R.START = "010226";
-  R.END = "280226";
+  vat::Run35& R = causals_and_period({{1, 1, "0000041"},   // purchase invoice
+                                      {2, 1, "0000011"},   // sales invoice
+                                      {3, 1, "0000021"},   // deferred VAT
+                                      {4, 1, "0000001"},   // no VAT row
+                                      {5, 1, "0000031"}},  // receipts
+                                     "010226", "280226");
   R.deferred_as_sales = false;
   struct Case {
     const char* name;
@@ -242,17 +255,12 @@ TEST_F(VatRegisters, TheSettlementTotalsStayInTheFirmRecord) {
 // The register line's rate column and notes.
 TEST_F(VatRegisters, TheNotesOfARegisterLine) {
   open("000001");
-  SharedState& S = state();
-  S.CAUSAL.assign(10, string(69, ' '));
-  mid_assign(S.CAUSAL[1], 1, "0000041");  // purchase invoice
-  mid_assign(S.CAUSAL[2], 1, "0000021");  // deferred VAT
-  mid_assign(S.CAUSAL[3], 1, "0000241");  // purchase, non-deductible kind
-  mid_assign(S.CAUSAL[3], 20, "FATTURA DETRAIBILE");
-  mid_assign(S.CAUSAL[3], 3, "1");        // the label shows
-  vat::Run35& R = vat::run35();
-  R.START = "010126";
-  R.END = "310126";
-  R.euro = true;
+  vat::Run35& R = causals_and_period({{1, 1, "0000041"},  // purchase invoice
+                                      {2, 1, "0000021"},  // deferred VAT
+                                      {3, 1, "0000241"},  // purchase, non-deductible kind
+                                      {3, 20, "FATTURA DETRAIBILE"},
+                                      {3, 3, "1"}},       // the label shows
+                                     "010126", "310126", true);
   struct Case {
     const char* name;
     string row;
@@ -347,18 +355,13 @@ TEST_F(VatRegisters, TheUsedGoodsRowsOfEachRegime) {
 TEST_F(VatRegisters, TheLinesOfUsedGoods) {
   open("000002");
   mid_assign(current_firm_record(), 229, "8");
-  SharedState& S = state();
-  S.CAUSAL.assign(10, string(69, ' '));
-  mid_assign(S.CAUSAL[1], 1, "0000011");  // sales invoice
-  mid_assign(S.CAUSAL[2], 1, "0000011");  // cost of purchase of a used-goods sale
-  mid_assign(S.CAUSAL[2], 15, "1");
-  mid_assign(S.CAUSAL[3], 1, "0000011");  // repairs
-  mid_assign(S.CAUSAL[3], 15, "2");
-  mid_assign(S.CAUSAL[4], 1, "0000041");  // purchase invoice
-  vat::Run35& R = vat::run35();
-  R.START = "010126";
-  R.END = "310326";
-  R.euro = true;
+  causals_and_period({{1, 1, "0000011"},   // sales invoice
+                      {2, 1, "0000011"},   // cost of purchase of a used-goods sale
+                      {2, 15, "1"},
+                      {3, 1, "0000011"},   // repairs
+                      {3, 15, "2"},
+                      {4, 1, "0000041"}},  // purchase invoice
+                     "010126", "310326", true);
   struct Case {
     const char* name;
     string row;
@@ -419,13 +422,7 @@ TEST_F(VatRegisters, TheLinesOfUsedGoods) {
 // purchases, older invoices and spreadsheet output keep the plain number.
 TEST_F(VatRegisters, SalesInvoiceNumbersUnderThe2013Rules) {
   open("000001");
-  SharedState& S = state();
-  S.CAUSAL.assign(10, string(69, ' '));
-  mid_assign(S.CAUSAL[2], 1, "0000011");
-  vat::Run35& R = vat::run35();
-  R.START = "010126";
-  R.END = "310126";
-  R.euro = true;
+  vat::Run35& R = causals_and_period({{2, 1, "0000011"}}, "010126", "310126", true);
   struct Case {
     const char* name;
     char cls;
