@@ -15,6 +15,7 @@
 #include "library/core/procfail.hpp"
 #include "library/core/progswitch.hpp"
 #include "platform/console.hpp"
+#include "platform/dospath.hpp"
 #include "library/core/state.hpp"
 #include "platform/runerror.hpp"
 #include "tests/support/fixture.hpp"
@@ -107,28 +108,41 @@ void expect_own_outcome(F&& call, size_t index) {
   }
 }
 
-// A scratch demo installation whose file `dos` is replaced by each mutation
-// of the demo's own in turn; before each, everything is reset as at a
-// program start (a headless screen, DATADIR the suite folder) and `prepare`
-// runs, then `call` reads the file as the programs do.
+// The installation file `dos` replaced by each of its mutations in turn:
+// `prepare` runs, then `call` reads the file as the programs do and must end
+// with one of the system's own outcomes; at the end everything is reset and
+// the file's own bytes go back.
+template <class P, class F>
+void fuzz_file(const std::string& dos, uint32_t seed, int count, size_t record, P&& prepare, F&& call) {
+  const auto file = platform::dospath::resolve(dos).path;
+  const std::string base = slurp(file);
+  ASSERT_FALSE(base.empty()) << dos;
+  const auto cases = mutations(base, seed, count, record);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    put_file(file, cases[i]);
+    prepare();
+    expect_own_outcome(call, i);
+  }
+  reset_all();
+  put_file(file, base);
+}
+
+// A scratch demo installation fuzzed file by file; before each mutation is
+// read, everything is reset as at a program start (a headless screen,
+// DATADIR the suite folder) and `prepare` runs.
 class FileFuzz : public SuiteTest {
  protected:
   template <class P, class F>
   void fuzz(const std::string& dos, uint32_t seed, int count, size_t record, P&& prepare, F&& call) {
-    const auto file = host(dos);
-    const std::string base = slurp(file);
-    ASSERT_FALSE(base.empty()) << dos;
-    const auto cases = mutations(base, seed, count, record);
-    for (size_t i = 0; i < cases.size(); ++i) {
-      reset_all();
-      script("");
-      state().DATADIR = "C:\\VARDO\\";
-      put_file(file, cases[i]);
-      prepare();
-      expect_own_outcome(call, i);
-    }
-    reset_all();
-    put_file(file, base);
+    fuzz_file(
+        dos, seed, count, record,
+        [&] {
+          reset_all();
+          script("");
+          state().DATADIR = "C:\\VARDO\\";
+          prepare();
+        },
+        call);
   }
   template <class F>
   void fuzz(const std::string& dos, uint32_t seed, int count, size_t record, F&& call) {

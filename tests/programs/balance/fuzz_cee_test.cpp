@@ -28,21 +28,14 @@ TEST_F(CeeFilesFuzz, HeadingTableCodesAndNotes) {
   uint32_t seed = 50;
   for (const File& f : files) {
     SCOPED_TRACE(f.dos);
-    const auto path = host(f.dos);
-    const std::string base = test::slurp(path);
-    ASSERT_FALSE(base.empty());
-    open_year("000001");
-    state().FIRM[static_cast<size_t>(state().FIRMX)][240] = 'C';
-    EXPECT_GT(cee_print(f.cee).size(), 100u) << "the demo's own file prints";
-    const auto cases = test::mutations(base, seed++, f.count, f.record);
-    for (size_t i = 0; i < cases.size(); ++i) {
+    // The firm opened with the print manager's request letter.
+    auto firm = [this] {
       open_year("000001");
-      state().FIRM[static_cast<size_t>(state().FIRMX)][240] = 'C';  // the print manager's request letter
-      test::put_file(path, cases[i]);
-      test::expect_own_outcome([&] { (void)cee_print(f.cee); }, i);
-    }
-    test::reset_all();
-    test::put_file(path, base);
+      state().FIRM[static_cast<size_t>(state().FIRMX)][240] = 'C';
+    };
+    firm();
+    EXPECT_GT(cee_print(f.cee).size(), 100u) << "the demo's own file prints";
+    test::fuzz_file(f.dos, seed++, f.count, f.record, firm, [&] { (void)cee_print(f.cee); });
   }
 }
 

@@ -27,19 +27,9 @@ TEST_F(NotesFuzz, NotesAndInventoryDetail) {
   uint32_t seed = 40;
   for (const File& f : files) {
     SCOPED_TRACE(f.dos);
-    const auto path = host(f.dos);
-    const std::string base = test::slurp(path);
-    ASSERT_FALSE(base.empty());
     open_year("000001");
     EXPECT_NE(sheet(f.sheet).find(f.shown), std::string::npos);
-    const auto cases = test::mutations(base, seed++, 60, f.record);
-    for (size_t i = 0; i < cases.size(); ++i) {
-      open_year("000001");
-      test::put_file(path, cases[i]);
-      test::expect_own_outcome([&] { (void)sheet(f.sheet); }, i);
-    }
-    test::reset_all();
-    test::put_file(path, base);
+    test::fuzz_file(f.dos, seed++, 60, f.record, [&] { open_year("000001"); }, [&] { (void)sheet(f.sheet); });
   }
 }
 

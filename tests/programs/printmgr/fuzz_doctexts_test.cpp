@@ -15,19 +15,14 @@ namespace {
 class DocTextsFuzz : public test::DocTest {
  protected:
   void fuzz(const std::string& name, uint32_t seed, int count, int code, const std::string& text, int section) {
-    const auto file = host("C:\\VARDO\\" + name);
-    const std::string base = test::slurp(file);
-    ASSERT_FALSE(base.empty()) << name;
-    const auto cases = test::mutations(base, seed, count);
-    for (size_t i = 0; i < cases.size(); ++i) {
-      test::reset_all();
-      script("");
-      test::put_file(file, cases[i]);
-      prepare(code, text, section);
-      test::expect_own_outcome([&] { (void)print_raw(); }, i);
-    }
-    test::reset_all();
-    test::put_file(file, base);
+    test::fuzz_file(
+        "C:\\VARDO\\" + name, seed, count, 0,
+        [&] {
+          test::reset_all();
+          script("");
+          prepare(code, text, section);
+        },
+        [&] { (void)print_raw(); });
   }
 };
 

@@ -27,17 +27,8 @@ class PaymentTermsFuzz : public test::ScheduleTest {
 };
 
 TEST_F(PaymentTermsFuzz, MutatedTableFile) {
-  const auto path = host("C:\\VARDO\\VARDOTAB");
-  const std::string base = test::slurp(path);
-  ASSERT_FALSE(base.empty());
   EXPECT_GT(schedule().size(), 10u) << "the demo's own table prints";
-  const auto cases = test::mutations(base, 60, 60, 80);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    test::put_file(path, cases[i]);
-    test::expect_own_outcome([&] { (void)schedule(); }, i);
-  }
-  test::reset_all();
-  test::put_file(path, base);
+  test::fuzz_file("C:\\VARDO\\VARDOTAB", 60, 60, 80, [] {}, [&] { (void)schedule(); });
 }
 
 }  // namespace
