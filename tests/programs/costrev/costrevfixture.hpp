@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "library/core/basic.hpp"
 #include "library/format/stz.hpp"
@@ -130,5 +131,22 @@ class CostrevTest : public FrameTest {
     return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
   }
 };
+
+// The keys that choose the statement in the print menu and fill its form's
+// twelve fields, each filling its field ("" keeps the value shown): the form
+// starts on the period's end; Left goes back to its start, Home to the
+// start's first character. A value that fills its field moves on by itself;
+// the last field is confirmed. The sheets' line range (fields 7 and 8) is
+// passed over unless the sheets are asked for.
+inline std::string statement_choice(const std::vector<std::string>& fields) {
+  std::string keys = "PgUp Down*5 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
+  const bool sheets = fields.size() > 5 && fields[5] == "S";
+  for (size_t i = 0; i < 12; ++i) {
+    if ((i == 6 || i == 7) && !sheets) continue;
+    const std::string f = i < fields.size() ? fields[i] : std::string();
+    keys += f.empty() ? " Enter Wait 0.2" : " \"" + f + "\" Wait 0.2" + (i == 11 ? " Enter Wait 0.2" : "");
+  }
+  return keys;
+}
 
 }  // namespace vardo::test

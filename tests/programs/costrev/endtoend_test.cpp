@@ -18,6 +18,7 @@
 #include "library/core/progswitch.hpp"
 #include "library/core/state.hpp"
 #include "platform/dosfile.hpp"
+#include "tests/programs/costrev/costrevfixture.hpp"
 #include "tests/programs/listings/menurun.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/golden.hpp"
@@ -38,23 +39,7 @@ class StatementRun : public test::SuiteTest {
   // into its twelve fields, each filling its field ("" keeps the value
   // shown), then `after`.
   static string run(const std::vector<string>& fields, const string& after) {
-    return test::run_from_menu("PgUp Down*4 Enter Wait 0.5 " + choice(fields) + " " + after);
-  }
-  // The statement chosen in the print menu and its form filled as above: the
-  // form starts on the period's end; Left goes back to its start, Home to the
-  // start's first character.
-  static string choice(const std::vector<string>& fields) {
-    string keys = "PgUp Down*5 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
-    // A value that fills its field moves on by itself; the last field is
-    // confirmed. The sheets' line range (fields 7 and 8) is passed over
-    // unless the sheets are asked for.
-    const bool sheets = fields.size() > 5 && fields[5] == "S";
-    for (size_t i = 0; i < 12; ++i) {
-      if ((i == 6 || i == 7) && !sheets) continue;
-      const string f = i < fields.size() ? fields[i] : string();
-      keys += f.empty() ? " Enter Wait 0.2" : " \"" + f + "\" Wait 0.2" + (i == 11 ? " Enter Wait 0.2" : "");
-    }
-    return keys;
+    return test::run_from_menu("PgUp Down*4 Enter Wait 0.5 " + test::statement_choice(fields) + " " + after);
   }
   static std::filesystem::path golden(const string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
@@ -98,7 +83,7 @@ TEST_F(StatementRun, ThePreviewLeftWithEscThenToAFile) {
   string first_pages;
   for (int i = 0; i < 20; ++i) first_pages += " F3";
   const string out = run({"010126", "311226"}, "Wait 2" + first_pages + " Screen Esc Wait 1 Screen PgUp Down*4 Enter Wait 0.5 " +
-                                                  choice({"010126", "311226", "", "", "", "", "", "", "", "", "", "F"}) +
+                                                  test::statement_choice({"010126", "311226", "", "", "", "", "", "", "", "", "", "F"}) +
                                                   " Wait 0.5 Enter Wait 3" + first_pages + " Screen");
   const size_t second = out.find("---- screen 2");
   const size_t third = out.find("---- screen 3");

@@ -56,19 +56,12 @@ TEST_F(StatementSheetRun, FirmThreeFromTheMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     // Firm 3's current year, the print menu's "Conto costi e ricavi"; the
-    // year (from the period's start: the form starts on its end), the
-    // sheets' letter, "D" at the destination; a value that fills its field
-    // moves on by itself, the last field is confirmed; the sheets' line range
-    // (fields 7 and 8) is passed over unless the sheets are asked for. The
-    // free office suite's notice closes on Enter, once as "D" fills the field
-    // and once as the field is confirmed.
-    const std::vector<string> fields = {"010126", "311226", "", "", "", c.sheets, "", "", "", "", "", "D"};
-    string keys = "PgUp Down*4 Enter Wait 0.5 PgUp Down*5 Enter Wait 0.5 Left Wait 0.2 Home Wait 0.2";
-    const bool sheets = string(c.sheets) == "S";
-    for (size_t i = 0; i < fields.size(); ++i)
-      if ((i != 6 && i != 7) || sheets)
-        keys += fields[i].empty() ? " Enter Wait 0.2" : " \"" + fields[i] + "\" Wait 0.2" + (i == 11 ? " Enter Wait 0.2" : "");
-    keys += " Enter Wait 0.2 Enter Wait 0.2 Wait 3 Screen";
+    // year, the sheets' letter, "D" at the destination. The free office
+    // suite's notice closes on Enter, once as "D" fills the field and once as
+    // the field is confirmed.
+    const string keys = "PgUp Down*4 Enter Wait 0.5 " +
+                        test::statement_choice({"010126", "311226", "", "", "", c.sheets, "", "", "", "", "", "D"}) +
+                        " Enter Wait 0.2 Enter Wait 0.2 Wait 3 Screen";
     platform::dosfile::close_all();
     const string out = test::run_from_menu(keys);
     EXPECT_EQ(state().CALLPGM, 38);
