@@ -13,6 +13,7 @@
 
 #include "accounting/archives/vardotab.hpp"
 #include "demo/builder/demobuild.hpp"
+#include "library/core/basic.hpp"
 #include "library/core/state.hpp"
 #include "library/print/wtked141.hpp"
 #include "platform/dosfile.hpp"
@@ -21,6 +22,18 @@
 #include "tests/support/fixture.hpp"
 
 namespace vardo::test {
+
+// The print's parameter record "$" + code + "," + `text` appended to CA over
+// as many 80-character records as it needs, as the print manager leaves it:
+// P21 and P22 on the text, PRTCODE the print.
+inline void add_print_parameters(int code, const std::string& text) {
+  SharedState& S = state();
+  S.P21 = static_cast<int>(S.CA.size()) + 7;
+  S.P22 = static_cast<int>(text.size());
+  const std::string rec = "$" + std::to_string(code) + "," + text;
+  S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
+  S.PRTCODE = code;
+}
 
 // A year of a firm of the installation in use as the menu lists it: the
 // current one, or the first past one listed when `current` is false. A failure

@@ -84,12 +84,7 @@ class CostrevTest : public FrameTest {
   // preview, or the spreadsheet's CSV file for "D").
   std::string print(const Options& o, int code = 3801) {
     const std::string text = statement_text(o);
-    SharedState& S = state();
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(text.size());
-    const std::string rec = "$" + std::to_string(code) + "," + text;
-    S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
-    S.PRTCODE = code;
+    add_print_parameters(code, text);
     if (o.dest == 'V' || o.dest == 'F' || o.dest == 'D')
       first_start("COSTI-RIC");
     else

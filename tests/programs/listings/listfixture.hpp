@@ -67,13 +67,8 @@ class ListingTest : public FrameTest {
   // The same for any program, started under the print manager's `name`.
   std::string print(int n, const std::string& text, char dest, const std::string& name,
                     const std::function<void()>& entry) {
-    SharedState& S = state();
     const int code = n * 100 + 1;
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(text.size());
-    const std::string rec = "$" + std::to_string(code) + "," + text;
-    S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
-    S.PRTCODE = code;
+    add_print_parameters(code, text);
     if (dest == 'V' || dest == 'F' || dest == 'D')
       first_start(name);
     else

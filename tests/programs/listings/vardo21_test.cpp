@@ -32,12 +32,7 @@ class Vardo21Test : public test::ListingTest {
  public:
   // Runs print `code` with the option text; the output's bytes.
   string print21(int code, const string& text, char dest = 'Z') {
-    SharedState& S = state();
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(text.size());
-    const string rec = "$" + std::to_string(code) + "," + text;
-    S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
-    S.PRTCODE = code;
+    test::add_print_parameters(code, text);
     if (dest == 'V' || dest == 'F')
       first_start("PROVA");
     else

@@ -41,7 +41,7 @@ class ScheduleTest : public FrameTest {
   // Runs print `code` of program n with `text`; the bytes of its output (the
   // printer port's file, the preview or the spreadsheet's file), the end-of-file mark dropped.
   std::string print(int n, int code, const std::string& text, char dest, void (*entry)()) {
-    long_parameters(code, text);
+    add_print_parameters(code, text);
     if (dest == 'V' || dest == 'F' || dest == 'D')
       first_start(n == 26 ? "SCADENZE" : "PRIMANOTA");
     else
@@ -58,16 +58,6 @@ class ScheduleTest : public FrameTest {
     std::error_code ec;
     std::filesystem::remove(file, ec);
     return bytes;
-  }
-  // The print's parameter record over as many 80-character records as it needs.
-  void long_parameters(int code, const std::string& text) {
-    SharedState& S = state();
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(text.size());
-    const std::string c = std::to_string(code);
-    const std::string rec = "$" + std::string(4 - c.size(), '0') + c + "," + text;
-    S.CA += pad(rec, (static_cast<long>(rec.size()) + 79) / 80 * 80);
-    S.PRTCODE = code;
   }
   static std::filesystem::path golden(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "golden" / name;

@@ -133,12 +133,7 @@ class Withholding : public FrameTest {
   }
   // The print's parameter record, over as many 80-character records of CA as it takes.
   void parameters(int code, const std::string& text) {
-    SharedState& S = state();
-    S.P21 = static_cast<int>(S.CA.size()) + 7;
-    S.P22 = static_cast<int>(text.size());
-    const std::string rec = "$" + std::to_string(code) + "," + text;
-    S.CA += pad(rec, static_cast<long>((rec.size() + 79) / 80 * 80));
-    S.PRTCODE = code;
+    add_print_parameters(code, text);
   }
 
   RaState ran;
